@@ -1,0 +1,47 @@
+# Shared build settings for every target of the project.
+
+# Sanitizers apply to the whole tree so that libraries and tests agree on instrumentation.
+if(VUMBO_SANITIZE)
+  string(REPLACE "," ";" _vumbo_sanitizers "${VUMBO_SANITIZE}")
+  foreach(s IN LISTS _vumbo_sanitizers)
+    add_compile_options(-fsanitize=${s})
+    add_link_options(-fsanitize=${s})
+  endforeach()
+  add_compile_options(-fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+endif()
+
+# vumbo_target_settings(<target>): warnings (as errors when enabled) for our own code.
+function(vumbo_target_settings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  if(VUMBO_WARNINGS_AS_ERRORS)
+    set_target_properties(${target} PROPERTIES COMPILE_WARNING_AS_ERROR ON)
+  endif()
+endfunction()
+
+# vumbo_add_library(<name> SOURCES ...): static library vumbo_<name> with alias vumbo::<name>
+# and the public include folder <folder>/include when it exists.
+function(vumbo_add_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES" ${ARGN})
+  add_library(vumbo_${name} STATIC ${ARG_SOURCES})
+  add_library(vumbo::${name} ALIAS vumbo_${name})
+  if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/include")
+    target_include_directories(vumbo_${name} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/include")
+  endif()
+  target_include_directories(vumbo_${name} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/src")
+  vumbo_target_settings(vumbo_${name})
+endfunction()
+
+# vumbo_add_test(<name> SOURCES ... LIBS ... [LABELS ...]): one GoogleTest program whose
+# cases are registered with ctest at test time (so building never runs test code).
+function(vumbo_add_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  vumbo_target_settings(${name})
+  set(_labels ${ARG_LABELS})
+  if(NOT _labels)
+    set(_labels unlabelled)
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                       PROPERTIES LABELS "${_labels}" TIMEOUT 300)
+endfunction()
