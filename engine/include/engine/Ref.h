@@ -2,6 +2,7 @@
 // Intrusive reference counting with a per-frame autorelease pool, the ownership model of every
 // engine object (nodes, actions, textures, listeners).
 
+#include <cstddef>
 #include <vector>
 
 namespace engine {

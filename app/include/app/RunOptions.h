@@ -1,0 +1,24 @@
+#pragma once
+// The desktop app's command line: window or headless, run length, screenshot, folders.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct RunOptions {
+  bool window = false;        // open a real window (default when a display is present)
+  bool windowGiven = false;   // --window or --headless was on the command line
+  double seconds = 5;         // headless: simulated seconds to run
+  std::string screenshot;     // headless: PNG written at the end
+  std::string writable;       // writable folder; empty: the engine's default
+  std::string cloudConfig;    // cloud settings file; empty: the default place
+  bool offline = false;       // no cloud settings at all
+  bool help = false;
+
+  // Parses argv[1..]; nullopt with `error` set for an unknown or malformed option.
+  static std::optional<RunOptions> parse(const std::vector<std::string>& args, std::string& error);
+  // The cloud settings file when none is given: $VUMBO_CLOUD_CONFIG, else the stand-in's
+  // settings under $XDG_DATA_HOME (or ~/.local/share)/vumbo/standin/cloud.json.
+  static std::string defaultCloudConfig();
+  static const char* usage();
+};

@@ -1,0 +1,7 @@
+#pragma once
+// Empty base of every answer and of screens that receive cloud answers.
+
+class CloudCallBack {
+ public:
+  CloudCallBack() {}
+};

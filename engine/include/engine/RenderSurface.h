@@ -1,0 +1,49 @@
+#pragma once
+// A premultiplied RGBA picture in memory that the renderer draws into: the pixels of a render
+// target, a screenshot or a window frame. Points are pixels; (0, 0) is the lower-left corner.
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/Types.h"
+
+namespace engine {
+
+class Image;
+
+class RenderSurface {
+ public:
+  // A transparent w x h surface; check isValid(), since sizes that are not positive or too large
+  // (more than 16384 on a side) and failed allocations give an invalid one.
+  RenderSurface(int width, int height);
+  ~RenderSurface();
+  RenderSurface(const RenderSurface&) = delete;
+  RenderSurface& operator=(const RenderSurface&) = delete;
+
+  bool isValid() const { return handle_ != nullptr; }
+  int getWidth() const { return width_; }
+  int getHeight() const { return height_; }
+
+  // Fills every pixel with `color` (straight colour, premultiplied on the way in).
+  void clear(const Color4B& color);
+  // The premultiplied pixel at column x and row y counted from the bottom (y up, as points are);
+  // transparent black outside.
+  Color4B getPixel(int x, int y) const;
+  // A copy as an Image (premultiplied RGBA8888, rows top first).
+  Image toImage() const;
+
+  // Counts changes, so pictures cached from this surface can tell when they are stale.
+  uint64_t getVersion() const { return version_; }
+  void markChanged() { ++version_; }
+
+  // The library surface behind it, for the renderer and the window only (a cairo_surface_t*).
+  void* nativeHandle() const { return handle_; }
+
+ private:
+  int width_ = 0;
+  int height_ = 0;
+  uint64_t version_ = 0;
+  void* handle_ = nullptr;
+};
+
+}  // namespace engine

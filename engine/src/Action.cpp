@@ -1,0 +1,16 @@
+#include "engine/Action.h"
+
+namespace engine {
+
+void Action::startWithTarget(Node* target) {
+  target_ = target;
+  originalTarget_ = target;
+}
+
+void Action::stop() { target_ = nullptr; }
+
+void Action::step(float /*dt*/) {}
+
+void Action::update(float /*t*/) {}
+
+}  // namespace engine

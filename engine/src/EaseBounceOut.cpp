@@ -1,0 +1,19 @@
+#include "engine/EaseBounceOut.h"
+
+#include "engine/EaseBounceIn.h"
+#include "engine/EaseFunctions.h"
+
+namespace engine {
+
+EaseBounceOut* EaseBounceOut::create(ActionInterval* action) { return createAutoreleased<EaseBounceOut>(action); }
+
+float EaseBounceOut::ease(float t) const { return tween::bounceOut(t); }
+
+EaseBounceOut* EaseBounceOut::clone() const { return EaseBounceOut::create(inner_->clone()); }
+
+ActionEase* EaseBounceOut::reverse() const {
+  ActionInterval* back = inner_->reverse();
+  return back ? EaseBounceIn::create(back) : nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,9 @@
+#include "engine/EventListenerAcceleration.h"
+
+namespace engine {
+
+EventListenerAcceleration* EventListenerAcceleration::create(const Callback& callback) {
+  return createAutoreleased<EventListenerAcceleration>(callback);
+}
+
+}  // namespace engine

@@ -1,0 +1,18 @@
+#include "engine/EventListenerCustom.h"
+
+#include "engine/EventCustom.h"
+
+namespace engine {
+
+EventListenerCustom* EventListenerCustom::create(const std::string& eventName,
+                                                 const Callback& callback) {
+  return createAutoreleased<EventListenerCustom>(eventName, callback);
+}
+
+void EventListenerCustom::onEvent(Event* event) {
+  if (callback_ && event && event->getType() == Event::Type::CUSTOM) {
+    callback_(static_cast<EventCustom*>(event));
+  }
+}
+
+}  // namespace engine

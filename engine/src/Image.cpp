@@ -1,0 +1,299 @@
+#include "engine/Image.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <new>
+#include <system_error>
+
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+
+namespace engine {
+
+namespace {
+
+// Larger pictures are refused rather than allocated: no picture of the app comes near this, and a
+// damaged or hostile header must not exhaust memory.
+constexpr png_uint_32 kMaxSide = 16384;
+
+struct PngErrorState {
+  char message[256] = "";
+};
+
+void onPngError(png_structp png, png_const_charp message) {
+  auto* state = static_cast<PngErrorState*>(png_get_error_ptr(png));
+  if (state != nullptr) std::snprintf(state->message, sizeof state->message, "%s", message);
+  png_longjmp(png, 1);
+}
+
+void onPngWarning(png_structp, png_const_charp) {}
+
+struct MemoryReader {
+  const uint8_t* data;
+  size_t size;
+  size_t offset;
+};
+
+void readFromMemory(png_structp png, png_bytep out, png_size_t length) {
+  auto* reader = static_cast<MemoryReader*>(png_get_io_ptr(png));
+  if (reader->size - reader->offset < length) png_error(png, "file is truncated");
+  std::memcpy(out, reader->data + reader->offset, length);
+  reader->offset += length;
+}
+
+void writeToVector(png_structp png, png_bytep data, png_size_t length) {
+  auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + length);
+}
+
+void flushNothing(png_structp) {}
+
+// The header and the transforms that turn every PNG into 8-bit RGBA. Kept free of C++ objects
+// with destructors, since libpng leaves through longjmp.
+bool readHeader(png_structp png, png_infop info, png_uint_32* width, png_uint_32* height,
+                bool* hasAlpha) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_set_user_limits(png, kMaxSide, kMaxSide);
+  png_read_info(png, info);
+  int colorType = png_get_color_type(png, info);
+  int bitDepth = png_get_bit_depth(png, info);
+  bool trns = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+  *hasAlpha = (colorType & PNG_COLOR_MASK_ALPHA) != 0 || trns;
+
+  if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+  if (colorType == PNG_COLOR_TYPE_GRAY && bitDepth < 8) png_set_expand_gray_1_2_4_to_8(png);
+  if (trns) png_set_tRNS_to_alpha(png);
+  if (bitDepth == 16) png_set_scale_16(png);
+  if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) {
+    png_set_gray_to_rgb(png);
+  }
+  if ((colorType & PNG_COLOR_MASK_ALPHA) == 0 && !trns) {
+    png_set_filler(png, 0xff, PNG_FILLER_AFTER);
+  }
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  if (png_get_rowbytes(png, info) != png_get_image_width(png, info) * 4) {
+    png_error(png, "unexpected row layout");
+  }
+  *width = png_get_image_width(png, info);
+  *height = png_get_image_height(png, info);
+  return true;
+}
+
+bool readRows(png_structp png, png_infop info, png_bytepp rows) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_read_image(png, rows);
+  png_read_end(png, info);
+  return true;
+}
+
+bool writeRows(png_structp png, png_infop info, png_uint_32 width, png_uint_32 height,
+               bool withAlpha, png_bytepp rows) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_set_IHDR(png, info, width, height, 8, withAlpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  png_write_image(png, rows);
+  png_write_end(png, info);
+  return true;
+}
+
+uint8_t mulAlpha(uint8_t c, uint8_t a) {
+  return static_cast<uint8_t>((c * a + 127) / 255);
+}
+
+}  // namespace
+
+Color4B Image::premultiply(const Color4B& s) {
+  return {mulAlpha(s.r, s.a), mulAlpha(s.g, s.a), mulAlpha(s.b, s.a), s.a};
+}
+
+Color4B Image::unpremultiply(const Color4B& p) {
+  if (p.a == 0) return {0, 0, 0, 0};
+  auto div = [&](uint8_t c) {
+    return static_cast<uint8_t>(std::min(255, (c * 255 + p.a / 2) / p.a));
+  };
+  return {div(p.r), div(p.g), div(p.b), p.a};
+}
+
+bool Image::initWithImageFile(const std::string& path) {
+  *this = Image();
+  FileUtils* files = FileUtils::getInstance();
+  std::string full = files->fullPathForFilename(path);
+  std::error_code ec;
+  if (full.empty() || !std::filesystem::is_regular_file(full, ec)) {
+    log("Image: cannot find the picture \"%s\"", path.c_str());
+    return false;
+  }
+  std::vector<uint8_t> data = files->getDataFromFile(full);
+  if (data.empty()) {
+    log("Image: the picture \"%s\" is empty or unreadable", full.c_str());
+    return false;
+  }
+  return initWithImageData(data.data(), data.size(), full);
+}
+
+bool Image::initWithImageData(const uint8_t* data, size_t size, const std::string& what) {
+  *this = Image();
+  if (data == nullptr || size == 0) {
+    log("Image: the picture \"%s\" is empty", what.c_str());
+    return false;
+  }
+  if (size < 8 || png_sig_cmp(data, 0, 8) != 0) {
+    log("Image: cannot decode \"%s\": not a PNG file", what.c_str());
+    return false;
+  }
+  PngErrorState errors;
+  png_structp png =
+      png_create_read_struct(PNG_LIBPNG_VER_STRING, &errors, onPngError, onPngWarning);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (png == nullptr || info == nullptr) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    log("Image: cannot decode \"%s\": out of memory", what.c_str());
+    return false;
+  }
+  MemoryReader reader{data, size, 0};
+  png_set_read_fn(png, &reader, readFromMemory);
+
+  png_uint_32 width = 0;
+  png_uint_32 height = 0;
+  bool alpha = false;
+  bool ok = readHeader(png, info, &width, &height, &alpha);
+  std::vector<uint8_t> pixels;
+  std::vector<png_bytep> rows;
+  if (ok) {
+    try {
+      pixels.resize(static_cast<size_t>(width) * height * 4);
+      rows.resize(height);
+    } catch (const std::bad_alloc&) {
+      std::snprintf(errors.message, sizeof errors.message, "picture too large");
+      ok = false;
+    }
+  }
+  if (ok) {
+    for (png_uint_32 y = 0; y < height; ++y) rows[y] = pixels.data() + size_t{y} * width * 4;
+    ok = readRows(png, info, rows.data());
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  if (!ok || width == 0 || height == 0) {
+    log("Image: cannot decode \"%s\": %s", what.c_str(),
+        errors.message[0] != '\0' ? errors.message : "no picture data");
+    return false;
+  }
+  if (alpha) {
+    for (size_t i = 0; i < pixels.size(); i += 4) {
+      uint8_t a = pixels[i + 3];
+      if (a == 255) continue;
+      pixels[i] = mulAlpha(pixels[i], a);
+      pixels[i + 1] = mulAlpha(pixels[i + 1], a);
+      pixels[i + 2] = mulAlpha(pixels[i + 2], a);
+    }
+  }
+  width_ = static_cast<int>(width);
+  height_ = static_cast<int>(height);
+  hasAlpha_ = alpha;
+  pixels_ = std::move(pixels);
+  return true;
+}
+
+bool Image::initWithRawData(const uint8_t* rgba, int width, int height, bool premultiplied) {
+  *this = Image();
+  if (rgba == nullptr || width <= 0 || height <= 0 || width > static_cast<int>(kMaxSide) ||
+      height > static_cast<int>(kMaxSide)) {
+    return false;
+  }
+  pixels_.assign(rgba, rgba + static_cast<size_t>(width) * height * 4);
+  if (!premultiplied) {
+    for (size_t i = 0; i < pixels_.size(); i += 4) {
+      Color4B p = premultiply({pixels_[i], pixels_[i + 1], pixels_[i + 2], pixels_[i + 3]});
+      pixels_[i] = p.r;
+      pixels_[i + 1] = p.g;
+      pixels_[i + 2] = p.b;
+    }
+  }
+  width_ = width;
+  height_ = height;
+  hasAlpha_ = true;
+  return true;
+}
+
+Color4B Image::getPixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return {0, 0, 0, 0};
+  const uint8_t* p = pixels_.data() + (static_cast<size_t>(y) * width_ + x) * 4;
+  return {p[0], p[1], p[2], p[3]};
+}
+
+std::vector<uint8_t> Image::encodePng(bool withAlpha) const {
+  std::vector<uint8_t> out;
+  if (isEmpty()) return out;
+  const size_t channels = withAlpha ? 4 : 3;
+  std::vector<uint8_t> straight(static_cast<size_t>(width_) * height_ * channels);
+  for (size_t i = 0, o = 0; i < pixels_.size(); i += 4, o += channels) {
+    Color4B c{pixels_[i], pixels_[i + 1], pixels_[i + 2], pixels_[i + 3]};
+    if (withAlpha) c = unpremultiply(c);
+    straight[o] = c.r;
+    straight[o + 1] = c.g;
+    straight[o + 2] = c.b;
+    if (withAlpha) straight[o + 3] = c.a;
+  }
+  std::vector<png_bytep> rows(static_cast<size_t>(height_));
+  for (int y = 0; y < height_; ++y) {
+    rows[static_cast<size_t>(y)] = straight.data() + static_cast<size_t>(y) * width_ * channels;
+  }
+  PngErrorState errors;
+  png_structp png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, &errors, onPngError, onPngWarning);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (png == nullptr || info == nullptr) {
+    png_destroy_write_struct(&png, &info);
+    return out;
+  }
+  png_set_write_fn(png, &out, writeToVector, flushNothing);
+  bool ok = writeRows(png, info, static_cast<png_uint_32>(width_),
+                      static_cast<png_uint_32>(height_), withAlpha, rows.data());
+  png_destroy_write_struct(&png, &info);
+  if (!ok) {
+    log("Image: cannot encode a %dx%d picture: %s", width_, height_, errors.message);
+    out.clear();
+  }
+  return out;
+}
+
+bool Image::saveToFile(const std::string& path, bool withAlpha) const {
+  if (path.empty()) {
+    log("Image: cannot save a picture without a file name");
+    return false;
+  }
+  std::vector<uint8_t> png = encodePng(withAlpha);
+  if (png.empty()) {
+    log("Image: nothing to save to \"%s\"", path.c_str());
+    return false;
+  }
+  std::string tmp = path + ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    out.close();
+    if (!out) {
+      std::error_code ec;
+      std::filesystem::remove(tmp, ec);
+      log("Image: cannot write \"%s\"", path.c_str());
+      return false;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(tmp, path, ec);
+  if (ec) {
+    std::filesystem::remove(tmp, ec);
+    log("Image: cannot write \"%s\": %s", path.c_str(), ec.message().c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace engine

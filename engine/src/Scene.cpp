@@ -1,0 +1,18 @@
+#include "engine/Scene.h"
+
+#include "engine/Director.h"
+
+namespace engine {
+
+Scene* Scene::create() { return createAutoreleased<Scene>(); }
+
+bool Scene::init() {
+  setIgnoreAnchorPointForPosition(true);
+  setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+  setContentSize(Director::getInstance()->getWinSize());
+  return true;
+}
+
+void Scene::stepPhysics(float /*dt*/) {}
+
+}  // namespace engine

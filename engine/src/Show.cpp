@@ -1,0 +1,18 @@
+#include "engine/Show.h"
+
+#include "engine/Hide.h"
+#include "engine/Node.h"
+
+namespace engine {
+
+Show* Show::create() { return createAutoreleased<Show>(); }
+
+void Show::update(float /*t*/) {
+  if (target_) target_->setVisible(true);
+}
+
+Show* Show::clone() const { return Show::create(); }
+
+ActionInstant* Show::reverse() const { return Hide::create(); }
+
+}  // namespace engine

@@ -1,0 +1,108 @@
+#include "engine/RenderTexture.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/RenderSurface.h"
+#include "engine/Renderer.h"
+
+namespace engine {
+
+RenderTexture* RenderTexture::create(int width, int height, Format format) {
+  auto* rt = new RenderTexture();
+  if (rt->init(width, height, format)) return static_cast<RenderTexture*>(rt->autorelease());
+  delete rt;
+  return nullptr;
+}
+
+RenderTexture::RenderTexture() = default;
+RenderTexture::~RenderTexture() = default;
+
+bool RenderTexture::init(int width, int height, Format /*format*/) {
+  if (!Node::init()) return false;
+  auto surface = std::make_unique<RenderSurface>(width, height);
+  if (!surface->isValid()) {
+    log("RenderTexture: cannot make a %dx%d target", width, height);
+    return false;
+  }
+  surface_ = std::move(surface);
+  pixelsWide_ = width;
+  pixelsHigh_ = height;
+  // The picture is centred on the node's position, as a sprite of it would be.
+  setContentSize({static_cast<float>(width), static_cast<float>(height)});
+  setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+  return true;
+}
+
+void RenderTexture::begin() {
+  if (beginDepth_++ == 0) renderer_ = std::make_unique<Renderer>(*surface_);
+}
+
+void RenderTexture::beginWithClear(float r, float g, float b, float a) {
+  begin();
+  clear(r, g, b, a);
+}
+
+void RenderTexture::visit(Node* node) {
+  if (node == nullptr) return;
+  if (renderer_ != nullptr) {
+    renderer_->drawTree(node);
+    return;
+  }
+  // Outside begin/end the node is still drawn, in a session of its own.
+  Renderer once(*surface_);
+  once.drawTree(node);
+}
+
+void RenderTexture::end() {
+  if (beginDepth_ == 0) return;
+  if (--beginDepth_ == 0) renderer_.reset();
+}
+
+void RenderTexture::clear(float r, float g, float b, float a) {
+  auto q = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); };
+  // An open session keeps a cairo context on the pixels: close it around the fill.
+  const bool open = renderer_ != nullptr;
+  renderer_.reset();
+  surface_->clear(Color4B(q(r), q(g), q(b), q(a)));
+  if (open) renderer_ = std::make_unique<Renderer>(*surface_);
+}
+
+bool RenderTexture::saveToFile(const std::string& fileName, bool withAlpha,
+                               SaveCallback callback) {
+  return saveToFile(fileName, ImageFormat::PNG, withAlpha, std::move(callback));
+}
+
+bool RenderTexture::saveToFile(const std::string& fileName, ImageFormat format, bool withAlpha,
+                               SaveCallback callback) {
+  // The picture is taken now, as drawn so far; the file is written in the drawing phase.
+  auto picture = std::make_shared<Image>(surface_->toImage());
+  const std::string fullPath = FileUtils::getInstance()->getWritablePath() + fileName;
+  retain();
+  Director::getInstance()->addDrawPhaseJob(
+      [this, picture, fullPath, format, withAlpha, callback = std::move(callback)]() {
+        bool ok = false;
+        if (format != ImageFormat::PNG) {
+          log("RenderTexture::saveToFile: only PNG can be written, not saving %s",
+              fullPath.c_str());
+        } else {
+          ok = picture->saveToFile(fullPath, withAlpha);
+        }
+        if (!ok) log("RenderTexture::saveToFile: cannot write %s", fullPath.c_str());
+        if (callback) callback(this, fullPath);
+        release();
+      });
+  return true;
+}
+
+Image RenderTexture::newImage() const { return surface_->toImage(); }
+
+Color4B RenderTexture::getPixel(int x, int y) const {
+  // Drawing so far must be visible to the reader, so flush through the surface.
+  return surface_->getPixel(x, y);
+}
+
+}  // namespace engine

@@ -1,0 +1,717 @@
+#include "engine/Renderer.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
+#include <vector>
+
+#include "LabelRenderer.h"
+#include "PixelBlend.h"
+#include "engine/ClippingNode.h"
+#include "engine/ClippingRectangleNode.h"
+#include "engine/Director.h"
+#include "engine/GLView.h"
+#include "engine/Image.h"
+#include "engine/Label.h"
+#include "engine/LayerColor.h"
+#include "engine/Log.h"
+#include "engine/RenderSurface.h"
+#include "engine/RenderTexture.h"
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
+#include "engine/Texture2D.h"
+#include "engine/TransitionScene.h"
+
+namespace engine {
+
+namespace {
+
+// A quadrilateral in device pixels (cairo's space: origin top-left, y down).
+struct DeviceQuad {
+  double x[4];
+  double y[4];
+};
+
+// What limits drawing: rectangles of clipping-rectangle nodes (as device quads) and the
+// combined stencil mask of clipping nodes (A8, target-sized; 255 passes).
+struct ClipState {
+  std::vector<DeviceQuad> quads;
+  std::shared_ptr<cairo_surface_t> mask;
+};
+using ClipPtr = std::shared_ptr<const ClipState>;
+
+std::shared_ptr<cairo_surface_t> adoptSurface(cairo_surface_t* s) {
+  return std::shared_ptr<cairo_surface_t>(s, cairo_surface_destroy);
+}
+
+bool usable(const AffineTransform& t) {
+  double det = static_cast<double>(t.a) * t.d - static_cast<double>(t.b) * t.c;
+  return std::isfinite(det) && std::fabs(det) > 1e-12 && std::isfinite(t.tx) &&
+         std::isfinite(t.ty);
+}
+
+uint32_t packColor(const Color4B& c) {
+  return (uint32_t{c.r} << 24) | (uint32_t{c.g} << 16) | (uint32_t{c.b} << 8) | c.a;
+}
+
+// Premultiplied RGBA bytes (the Texture2D layout) into a cairo ARGB32 surface, multiplied by a
+// tint and an opacity on the way.
+cairo_surface_t* surfaceFromRgba(const uint8_t* rgba, int w, int h, const Color3B& tint,
+                                 uint8_t opacity) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(s);
+    return nullptr;
+  }
+  unsigned char* data = cairo_image_surface_get_data(s);
+  int stride = cairo_image_surface_get_stride(s);
+  const uint32_t tr = uint32_t{tint.r} * opacity, tg = uint32_t{tint.g} * opacity,
+                 tb = uint32_t{tint.b} * opacity, ta = uint32_t{opacity} * 255;
+  const bool plain = tint == Color3B::WHITE && opacity == 255;
+  constexpr uint32_t kDiv = 255 * 255;
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* in = rgba + static_cast<size_t>(y) * w * 4;
+    auto* out = reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
+    for (int x = 0; x < w; ++x, in += 4) {
+      uint32_t r = in[0], g = in[1], b = in[2], a = in[3];
+      if (!plain) {
+        r = (r * tr + kDiv / 2) / kDiv;
+        g = (g * tg + kDiv / 2) / kDiv;
+        b = (b * tb + kDiv / 2) / kDiv;
+        a = (a * ta + kDiv / 2) / kDiv;
+      }
+      out[x] = (a << 24) | (r << 16) | (g << 8) | b;
+    }
+  }
+  cairo_surface_mark_dirty(s);
+  return s;
+}
+
+// A tinted copy of a cairo ARGB32 surface.
+cairo_surface_t* tintedCopy(cairo_surface_t* src, const Color3B& tint, uint8_t opacity) {
+  cairo_surface_flush(src);
+  int w = cairo_image_surface_get_width(src), h = cairo_image_surface_get_height(src);
+  int sstride = cairo_image_surface_get_stride(src);
+  const unsigned char* sdata = cairo_image_surface_get_data(src);
+  std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<const uint32_t*>(sdata + static_cast<ptrdiff_t>(y) * sstride);
+    for (int x = 0; x < w; ++x) {
+      uint32_t v = row[x];
+      uint8_t* o = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+      o[0] = static_cast<uint8_t>(v >> 16);
+      o[1] = static_cast<uint8_t>(v >> 8);
+      o[2] = static_cast<uint8_t>(v);
+      o[3] = static_cast<uint8_t>(v >> 24);
+    }
+  }
+  return surfaceFromRgba(rgba.data(), w, h, tint, opacity);
+}
+
+cairo_matrix_t toCairo(const AffineTransform& t) {
+  cairo_matrix_t m;
+  cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx, t.ty);
+  return m;
+}
+
+// The cairo operator that is exactly the GL factor pair on premultiplied pixels, if any.
+bool exactOperator(const BlendFunc& b, cairo_operator_t* op) {
+  if (b.src == blend::ONE && b.dst == blend::ONE_MINUS_SRC_ALPHA) {
+    *op = CAIRO_OPERATOR_OVER;
+  } else if (b.src == blend::ONE && b.dst == blend::ONE) {
+    *op = CAIRO_OPERATOR_ADD;
+  } else if (b.src == blend::ZERO && b.dst == blend::ONE_MINUS_SRC_ALPHA) {
+    *op = CAIRO_OPERATOR_DEST_OUT;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+struct Renderer::Impl {
+  Impl(Renderer& owner, RenderSurface& target)
+      : self(owner),
+        surface(static_cast<cairo_surface_t*>(target.nativeHandle())),
+        width(target.getWidth()),
+        height(target.getHeight()),
+        surfaceOwner(target) {
+    if (surface != nullptr) cr = cairo_create(surface);
+  }
+  ~Impl() {
+    if (cr != nullptr) {
+      cairo_destroy(cr);
+      cairo_surface_flush(surface);
+      surfaceOwner.markChanged();
+    }
+    for (auto& [key, entry] : cache) {
+      cairo_surface_destroy(entry.surface);
+      if (entry.texture != nullptr) entry.texture->release();
+    }
+  }
+
+  struct Command {
+    Node* node;
+    AffineTransform transform;
+    ClipPtr clip;
+    float globalZ;
+  };
+  struct CacheEntry {
+    cairo_surface_t* surface;
+    Texture2D* texture;  // retained while cached, so its address cannot be reused meanwhile
+  };
+  using CacheKey = std::tuple<const void*, uint64_t, uint32_t>;
+
+  // Device (y down) from target points (y up).
+  cairo_matrix_t deviceFromTarget() const {
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, 1, 0, 0, -1, 0, height);
+    return m;
+  }
+  cairo_matrix_t deviceFrom(const AffineTransform& nodeToTarget) const {
+    cairo_matrix_t node = toCairo(nodeToTarget), dev = deviceFromTarget(), out;
+    cairo_matrix_multiply(&out, &node, &dev);
+    return out;
+  }
+
+  static bool drawsItself(Node* node) {
+    return dynamic_cast<RenderDrawable*>(node) != nullptr ||
+           dynamic_cast<RenderTexture*>(node) != nullptr || dynamic_cast<Sprite*>(node) != nullptr ||
+           dynamic_cast<Label*>(node) != nullptr || dynamic_cast<LayerColor*>(node) != nullptr;
+  }
+
+  void collect(Node* node, const AffineTransform& parentToTarget, const ClipPtr& parentClip) {
+    if (node == nullptr || !node->isVisible()) return;
+    AffineTransform t = parentToTarget.concat(node->getNodeToParentTransform());
+    ClipPtr childClip = parentClip;
+    if (auto* clipping = dynamic_cast<ClippingNode*>(node)) {
+      childClip = stencilClip(clipping, t, parentClip);
+    }
+    if (auto* rectNode = dynamic_cast<ClippingRectangleNode*>(node)) {
+      Rect r;
+      if (rectNode->getClipRectForChildren(r)) childClip = rectClip(r, t, childClip);
+    }
+    const auto& children = node->getChildren();
+    size_t i = 0;
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) {
+      collect(children[i], t, childClip);
+    }
+    if (auto* transition = dynamic_cast<TransitionScene*>(node)) {
+      // The two scenes are not children of the transition, but show under its own layers.
+      collect(transition->getOutScene(), t, childClip);
+      collect(transition->getInScene(), t, childClip);
+    }
+    if (drawsItself(node)) commands.push_back({node, t, parentClip, node->getGlobalZOrder()});
+    for (; i < children.size(); ++i) collect(children[i], t, childClip);
+  }
+
+  ClipPtr rectClip(const Rect& r, const AffineTransform& t, const ClipPtr& parent) {
+    auto state = std::make_shared<ClipState>(parent ? *parent : ClipState{});
+    cairo_matrix_t m = deviceFrom(t);
+    DeviceQuad q;
+    const double xs[4] = {r.getMinX(), r.getMaxX(), r.getMaxX(), r.getMinX()};
+    const double ys[4] = {r.getMinY(), r.getMinY(), r.getMaxY(), r.getMaxY()};
+    for (int k = 0; k < 4; ++k) {
+      q.x[k] = xs[k];
+      q.y[k] = ys[k];
+      cairo_matrix_transform_point(&m, &q.x[k], &q.y[k]);
+    }
+    state->quads.push_back(q);
+    return state;
+  }
+
+  ClipPtr stencilClip(ClippingNode* clipping, const AffineTransform& t, const ClipPtr& parent) {
+    auto state = std::make_shared<ClipState>(parent ? *parent : ClipState{});
+    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
+    RenderSurface stencilPicture(width, height);
+    const float threshold = clipping->getAlphaThreshold();
+    const bool coverage = threshold >= 1.f;
+    if (clipping->getStencil() != nullptr && stencilPicture.isValid()) {
+      Renderer stencilRenderer(stencilPicture);
+      stencilRenderer.impl_->coverageOnly = coverage;
+      stencilRenderer.drawTree(clipping->getStencil(), t);
+    }
+    cairo_surface_flush(mask);
+    unsigned char* mdata = cairo_image_surface_get_data(mask);
+    int mstride = cairo_image_surface_get_stride(mask);
+    const unsigned char* pmask = nullptr;
+    int pstride = 0;
+    if (parent && parent->mask) {
+      cairo_surface_flush(parent->mask.get());
+      pmask = cairo_image_surface_get_data(parent->mask.get());
+      pstride = cairo_image_surface_get_stride(parent->mask.get());
+    }
+    // The alpha test passes pixels strictly above the threshold; a covering stencil passes what
+    // it covers at least half.
+    const int limit = coverage ? 127 : static_cast<int>(std::floor(threshold * 255.f));
+    const unsigned char* sdata = nullptr;
+    int sstride = 0;
+    if (stencilPicture.isValid()) {
+      auto* ss = static_cast<cairo_surface_t*>(stencilPicture.nativeHandle());
+      cairo_surface_flush(ss);
+      sdata = cairo_image_surface_get_data(ss);
+      sstride = cairo_image_surface_get_stride(ss);
+    }
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        int alpha = sdata != nullptr ? static_cast<int>(reinterpret_cast<const uint32_t*>(sdata + static_cast<ptrdiff_t>(y) * sstride)[x] >> 24) : 0;
+        bool pass = alpha > limit;
+        if (clipping->isInverted()) pass = !pass;
+        if (pmask != nullptr && pmask[y * pstride + x] == 0) pass = false;
+        mdata[y * mstride + x] = pass ? 255 : 0;
+      }
+    }
+    cairo_surface_mark_dirty(mask);
+    state->mask = adoptSurface(mask);
+    return state;
+  }
+
+  void run() {
+    std::stable_sort(commands.begin(), commands.end(),
+                     [](const Command& a, const Command& b) { return a.globalZ < b.globalZ; });
+    for (const Command& c : commands) {
+      self.transform_ = c.transform;
+      clip = c.clip;
+      drawNode(c.node);
+    }
+    commands.clear();
+    clip.reset();
+  }
+
+  void drawNode(Node* node) {
+    if (auto* custom = dynamic_cast<RenderDrawable*>(node)) {
+      custom->draw(self);
+      return;
+    }
+    const Size size = node->getContentSize();
+    const Color3B tint = node->getDisplayedColor();
+    const uint8_t opacity = node->getDisplayedOpacity();
+    if (auto* rt = dynamic_cast<RenderTexture*>(node)) {
+      RenderSurface* picture = rt->getSurface();
+      if (picture == nullptr || picture->nativeHandle() == surface) return;  // never into itself
+      auto* src = static_cast<cairo_surface_t*>(picture->nativeHandle());
+      cairo_surface_flush(src);
+      Rect whole(0, 0, static_cast<float>(picture->getWidth()),
+                 static_cast<float>(picture->getHeight()));
+      drawSurface(src, picture->getVersion(), nullptr, whole, {0, 0, size.width, size.height},
+                  tint, opacity, rt->getBlendFunc(), false);
+      return;
+    }
+    if (auto* sprite = dynamic_cast<Sprite*>(node)) {
+      drawSprite(sprite, tint, opacity);
+      return;
+    }
+    if (auto* label = dynamic_cast<Label*>(node)) {
+      drawLabel(label, tint, opacity);
+      return;
+    }
+    if (auto* layer = dynamic_cast<LayerColor*>(node)) {
+      fillQuad({0, 0, size.width, size.height}, Color4B(tint, opacity), layer->getBlendFunc());
+    }
+  }
+
+  void drawSprite(Sprite* sprite, const Color3B& tint, uint8_t opacity) {
+    Texture2D* texture = sprite->getTexture();
+    if (texture == nullptr) return;
+    const Rect& rect = sprite->getTextureRect();
+    const Size content = sprite->getContentSize();
+    Vec2 offset = sprite->getOffsetPosition();
+    if (sprite->isFlippedX()) offset.x = -offset.x;
+    if (sprite->isFlippedY()) offset.y = -offset.y;
+    Rect dest((content.width - rect.size.width) / 2.f + offset.x,
+              (content.height - rect.size.height) / 2.f + offset.y, rect.size.width,
+              rect.size.height);
+    if (sprite->isFlippedX()) {
+      dest.origin.x += dest.size.width;
+      dest.size.width = -dest.size.width;
+    }
+    if (sprite->isFlippedY()) {
+      dest.origin.y += dest.size.height;
+      dest.size.height = -dest.size.height;
+    }
+    drawTextureImpl(texture, rect, dest, tint, opacity, sprite->getBlendFunc(),
+                    sprite->isTextureRectRotated());
+  }
+
+  void drawLabel(Label* label, const Color3B& tint, uint8_t opacity) {
+    const Size size = label->getContentSize();
+    cairo_surface_t* text = render::LabelRenderer::render(*label);
+    if (text == nullptr) return;
+    Rect whole(0, 0, static_cast<float>(cairo_image_surface_get_width(text)),
+               static_cast<float>(cairo_image_surface_get_height(text)));
+    // The picture is made at the content size, so it maps one to one.
+    (void)size;
+    drawSurface(text, 0, nullptr, whole, whole, tint, opacity, label->getBlendFunc(), false,
+                /*cacheable=*/false);
+    cairo_surface_destroy(text);
+  }
+
+  // A cairo surface of the texture with the tint baked in (and the opacity when asked).
+  cairo_surface_t* textureSurface(Texture2D* texture, const Color3B& tint, uint8_t opacity) {
+    CacheKey key{texture, texture->getVersion(), packColor(Color4B(tint, opacity))};
+    auto it = cache.find(key);
+    if (it != cache.end()) return it->second.surface;
+    if (texture->getData().size() <
+        static_cast<size_t>(texture->getPixelsWide()) * texture->getPixelsHigh() * 4) {
+      return nullptr;
+    }
+    cairo_surface_t* s = surfaceFromRgba(texture->getData().data(), texture->getPixelsWide(),
+                                         texture->getPixelsHigh(), tint, opacity);
+    if (s == nullptr) return nullptr;
+    texture->retain();
+    cache[key] = {s, texture};
+    return s;
+  }
+
+  cairo_surface_t* tintedSurface(cairo_surface_t* src, uint64_t version, const Color3B& tint,
+                                 uint8_t opacity) {
+    CacheKey key{src, version, packColor(Color4B(tint, opacity))};
+    auto it = cache.find(key);
+    if (it != cache.end()) return it->second.surface;
+    cairo_surface_t* s = tintedCopy(src, tint, opacity);
+    if (s == nullptr) return nullptr;
+    cache[key] = {s, nullptr};
+    return s;
+  }
+
+  void drawTextureImpl(Texture2D* texture, const Rect& srcRect, const Rect& dest,
+                       const Color3B& tint, uint8_t opacity, const BlendFunc& blend,
+                       bool rotated) {
+    if (coverageOnly) {
+      fillQuad(dest, Color4B(255, 255, 255, 255), BlendFunc::ALPHA_PREMULTIPLIED);
+      return;
+    }
+    drawSurface(nullptr, 0, texture, srcRect, dest, tint, opacity, blend, rotated);
+  }
+
+  // Draws `srcRect` of a picture (a texture, or a cairo surface) over `dest` in node space.
+  void drawSurface(cairo_surface_t* src, uint64_t version, Texture2D* texture, Rect srcRect,
+                   const Rect& dest, const Color3B& tint, uint8_t opacity, const BlendFunc& blend,
+                   bool rotated, bool cacheable = true) {
+    if (cr == nullptr || opacity == 0 || !usable(self.transform_)) return;
+    if (blend.src == blend::ZERO && blend.dst == blend::ONE) return;
+    if (coverageOnly) {
+      fillQuad(dest, Color4B(255, 255, 255, 255), BlendFunc::ALPHA_PREMULTIPLIED);
+      return;
+    }
+    const int texW = texture ? texture->getPixelsWide() : cairo_image_surface_get_width(src);
+    const int texH = texture ? texture->getPixelsHigh() : cairo_image_surface_get_height(src);
+    // Keep the rectangle inside the picture.
+    float x0 = std::clamp(srcRect.getMinX(), 0.f, static_cast<float>(texW));
+    float y0 = std::clamp(srcRect.getMinY(), 0.f, static_cast<float>(texH));
+    float stored_w = rotated ? srcRect.size.height : srcRect.size.width;
+    float stored_h = rotated ? srcRect.size.width : srcRect.size.height;
+    float x1 = std::clamp(srcRect.getMinX() + stored_w, 0.f, static_cast<float>(texW));
+    float y1 = std::clamp(srcRect.getMinY() + stored_h, 0.f, static_cast<float>(texH));
+    if (x1 - x0 <= 0.f || y1 - y0 <= 0.f || dest.size.width == 0.f || dest.size.height == 0.f) {
+      return;
+    }
+    cairo_operator_t op;
+    const bool exact = exactOperator(blend, &op);
+    // Opacity goes into the picture when a mask must be used or the blend is worked per pixel;
+    // otherwise cairo applies it while painting.
+    const bool bakeOpacity = !exact || (clip && clip->mask);
+    const uint8_t baked = bakeOpacity ? opacity : 255;
+    cairo_surface_t* base = nullptr;
+    if (texture != nullptr) {
+      base = textureSurface(texture, tint, baked);
+    } else if (tint == Color3B::WHITE && baked == 255) {
+      base = src;
+    } else if (cacheable) {
+      base = tintedSurface(src, version, tint, baked);
+    } else {
+      base = tintedCopy(src, tint, baked);
+      ownedTemp.push_back(adoptSurface(base));
+    }
+    if (base == nullptr) return;
+    cairo_surface_t* sub =
+        cairo_surface_create_for_rectangle(base, x0, y0, x1 - x0, y1 - y0);
+    // Picture pixels (y down) to node points (y up).
+    const double sw = srcRect.size.width, sh = srcRect.size.height;
+    cairo_matrix_t local;
+    if (rotated) {
+      cairo_matrix_init(&local, 0, dest.size.height / sh, dest.size.width / sw, 0,
+                        dest.getMinX(), dest.getMinY());
+    } else {
+      cairo_matrix_init(&local, dest.size.width / sw, 0, 0, -dest.size.height / sh,
+                        dest.getMinX(), dest.getMinY() + dest.size.height);
+    }
+    cairo_matrix_t device = deviceFrom(self.transform_), srcToDevice;
+    cairo_matrix_multiply(&srcToDevice, &local, &device);
+    if (exact) {
+      cairo_save(cr);
+      applyClipQuads(cr, 0, 0);
+      cairo_set_matrix(cr, &srcToDevice);
+      cairo_set_source_surface(cr, sub, 0, 0);
+      // As a GL quad does: the picture clamps at its edges and the quad bounds what is drawn,
+      // so a scaled picture does not bleed half a texel beyond its box.
+      cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+      cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+      cairo_rectangle(cr, 0, 0, x1 - x0, y1 - y0);
+      cairo_clip(cr);
+      cairo_set_operator(cr, op);
+      if (clip && clip->mask) {
+        cairo_identity_matrix(cr);
+        cairo_mask_surface(cr, clip->mask.get(), 0, 0);
+      } else {
+        cairo_paint_with_alpha(cr, opacity / 255.0);
+      }
+      cairo_restore(cr);
+    } else {
+      blendPerPixel(sub, srcToDevice, dest, blend);
+    }
+    cairo_surface_destroy(sub);
+  }
+
+  // A solid rectangle in node space; the colour is straight, as the blend factors see it.
+  void fillQuad(const Rect& rect, const Color4B& color, const BlendFunc& blend) {
+    if (cr == nullptr || !usable(self.transform_)) return;
+    if (blend.src == blend::ZERO && blend.dst == blend::ONE) return;
+    Color4B c = coverageOnly ? Color4B(255, 255, 255, 255) : color;
+    BlendFunc b = coverageOnly ? BlendFunc::ALPHA_PREMULTIPLIED : blend;
+    auto path = [&](cairo_t* ctx) {
+      cairo_rectangle(ctx, rect.getMinX(), rect.getMinY(), rect.size.width, rect.size.height);
+    };
+    fillPath(path, c, b);
+  }
+
+  template <typename PathFn>
+  void fillPath(const PathFn& path, const Color4B& c, const BlendFunc& b) {
+    // An opaque colour under either alpha pair is exactly cairo's OVER; so are the additive and
+    // erasing pairs with any colour once it is premultiplied for them.
+    cairo_operator_t op = CAIRO_OPERATOR_OVER;
+    bool exact = false;
+    bool alphaPair = (b.src == blend::SRC_ALPHA || b.src == blend::ONE) &&
+                     b.dst == blend::ONE_MINUS_SRC_ALPHA;
+    if (alphaPair && c.a == 255) {
+      exact = true;
+    } else if (b.src == blend::ZERO && b.dst == blend::ONE_MINUS_SRC_ALPHA) {
+      exact = true;
+      op = CAIRO_OPERATOR_DEST_OUT;
+    }
+    cairo_matrix_t device = deviceFrom(self.transform_);
+    if (exact) {
+      cairo_save(cr);
+      applyClipQuads(cr, 0, 0);
+      cairo_set_matrix(cr, &device);
+      path(cr);
+      cairo_set_operator(cr, op);
+      cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
+      if (clip && clip->mask) {
+        cairo_clip(cr);
+        cairo_identity_matrix(cr);
+        cairo_mask_surface(cr, clip->mask.get(), 0, 0);
+      } else {
+        cairo_fill(cr);
+      }
+      cairo_restore(cr);
+      return;
+    }
+    // The colour as given (straight), as a GL vertex colour would reach the blend.
+    float solid[4] = {c.r / 255.f, c.g / 255.f, c.b / 255.f, c.a / 255.f};
+    blendPerPixelPath(nullptr, device, path, solid, b);
+  }
+
+  void applyClipQuads(cairo_t* ctx, int ox, int oy) const {
+    if (!clip) return;
+    cairo_identity_matrix(ctx);
+    for (const DeviceQuad& q : clip->quads) {
+      cairo_move_to(ctx, q.x[0] - ox, q.y[0] - oy);
+      for (int k = 1; k < 4; ++k) cairo_line_to(ctx, q.x[k] - ox, q.y[k] - oy);
+      cairo_close_path(ctx);
+      cairo_clip(ctx);
+    }
+  }
+
+  void blendPerPixel(cairo_surface_t* picture, const cairo_matrix_t& srcToDevice, const Rect& dest,
+                     const BlendFunc& blend) {
+    cairo_matrix_t device = deviceFrom(self.transform_);
+    auto path = [&](cairo_t* ctx) {
+      cairo_rectangle(ctx, dest.getMinX(), dest.getMinY(), dest.size.width, dest.size.height);
+    };
+    blendPerPixelPath(picture, srcToDevice, path, nullptr, blend, &device);
+  }
+
+  // The general case: the source is sampled into a scratch picture, the covered area into an
+  // 8-bit coverage, and every covered pixel is blended by the GL formula, then mixed with the old
+  // pixel by its coverage (as antialiasing would).
+  template <typename PathFn>
+  void blendPerPixelPath(cairo_surface_t* picture, const cairo_matrix_t& srcToDevice,
+                         const PathFn& path, const float* solid, const BlendFunc& blend,
+                         const cairo_matrix_t* pathToDevice = nullptr) {
+    const cairo_matrix_t& pathMatrix = pathToDevice ? *pathToDevice : srcToDevice;
+    // Bounds of the covered area in device pixels.
+    cairo_t* probe = cairo_create(surface);
+    cairo_set_matrix(probe, &pathMatrix);
+    path(probe);
+    cairo_identity_matrix(probe);
+    double bx0, by0, bx1, by1;
+    cairo_fill_extents(probe, &bx0, &by0, &bx1, &by1);
+    cairo_destroy(probe);
+    int ix0 = std::max(0, static_cast<int>(std::floor(bx0)));
+    int iy0 = std::max(0, static_cast<int>(std::floor(by0)));
+    int ix1 = std::min(width, static_cast<int>(std::ceil(bx1)));
+    int iy1 = std::min(height, static_cast<int>(std::ceil(by1)));
+    if (ix1 <= ix0 || iy1 <= iy0) return;
+    const int bw = ix1 - ix0, bh = iy1 - iy0;
+
+    auto coverage = adoptSurface(cairo_image_surface_create(CAIRO_FORMAT_A8, bw, bh));
+    {
+      cairo_t* c = cairo_create(coverage.get());
+      applyClipQuads(c, ix0, iy0);
+      cairo_identity_matrix(c);
+      cairo_translate(c, -ix0, -iy0);
+      cairo_transform(c, &pathMatrix);
+      path(c);
+      cairo_set_source_rgba(c, 1, 1, 1, 1);
+      cairo_fill(c);
+      cairo_destroy(c);
+      cairo_surface_flush(coverage.get());
+    }
+    std::shared_ptr<cairo_surface_t> sampled;
+    if (picture != nullptr) {
+      sampled = adoptSurface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, bw, bh));
+      cairo_t* c = cairo_create(sampled.get());
+      cairo_translate(c, -ix0, -iy0);
+      cairo_transform(c, &srcToDevice);
+      cairo_set_source_surface(c, picture, 0, 0);
+      cairo_pattern_set_filter(cairo_get_source(c), CAIRO_FILTER_BILINEAR);
+      cairo_pattern_set_extend(cairo_get_source(c), CAIRO_EXTEND_PAD);
+      cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
+      cairo_paint(c);
+      cairo_destroy(c);
+      cairo_surface_flush(sampled.get());
+    }
+    cairo_surface_flush(surface);
+    unsigned char* ddata = cairo_image_surface_get_data(surface);
+    const int dstride = cairo_image_surface_get_stride(surface);
+    const unsigned char* cdata = cairo_image_surface_get_data(coverage.get());
+    const int cstride = cairo_image_surface_get_stride(coverage.get());
+    const unsigned char* sdata = sampled ? cairo_image_surface_get_data(sampled.get()) : nullptr;
+    const int sstride = sampled ? cairo_image_surface_get_stride(sampled.get()) : 0;
+    const unsigned char* mdata = nullptr;
+    int mstride = 0;
+    if (clip && clip->mask) {
+      cairo_surface_flush(clip->mask.get());
+      mdata = cairo_image_surface_get_data(clip->mask.get());
+      mstride = cairo_image_surface_get_stride(clip->mask.get());
+    }
+    render::PixelBlend blender(blend);
+    for (int y = 0; y < bh; ++y) {
+      auto* drow = reinterpret_cast<uint32_t*>(ddata + static_cast<ptrdiff_t>(y + iy0) * dstride);
+      for (int x = 0; x < bw; ++x) {
+        int cov = cdata[y * cstride + x];
+        if (mdata != nullptr && mdata[(y + iy0) * mstride + x + ix0] == 0) cov = 0;
+        if (cov == 0) continue;
+        float s[4], d[4], out[4];
+        if (sdata != nullptr) {
+          render::PixelBlend::unpack(
+              reinterpret_cast<const uint32_t*>(sdata + static_cast<ptrdiff_t>(y) * sstride)[x], s);
+        } else {
+          std::copy(solid, solid + 4, s);
+        }
+        uint32_t& px = drow[x + ix0];
+        render::PixelBlend::unpack(px, d);
+        blender.apply(s, d, out);
+        const float k = cov / 255.f;
+        for (int ch = 0; ch < 4; ++ch) out[ch] = d[ch] + (out[ch] - d[ch]) * k;
+        px = render::PixelBlend::pack(out);
+      }
+    }
+    cairo_surface_mark_dirty_rectangle(surface, ix0, iy0, bw, bh);
+  }
+
+  Renderer& self;
+  cairo_surface_t* surface;
+  int width;
+  int height;
+  RenderSurface& surfaceOwner;
+  cairo_t* cr = nullptr;
+  std::vector<Command> commands;
+  ClipPtr clip;
+  // Stencils with no alpha test count every covered pixel: pictures draw as solid quads.
+  bool coverageOnly = false;
+  std::map<CacheKey, CacheEntry> cache;
+  std::vector<std::shared_ptr<cairo_surface_t>> ownedTemp;
+};
+
+Renderer::Renderer(RenderSurface& target) : impl_(std::make_unique<Impl>(*this, target)) {
+  render::LabelRenderer::install();
+}
+
+Renderer::~Renderer() = default;
+
+void Renderer::drawTree(Node* root, const AffineTransform& parentToTarget) {
+  if (impl_->cr == nullptr || root == nullptr) return;
+  impl_->collect(root, parentToTarget, nullptr);
+  impl_->run();
+  impl_->ownedTemp.clear();
+}
+
+void Renderer::drawTexture(const Texture2D* texture, const Rect& sourceRect, const Rect& destRect,
+                           const Color3B& tint, uint8_t opacity, const BlendFunc& blend,
+                           bool rotated) {
+  if (texture == nullptr) return;
+  impl_->drawTextureImpl(const_cast<Texture2D*>(texture), sourceRect, destRect, tint, opacity,
+                         blend, rotated);
+}
+
+void Renderer::fillRect(const Rect& rect, const Color4B& color, const BlendFunc& blend) {
+  impl_->fillQuad(rect, color, blend);
+}
+
+void Renderer::fillCircle(const Vec2& centre, float radius, const Color4B& color,
+                          const BlendFunc& blend) {
+  if (impl_->cr == nullptr || radius <= 0.f || !usable(transform_)) return;
+  auto path = [&](cairo_t* ctx) {
+    cairo_new_sub_path(ctx);
+    cairo_arc(ctx, centre.x, centre.y, radius, 0, 2 * M_PI);
+  };
+  impl_->fillPath(path, impl_->coverageOnly ? Color4B(255, 255, 255, 255) : color,
+                  impl_->coverageOnly ? BlendFunc::ALPHA_PREMULTIPLIED : blend);
+}
+
+void Renderer::fillPolygon(const Vec2* points, int count, const Color4B& color,
+                           const BlendFunc& blend) {
+  if (impl_->cr == nullptr || points == nullptr || count < 3 || !usable(transform_)) return;
+  auto path = [&](cairo_t* ctx) {
+    cairo_move_to(ctx, points[0].x, points[0].y);
+    for (int k = 1; k < count; ++k) cairo_line_to(ctx, points[k].x, points[k].y);
+    cairo_close_path(ctx);
+  };
+  impl_->fillPath(path, impl_->coverageOnly ? Color4B(255, 255, 255, 255) : color,
+                  impl_->coverageOnly ? BlendFunc::ALPHA_PREMULTIPLIED : blend);
+}
+
+void Renderer::renderScene(Scene* scene, RenderSurface& target) {
+  if (scene == nullptr || !target.isValid()) return;
+  Size visible = Director::getInstance()->getVisibleSize();
+  if (visible.width <= 0.f || visible.height <= 0.f) return;
+  AffineTransform scale{static_cast<float>(target.getWidth()) / visible.width, 0, 0,
+                        static_cast<float>(target.getHeight()) / visible.height, 0, 0};
+  Renderer renderer(target);
+  renderer.drawTree(scene, scale);
+}
+
+bool Renderer::saveScreenshot(Scene* scene, const std::string& fullPath) {
+  Size frame = GLView::DEFAULT_FRAME_SIZE;
+  if (GLView* view = Director::getInstance()->getOpenGLView()) frame = view->getFrameSize();
+  RenderSurface picture(static_cast<int>(frame.width), static_cast<int>(frame.height));
+  if (!picture.isValid()) {
+    log("Renderer::saveScreenshot: cannot make a %dx%d picture", static_cast<int>(frame.width),
+        static_cast<int>(frame.height));
+    return false;
+  }
+  renderScene(scene, picture);
+  if (!picture.toImage().saveToFile(fullPath, true)) {
+    log("Renderer::saveScreenshot: cannot write %s", fullPath.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "standin/Database.h"
+
+namespace standin {
+
+// A search condition over stored documents, read from the client's "jsonQuery" text and
+// turned into an SQL expression with bound parameters.
+//
+// Matching rules: a string value is compared only with string members, by byte order; a
+// number value only with number members. Against any other type (or a missing member)
+// $eq, $gt, $gte and $lt never match and $ne always does.
+class DocumentQuery {
+ public:
+  // A top-level member kept in stored, indexed columns of the documents table.
+  struct IndexedMember {
+    std::string name;
+    std::string typeColumn;
+    std::string valueColumn;
+  };
+  static const std::vector<IndexedMember>& indexedMembers();
+
+  // Reads [{"key":..,"value":..,"operator":..}] or [left, {"compoundOpt":..}, right] with
+  // nested parts; throws ServiceError (400) for anything else.
+  static DocumentQuery parse(std::string_view jsonQuery);
+
+  // The condition "member key equals the text value" of the key/value calls.
+  static DocumentQuery equals(const std::string& key, const std::string& value);
+
+  // Refuses member names that cannot be addressed safely (empty, quotes, backslashes,
+  // control bytes, over 255 bytes) with a ServiceError (400).
+  static void checkMemberName(const std::string& name);
+
+  // The SQL expression of a member's value for ordering, with SQLite's order of types:
+  // missing, then numbers, then texts.
+  static std::string orderExpression(const std::string& member, std::vector<SqlValue>& params);
+
+  // The boolean SQL expression; its '?' parameters are appended to params in order.
+  std::string toSql(std::vector<SqlValue>& params) const;
+
+  // For a single $ne condition, the $eq condition it negates: its matches can then be
+  // counted as the collection's size minus the $eq matches, which an index finds at once.
+  std::optional<DocumentQuery> negatedCondition() const;
+
+  // SQL that copies the indexed members of the document bound at parameter docParam into
+  // their columns: the column list and the matching value list.
+  static std::string indexedColumnList();
+  static std::string indexedValueList(int docParam);
+  // The same as ", column = value" assignments for an UPDATE.
+  static std::string indexedAssignments(int docParam);
+
+  struct Node;
+
+ private:
+  explicit DocumentQuery(std::shared_ptr<const Node> root) : root_(std::move(root)) {}
+  std::shared_ptr<const Node> root_;
+};
+
+}  // namespace standin

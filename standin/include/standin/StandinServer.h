@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "standin/DataFolder.h"
+#include "standin/WallClock.h"
+
+namespace standin {
+
+// Settings of one running stand-in.
+struct StandinConfig {
+  Installation installation;
+  std::string host = "127.0.0.1";  // the only address it binds
+  WallClock clock = systemWallClock();
+  std::size_t maxBodyBytes = 10 * 1024 * 1024;
+};
+
+// The HTTPS stand-in of the cloud service: routes the REST interface the cloud client calls,
+// checks every request's signature, and serves uploaded files.
+class StandinServer {
+ public:
+  explicit StandinServer(StandinConfig config);
+  ~StandinServer();
+  StandinServer(const StandinServer&) = delete;
+  StandinServer& operator=(const StandinServer&) = delete;
+
+  // Binds host:port (0 picks a free port); returns the bound port. Throws when it cannot.
+  int bind(int port);
+  // Serves until stop(); call after bind.
+  void run();
+  // Ends run(); safe from any thread.
+  void stop();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace standin

@@ -1,0 +1,155 @@
+#include "standin/DocumentStore.h"
+
+#include "standin/Answers.h"
+#include "standin/ServiceError.h"
+#include "standin/Signing.h"
+
+namespace standin {
+
+namespace {
+
+const char* const kColumns = "id, oid, created_at, updated_at, doc";
+
+StoredDocument readRow(Database::Statement& row) {
+  return {row.int64(0), row.text(1), row.text(2), row.text(3), row.text(4)};
+}
+
+}  // namespace
+
+std::string StoredDocument::answerJson() const {
+  std::string out = doc.substr(0, doc.size() - 1);  // drop the closing brace
+  if (out.size() > 1) out += ',';
+  out += "\"_id\":{\"$oid\":" + answers::quoted(oid) + "},\"_$createdAt\":" +
+         answers::quoted(createdAt) + ",\"_$updatedAt\":" + answers::quoted(updatedAt) + "}";
+  return out;
+}
+
+DocumentStore::DocumentStore(Database& db, WallClock clock) : db_(db), clock_(std::move(clock)) {}
+
+std::string DocumentStore::now() const { return signing::formatServiceTime(clock_()); }
+
+std::string DocumentStore::normalise(const std::string& docJson) {
+  // The service owns these members; a copy sent back by a client must not shadow them.
+  Database::Statement stmt(db_,
+                           "SELECT CASE WHEN json_valid(?1) AND json_type(?1) = 'object' THEN "
+                           "json_remove(json(?1), '$._id', '$.\"_$owner\"', '$.\"_$createdAt\"', "
+                           "'$.\"_$updatedAt\"', '$.\"_$event\"', '$.\"_$CloudACL\"') END");
+  stmt.bind(1, docJson);
+  if (!stmt.step() || stmt.isNull(0)) {
+    throw ServiceError::badRequest("jsonDoc must be a JSON object");
+  }
+  return stmt.text(0);
+}
+
+StoredDocument DocumentStore::insert(const std::string& dbName, const std::string& collection,
+                                     const std::string& docJson) {
+  StoredDocument stored;
+  stored.doc = normalise(docJson);
+  stored.oid = signing::randomHex(12);
+  stored.createdAt = now();
+  stored.updatedAt = stored.createdAt;
+  Database::Transaction transaction(db_);
+  Database::Statement stmt(db_, "INSERT INTO documents(db, coll, oid, created_at, updated_at, doc" +
+                                    DocumentQuery::indexedColumnList() +
+                                    ") VALUES (?1, ?2, ?3, ?4, ?5, ?6" +
+                                    DocumentQuery::indexedValueList(6) + ")");
+  stmt.bindAll({dbName, collection, stored.oid, stored.createdAt, stored.updatedAt, stored.doc});
+  stmt.step();
+  stored.id = db_.lastInsertId();
+  transaction.commit();
+  return stored;
+}
+
+DocumentStore::Result DocumentStore::find(const std::string& dbName,
+                                          const std::string& collection,
+                                          const DocumentQuery& query,
+                                          const std::optional<Order>& order,
+                                          const std::optional<Paging>& paging) {
+  std::vector<SqlValue> whereParams{dbName, collection};
+  std::string where = "db = ? AND coll = ? AND " + query.toSql(whereParams);
+
+  Result result;
+  if (auto positive = query.negatedCondition()) {
+    std::vector<SqlValue> params{dbName, collection};
+    std::string matched = positive->toSql(params);
+    Database::Statement count(
+        db_, "SELECT coalesce((SELECT size FROM collection_sizes WHERE db = ?1 AND coll = ?2), 0)"
+             " - (SELECT count(*) FROM documents WHERE db = ?1 AND coll = ?2 AND " +
+                 matched + ")");
+    params.erase(params.begin(), params.begin() + 2);
+    count.bindAll({dbName, collection});
+    count.bindAll(params, 3);
+    count.step();
+    result.recordCount = count.int64(0);
+  } else {
+    Database::Statement count(db_, "SELECT count(*) FROM documents WHERE " + where);
+    count.bindAll(whereParams);
+    count.step();
+    result.recordCount = count.int64(0);
+  }
+  if (result.recordCount == 0) return result;
+
+  std::vector<SqlValue> params = whereParams;
+  std::string sql = std::string("SELECT ") + kColumns + " FROM documents WHERE " + where;
+  // Ties keep saving order, in the direction of the sort, so paging never repeats or skips.
+  if (order) {
+    const char* direction = order->descending ? " DESC" : " ASC";
+    sql += " ORDER BY " + DocumentQuery::orderExpression(order->member, params) + direction +
+           ", id" + direction;
+  } else {
+    sql += " ORDER BY id ASC";
+  }
+  if (paging) {
+    sql += " LIMIT ? OFFSET ?";
+    params.emplace_back(paging->max);
+    params.emplace_back(paging->offset);
+  }
+  Database::Statement select(db_, sql);
+  select.bindAll(params);
+  while (select.step()) result.documents.push_back(readRow(select));
+  return result;
+}
+
+std::vector<StoredDocument> DocumentStore::saveOrUpdate(const std::string& dbName,
+                                                        const std::string& collection,
+                                                        const std::string& key,
+                                                        const std::string& value,
+                                                        const std::string& docJson) {
+  DocumentQuery match = DocumentQuery::equals(key, value);
+  std::string doc = normalise(docJson);
+  Database::Transaction transaction(db_);
+  Result existing = find(dbName, collection, match);
+  if (existing.documents.empty()) {
+    StoredDocument stored = insert(dbName, collection, doc);
+    transaction.commit();
+    return {stored};
+  }
+  std::string updatedAt = now();
+  Database::Statement update(db_, "UPDATE documents SET doc = ?1, updated_at = ?2" +
+                                      DocumentQuery::indexedAssignments(1) + " WHERE id = ?3");
+  for (auto& stored : existing.documents) {
+    update.reset();
+    update.bindAll({doc, updatedAt, stored.id});
+    update.step();
+    stored.doc = doc;
+    stored.updatedAt = updatedAt;
+  }
+  transaction.commit();
+  return existing.documents;
+}
+
+std::int64_t DocumentStore::deleteByKeyValue(const std::string& dbName,
+                                             const std::string& collection,
+                                             const std::string& key, const std::string& value) {
+  std::vector<SqlValue> params{dbName, collection};
+  std::string condition = DocumentQuery::equals(key, value).toSql(params);
+  Database::Transaction transaction(db_);
+  Database::Statement remove(db_, "DELETE FROM documents WHERE db = ? AND coll = ? AND " + condition);
+  remove.bindAll(params);
+  remove.step();
+  std::int64_t removed = db_.changes();
+  transaction.commit();
+  return removed;
+}
+
+}  // namespace standin

@@ -1,0 +1,116 @@
+#include "standin/FileStore.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+#include "standin/ServiceError.h"
+#include "standin/Signing.h"
+
+namespace standin {
+
+namespace {
+
+void checkName(const std::string& name) {
+  if (!FileStore::validName(name)) {
+    throw ServiceError::badRequest("a file name must have 1 to 255 bytes, no \"/\" and no "
+                                   "control bytes, and may not be \".\" or \"..\"");
+  }
+}
+
+// Writes the bytes to a fresh file and flushes them to disk; throws on any failure.
+void writeFile(const std::filesystem::path& path, const std::string& content) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) throw std::runtime_error(std::string("cannot create a file: ") + std::strerror(errno));
+  std::size_t written = 0;
+  while (written < content.size()) {
+    ssize_t n = ::write(fd, content.data() + written, content.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ::close(fd);
+      throw std::runtime_error(std::string("cannot write a file: ") + std::strerror(errno));
+    }
+    written += static_cast<std::size_t>(n);
+  }
+  bool ok = ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  if (!ok) throw std::runtime_error("cannot flush a file");
+}
+
+}  // namespace
+
+FileStore::FileStore(Database& db, std::filesystem::path folder, WallClock clock)
+    : db_(db), folder_(std::move(folder)), clock_(std::move(clock)) {
+  std::filesystem::create_directories(folder_);
+}
+
+bool FileStore::validName(const std::string& name) {
+  if (name.empty() || name.size() > 255 || name == "." || name == "..") return false;
+  for (unsigned char c : name) {
+    if (c == '/' || c < 0x20 || c == 0x7F) return false;
+  }
+  return true;
+}
+
+FileRecord FileStore::upload(const std::string& name, const std::string& type,
+                             const std::string& description, const std::string& content) {
+  checkName(name);
+  FileRecord record{name, type, description, signing::formatServiceTime(clock_())};
+  Database::Transaction transaction(db_);
+  {
+    Database::Statement exists(db_, "SELECT 1 FROM files WHERE name = ?");
+    exists.bind(1, name);
+    if (exists.step()) {
+      throw ServiceError(400, appcode::kFileExists, "Bad Request",
+                         "The request parameters are invalid. The file already exists.");
+    }
+  }
+  Database::Statement insert(
+      db_, "INSERT INTO files(name, type, description, created_on) VALUES (?, ?, ?, ?)");
+  insert.bindAll({name, type, description, record.createdOn});
+  insert.step();
+
+  // The bytes go to a temporary name first, so a crash never leaves a half-written file
+  // under a stored name; the record commits only once the file is in place.
+  std::filesystem::path target = folder_ / name;
+  std::filesystem::path temporary = folder_ / (".upload-" + signing::randomHex(8));
+  try {
+    writeFile(temporary, content);
+    std::filesystem::rename(temporary, target);
+    transaction.commit();
+  } catch (...) {
+    std::error_code ignored;
+    std::filesystem::remove(temporary, ignored);
+    throw;
+  }
+  return record;
+}
+
+void FileStore::remove(const std::string& name) {
+  checkName(name);
+  Database::Transaction transaction(db_);
+  Database::Statement remove(db_, "DELETE FROM files WHERE name = ?");
+  remove.bind(1, name);
+  remove.step();
+  if (db_.changes() == 0) {
+    throw ServiceError(404, appcode::kFileNotFound, "Not Found",
+                       "The request parameters are invalid. The file does not exist.");
+  }
+  transaction.commit();
+  // After the commit the record is gone; a leftover file from a crash here is never served.
+  std::error_code ignored;
+  std::filesystem::remove(folder_ / name, ignored);
+}
+
+std::optional<std::filesystem::path> FileStore::pathOf(const std::string& name) {
+  if (!validName(name)) return std::nullopt;
+  Database::Statement find(db_, "SELECT 1 FROM files WHERE name = ?");
+  find.bind(1, name);
+  if (!find.step()) return std::nullopt;
+  return folder_ / name;
+}
+
+}  // namespace standin

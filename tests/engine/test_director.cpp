@@ -1,0 +1,382 @@
+// The director: the view and design resolution, the frame order, scene switching with and
+// without the fade, stopping and restarting the loop, and program end.
+
+#include <gtest/gtest.h>
+
+#include "engine/ActionManager.h"
+#include "engine/CallFunc.h"
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/EventListenerTouchOneByOne.h"
+#include "engine/GLView.h"
+#include "engine/LayerColor.h"
+#include "engine/Scheduler.h"
+#include "engine/TransitionFade.h"
+#include "engine/testing/Harness.h"
+#include "hook_recorder.h"
+
+namespace engine::test {
+namespace {
+
+using engine::testing::EngineTest;
+using engine::testing::Harness;
+using engine::testing::HarnessOptions;
+
+// --- view -----------------------------------------------------------------------------------
+
+struct ViewRow {
+  Size frame;
+  float visibleWidth;
+};
+
+class DirectorView : public ::testing::TestWithParam<ViewRow> {};
+
+TEST_P(DirectorView, FixedHeightKeepsTheDesignHeightAndTheFrameAspect) {
+  HarnessOptions options;
+  options.frameSize = GetParam().frame;
+  Harness h(options);
+  Director* d = h.director();
+  EXPECT_FLOAT_EQ(d->getVisibleSize().height, 768.f);
+  EXPECT_FLOAT_EQ(d->getVisibleSize().width, GetParam().visibleWidth);
+  EXPECT_EQ(d->getWinSize(), d->getVisibleSize());
+  EXPECT_EQ(d->getVisibleOrigin(), Vec2::ZERO);
+  EXPECT_EQ(d->getWinSizeInPixels(), GetParam().frame);
+  EXPECT_FLOAT_EQ(d->getOpenGLView()->getScaleX(), GetParam().frame.height / 768.f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, DirectorView,
+                         ::testing::Values(ViewRow{{1024, 768}, 1024.f},
+                                           ViewRow{{2048, 1536}, 1024.f},
+                                           ViewRow{{1280, 720}, 1280.f * 768.f / 720.f},
+                                           ViewRow{{1920, 1080}, 1920.f * 768.f / 1080.f},
+                                           ViewRow{{960, 640}, 1152.f},
+                                           ViewRow{{800, 1280}, 480.f}));
+
+TEST(DirectorViewOptions, WithoutAViewTheDesignSizeIsTheDefaultAndTheViewKeepsItsTitle) {
+  HarnessOptions options;
+  options.createView = false;
+  Harness h(options);
+  EXPECT_EQ(h.director()->getOpenGLView(), nullptr);
+  EXPECT_EQ(h.director()->getWinSize(), Size(1024, 768));
+  GLView* view = GLView::create("Vumbo Box");
+  view->setFrameSize(1280, 720);
+  view->setDesignResolutionSize(1024, 768, ResolutionPolicy::FIXED_HEIGHT);
+  h.director()->setOpenGLView(view);
+  EXPECT_EQ(h.director()->getOpenGLView()->getViewName(), "Vumbo Box");
+  EXPECT_TRUE(view->isOpenGLReady());
+  // The frame may change later (a rotated or resized window); the design follows.
+  view->setFrameSize(1024, 768);
+  EXPECT_FLOAT_EQ(h.director()->getVisibleSize().width, 1024.f);
+}
+
+TEST(DirectorViewOptions, ContextAttributesAreKept) {
+  GLContextAttrs attrs{8, 8, 8, 8, 24, 8};
+  GLView::setGLContextAttrs(attrs);
+  GLContextAttrs got = GLView::getGLContextAttrs();
+  EXPECT_EQ(got.alphaBits, 8);
+  EXPECT_EQ(got.depthBits, 24);
+  EXPECT_EQ(got.stencilBits, 8);
+}
+
+// --- frame order ----------------------------------------------------------------------------
+
+// A scene that notes its physics step, to see where step 5 falls.
+class PhysicsProbe : public Scene {
+ public:
+  std::vector<std::string>* order = nullptr;
+  void stepPhysics(float) override {
+    if (order) order->push_back("physics");
+  }
+};
+
+TEST_F(EngineTest, OneFrameRunsItsPhasesInTheDocumentedOrder) {
+  std::vector<std::string> order;
+  auto* scene = new PhysicsProbe();
+  scene->init();
+  scene->autorelease();
+  scene->order = &order;
+  harness().runScene(scene);
+
+  Node* n = Node::create();
+  scene->addChild(n);
+  auto* listener = EventListenerTouchOneByOne::create();
+  listener->onTouchBegan = [&](Touch*, Event*) {
+    order.push_back("input");
+    return true;
+  };
+  harness().director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, n);
+  n->runAction(CallFunc::create([&] { order.push_back("action"); }));
+  harness().director()->getScheduler()->scheduleUpdate(n, 0, false, [&](float) {
+    if (order.size() < 8) order.push_back("update");
+  });
+  n->scheduleOnce([&](float) { order.push_back("timer"); }, 0.f, "once");
+
+  struct Pooled : Ref {
+    std::vector<std::string>* order;
+    ~Pooled() override { order->push_back("drain"); }
+  };
+  auto* pooled = new Pooled();
+  pooled->order = &order;
+
+  pooled->autorelease();
+  harness().touchBegin(0, {5, 5});
+  Scene* next = RecScene::make("next", nullptr);
+  next->retain();
+  harness().director()->setDrawHook([&](Scene* s) {
+    order.push_back(s == next ? "draw(next)" : "draw(old)");
+  });
+  harness().director()->addDrawPhaseJob([&] { order.push_back("job"); });
+  harness().director()->replaceScene(next);
+  harness().step();
+  EXPECT_EQ(order, (std::vector<std::string>{"input", "action", "update", "timer", "physics",
+                                             "draw(next)", "job", "drain"}));
+  next->release();
+}
+
+TEST_F(EngineTest, TheFirstFrameStepsActionsBeforeUpdatesAndTimers) {
+  std::vector<std::string> order;
+  Scene* scene = Scene::create();
+  harness().runScene(scene);
+  Node* n = Node::create();
+  scene->addChild(n);
+  n->runAction(CallFunc::create([&] { order.push_back("action"); }));
+  harness().director()->getScheduler()->scheduleUpdate(n, 0, false, [&](float) {
+    order.push_back("update");
+  });
+  harness().step();
+  EXPECT_EQ(order, (std::vector<std::string>{"action", "update"}));
+}
+
+TEST_F(EngineTest, AutoreleasedObjectsLiveUntilTheEndOfTheFrame) {
+  Node* n = Node::create();
+  n->retain();
+  EXPECT_EQ(n->getReferenceCount(), 2u);
+  harness().step();
+  EXPECT_EQ(n->getReferenceCount(), 1u);
+  n->release();
+  Node* owned = createRetained<Node>();
+  harness().step();
+  EXPECT_EQ(owned->getReferenceCount(), 1u);  // the creator's reference, not pooled
+  owned->release();
+}
+
+// --- scene switching ------------------------------------------------------------------------
+
+class SceneSwitch : public EngineTest {
+ protected:
+  void SetUp() override {
+    a = RecScene::make("A", &journal);
+    a->retain();  // tests look at it after it has left the stage
+    harness().runScene(a);
+  }
+  void TearDown() override {
+    // The hooks write to the journal, so the scenes leave before it goes.
+    Director::reset();
+    a->release();
+  }
+  Journal journal;
+  RecScene* a = nullptr;
+};
+
+TEST_F(SceneSwitch, RunWithSceneEntersAtOnce) {
+  EXPECT_EQ(journal, (Journal{{"A", "enter", "A"}, {"A", "enterDone", "A"}}));
+  EXPECT_EQ(harness().director()->getRunningScene(), a);
+}
+
+TEST_F(SceneSwitch, ReplaceIsDeferredAndTheOldSceneLeavesWhileStillRunning) {
+  journal.clear();
+  RecScene* b = RecScene::make("B", &journal);
+  RecNode* child = RecNode::make("a1", &journal);
+  a->addChild(child);
+  journal.clear();
+  harness().director()->replaceScene(b);
+  EXPECT_EQ(harness().director()->getRunningScene(), a);
+  EXPECT_TRUE(journal.empty());
+  harness().step();
+  EXPECT_EQ(harness().director()->getRunningScene(), b);
+  EXPECT_EQ(journal, (Journal{{"A", "exitStart", "A"},
+                              {"a1", "exitStart", "A"},
+                              {"A", "exit", "A"},
+                              {"a1", "exit", "A"},
+                              {"A", "cleanup", "A"},
+                              {"a1", "cleanup", "A"},
+                              {"B", "enter", "B"},
+                              {"B", "enterDone", "B"}}));
+}
+
+TEST_F(SceneSwitch, TheLastReplaceBeforeTheSwitchPointWins) {
+  journal.clear();
+  RecScene* b = RecScene::make("B", &journal);
+  RecScene* c = RecScene::make("C", &journal);
+  harness().director()->replaceScene(b);
+  harness().director()->replaceScene(c);
+  harness().step();
+  EXPECT_EQ(harness().director()->getRunningScene(), c);
+  for (const auto& e : journal) EXPECT_NE(e.who, "B") << e;
+}
+
+TEST_F(SceneSwitch, AReplaceFromAnEntryHookWaitsForTheNextFrame) {
+  struct Chain : Scene {
+    Scene* then = nullptr;
+    void onEnterTransitionDidFinish() override {
+      Scene::onEnterTransitionDidFinish();
+      if (then) Director::getInstance()->replaceScene(then);
+    }
+  };
+  auto* bridge = new Chain();
+  bridge->init();
+  bridge->setName("bridge");
+  bridge->autorelease();
+  RecScene* target = RecScene::make("T", &journal);
+  bridge->then = target;
+  harness().director()->replaceScene(bridge);
+  harness().step();
+  EXPECT_EQ(harness().director()->getRunningScene(), bridge);
+  harness().step();
+  EXPECT_EQ(harness().director()->getRunningScene(), target);
+}
+
+TEST_F(SceneSwitch, FadeEntersTheNewSceneAtTheStartAndFinishesItAtTheEnd) {
+  journal.clear();
+  RecScene* b = RecScene::make("B", &journal);
+  TransitionFade* fade = TransitionFade::create(1.f, b, Color3B::WHITE);
+  fade->setName("fade");
+  harness().director()->replaceScene(fade);
+  harness().step();
+  EXPECT_EQ(harness().director()->getRunningScene(), fade);
+  EXPECT_EQ(journal, (Journal{{"A", "exitStart", "fade"}, {"B", "enter", "fade"}}));
+  EXPECT_TRUE(a->isRunning());
+  EXPECT_TRUE(b->isRunning());
+  EXPECT_EQ(fade->getFadeColor(), Color3B::WHITE);
+
+  // Half way the colour is full and the incoming scene is the one shown.
+  harness().step(29);
+  EXPECT_GT(fade->getFadeLayer()->getOpacity(), 240);
+  EXPECT_TRUE(a->isVisible());
+  harness().step(2);
+  EXPECT_FALSE(a->isVisible());
+  EXPECT_TRUE(b->isVisible());
+  EXPECT_EQ(journal.size(), 2u);
+
+  // 60 frames of 1/60 s after the switch, the fade ends and hands over.
+  harness().step(28);
+  EXPECT_EQ(harness().director()->getRunningScene(), fade);
+  harness().step();
+  EXPECT_EQ(harness().director()->getRunningScene(), b);
+  EXPECT_EQ(journal, (Journal{{"A", "exitStart", "fade"},
+                              {"B", "enter", "fade"},
+                              {"A", "exit", "fade"},
+                              {"A", "cleanup", "fade"},
+                              {"B", "enterDone", "B"}}));
+  EXPECT_FALSE(a->isRunning());
+  EXPECT_TRUE(b->isRunning());
+  EXPECT_TRUE(harness().director()->getEventDispatcher()->isEnabled());
+}
+
+TEST_F(SceneSwitch, TouchesAreOffDuringTheFade) {
+  RecScene* b = RecScene::make("B", &journal);
+  int touches = 0;
+  auto* listener = EventListenerTouchOneByOne::create();
+  listener->onTouchBegan = [&](Touch*, Event*) {
+    ++touches;
+    return false;
+  };
+  harness().director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, b);
+  harness().director()->replaceScene(TransitionFade::create(0.5f, b));
+  harness().step();
+  harness().tap({1, 1});
+  EXPECT_EQ(touches, 0);
+  harness().step(30);
+  EXPECT_EQ(harness().director()->getRunningScene(), b);
+  harness().tap({1, 1});
+  EXPECT_EQ(touches, 1);
+}
+
+TEST_F(SceneSwitch, AReplaceDuringAFadeEndsBothScenesOfTheFade) {
+  journal.clear();
+  RecScene* b = RecScene::make("B", &journal);
+  b->retain();
+  RecScene* c = RecScene::make("C", &journal);
+  harness().director()->replaceScene(TransitionFade::create(1.f, b));
+  harness().step(10);
+  harness().director()->replaceScene(c);
+  harness().step();
+  EXPECT_EQ(harness().director()->getRunningScene(), c);
+  EXPECT_FALSE(a->isRunning());
+  EXPECT_FALSE(b->isRunning());
+  int cleanups = 0;
+  for (const auto& e : journal) cleanups += e.hook == "cleanup";
+  EXPECT_EQ(cleanups, 2);
+  EXPECT_TRUE(harness().director()->getEventDispatcher()->isEnabled());
+  harness().step(70);  // the abandoned fade never switches back
+  EXPECT_EQ(harness().director()->getRunningScene(), c);
+  b->release();
+}
+
+TEST_F(SceneSwitch, AZeroLengthFadeSwitchesOnTheNextFrame) {
+  RecScene* b = RecScene::make("B", &journal);
+  harness().director()->replaceScene(TransitionFade::create(0.f, b));
+  harness().step();
+  harness().step();
+  EXPECT_EQ(harness().director()->getRunningScene(), b);
+}
+
+// --- loop control ---------------------------------------------------------------------------
+
+TEST_F(SceneSwitch, AStoppedLoopRunsNothingAndKeepsQueuedInput) {
+  int ticks = 0;
+  a->schedule([&](float) { ++ticks; }, "tick");
+  harness().step(2);
+  int before = ticks;
+  harness().director()->stopAnimation();
+  EXPECT_FALSE(harness().director()->isAnimating());
+  harness().touchBegin(0, {1, 1});
+  harness().step(5);
+  EXPECT_EQ(ticks, before);
+  EXPECT_EQ(harness().director()->getQueuedInputCount(), 1u);
+  harness().director()->startAnimation();
+  harness().step();
+  EXPECT_EQ(ticks, before + 1);
+  EXPECT_EQ(harness().director()->getQueuedInputCount(), 0u);
+}
+
+TEST_F(SceneSwitch, EndTakesTheSceneOffStageAtTheNextFrame) {
+  journal.clear();
+  harness().director()->end();
+  EXPECT_TRUE(journal.empty());
+  harness().step();
+  EXPECT_TRUE(harness().director()->hasEnded());
+  EXPECT_EQ(harness().director()->getRunningScene(), nullptr);
+  EXPECT_EQ(journal, (Journal{{"A", "exitStart", "A"}, {"A", "exit", "A"}, {"A", "cleanup", "A"}}));
+  EXPECT_TRUE(harness().director()->getOpenGLView()->windowShouldClose());
+}
+
+TEST_F(SceneSwitch, TheFrameIntervalIsTheStep) {
+  harness().director()->setAnimationInterval(1.0 / 30.0);
+  float seen = 0.f;
+  a->schedule([&](float dt) { seen = dt; }, "dt");
+  harness().step(2);
+  EXPECT_FLOAT_EQ(seen, 1.f / 30.f);
+  harness().director()->setAnimationInterval(0.0);  // refused
+  EXPECT_DOUBLE_EQ(harness().director()->getAnimationInterval(), 1.0 / 30.0);
+}
+
+TEST(DirectorReset, ResetTearsEverythingDownAndTheNextInstanceIsFresh) {
+  Journal journal;
+  {
+    Harness h;
+    RecScene* s = RecScene::make("S", &journal);
+    h.runScene(s);
+    int ticks = 0;
+    s->schedule([&](float) { ++ticks; }, "t");
+    Director::reset();
+    EXPECT_EQ(journal.back(), (HookEntry{"S", "cleanup", "S"}));
+    Director* fresh = Director::getInstance();
+    EXPECT_EQ(fresh->getRunningScene(), nullptr);
+    EXPECT_EQ(fresh->getScheduler()->getTimerCount(), 0u);
+    EXPECT_EQ(SchedulerHook::current(), fresh->getScheduler());
+  }
+}
+
+}  // namespace
+}  // namespace engine::test

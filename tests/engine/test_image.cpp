@@ -1,0 +1,213 @@
+// PNG decoding of every colour type and depth, the failure paths, and the encoder's round trip.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "PlatformFixture.h"
+#include "PngFixture.h"
+#include "engine/Image.h"
+
+namespace engine::test {
+namespace {
+
+struct DecodeCase {
+  const char* name;
+  PngSpec spec;
+  std::vector<Color4B> expected;  // premultiplied, row by row
+  bool hasAlpha;
+};
+
+const std::vector<DecodeCase>& decodeCases() {
+  static const std::vector<DecodeCase> cases = {
+      {"grey1",
+       {2, 1, 1, 0, 0, {0, 0b10000000}, {}, {}},
+       {{255, 255, 255, 255}, {0, 0, 0, 255}},
+       false},
+      {"grey4_trns",
+       {2, 1, 4, 0, 0, {0, 0x3F}, {}, {0x00, 0x0F}},  // grey 15 is the transparent key
+       {{51, 51, 51, 255}, {0, 0, 0, 0}},
+       true},
+      {"grey8", {1, 1, 8, 0, 0, {0, 0x80}, {}, {}}, {{128, 128, 128, 255}}, false},
+      {"grey16", {1, 1, 16, 0, 0, {0, 0x80, 0x80}, {}, {}}, {{128, 128, 128, 255}}, false},
+      {"grey_alpha8", {1, 1, 8, 4, 0, {0, 200, 128}, {}, {}}, {{100, 100, 100, 128}}, true},
+      {"grey_alpha16",
+       {1, 1, 16, 4, 0, {0, 0xFF, 0xFF, 0x80, 0x80}, {}, {}},
+       {{128, 128, 128, 128}},
+       true},
+      {"rgb8",
+       {2, 1, 8, 2, 0, {0, 10, 20, 30, 250, 251, 252}, {}, {}},
+       {{10, 20, 30, 255}, {250, 251, 252, 255}},
+       false},
+      {"rgb8_trns",
+       {2, 1, 8, 2, 0, {0, 10, 20, 30, 1, 2, 3}, {}, {0, 1, 0, 2, 0, 3}},
+       {{10, 20, 30, 255}, {0, 0, 0, 0}},
+       true},
+      {"rgb16",
+       {1, 1, 16, 2, 0, {0, 0x0A, 0x0A, 0x14, 0x14, 0xFF, 0xFF}, {}, {}},
+       {{10, 20, 255, 255}},
+       false},
+      {"rgba8",
+       {3, 1, 8, 6, 0, {0, 255, 0, 0, 0, 255, 128, 0, 128, 1, 2, 3, 255}, {}, {}},
+       {{0, 0, 0, 0}, {128, 64, 0, 128}, {1, 2, 3, 255}},
+       true},
+      {"rgba16",
+       {1, 1, 16, 6, 0, {0, 0xFF, 0xFF, 0, 0, 0x80, 0x80, 0x80, 0x80}, {}, {}},
+       {{128, 0, 64, 128}},
+       true},
+      {"palette8_trns",
+       {2, 1, 8, 3, 0, {0, 0, 1}, {255, 0, 0, 0, 0, 255}, {0x80}},
+       {{128, 0, 0, 128}, {0, 0, 255, 255}},
+       true},
+      {"palette2",
+       {3, 1, 2, 3, 0, {0, 0b00011000}, {9, 8, 7, 1, 2, 3, 200, 100, 50}, {}},
+       {{9, 8, 7, 255}, {1, 2, 3, 255}, {200, 100, 50, 255}},
+       false},
+      // Adam7 on 2x2: pass 1 holds (0,0), pass 6 holds (1,0), pass 7 holds the bottom row.
+      {"rgb8_interlaced_2x2",
+       {2, 2, 8, 2, 1, {0, 1, 1, 1, 0, 2, 2, 2, 0, 3, 3, 3, 4, 4, 4}, {}, {}},
+       {{1, 1, 1, 255}, {2, 2, 2, 255}, {3, 3, 3, 255}, {4, 4, 4, 255}},
+       false},
+      {"two_rows_top_first",
+       {1, 2, 8, 0, 0, {0, 10, 0, 20}, {}, {}},
+       {{10, 10, 10, 255}, {20, 20, 20, 255}},
+       false},
+  };
+  return cases;
+}
+
+class ImageDecode : public PlatformFixture, public ::testing::WithParamInterface<DecodeCase> {};
+
+TEST_P(ImageDecode, ExpandsToPremultipliedRgba) {
+  const DecodeCase& c = GetParam();
+  std::string file = writeFile(std::string("res/") + c.name + ".png", makePng(c.spec));
+  Image image;
+  ASSERT_TRUE(image.initWithImageFile(file)) << ::testing::PrintToString(Log::texts());
+  ASSERT_EQ(image.getWidth(), static_cast<int>(c.spec.width));
+  ASSERT_EQ(image.getHeight(), static_cast<int>(c.spec.height));
+  EXPECT_EQ(image.hasAlpha(), c.hasAlpha);
+  ASSERT_EQ(image.getData().size(), c.expected.size() * 4);
+  for (size_t i = 0; i < c.expected.size(); ++i) {
+    int x = static_cast<int>(i % c.spec.width);
+    int y = static_cast<int>(i / c.spec.width);
+    EXPECT_EQ(image.getPixel(x, y), c.expected[i]) << "pixel " << x << "," << y;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ColourTypes, ImageDecode, ::testing::ValuesIn(decodeCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+using ImageFailures = PlatformFixture;
+
+TEST_F(ImageFailures, MissingEmptyAndUndecodableFilesFailWithALogLine) {
+  std::vector<uint8_t> good = makePng({4, 4, 8, 6, 0, std::vector<uint8_t>(4 * 17, 7), {}, {}});
+  std::vector<uint8_t> truncated(good.begin(), good.begin() + static_cast<long>(good.size() / 2));
+  std::vector<uint8_t> badCrc = good;
+  badCrc[good.size() - 20] ^= 0xFF;  // inside the IDAT data, so its CRC no longer matches
+  std::vector<uint8_t> noData(good.begin(), good.begin() + 33);  // signature and header only
+  // A header announcing 30000 x 30000 must be refused rather than allocated.
+  std::vector<uint8_t> huge = makePng({30000, 30000, 8, 6, 0, {0, 1, 2, 3, 4}, {}, {}});
+  struct Row {
+    const char* name;
+    std::string file;  // empty: the file does not exist
+    std::string bytes;
+  };
+  std::vector<Row> rows = {
+      {"missing", "", ""},
+      {"empty", "res/empty.png", ""},
+      {"text", "res/text.png", "this is not a picture"},
+      {"truncated", "res/truncated.png", std::string(truncated.begin(), truncated.end())},
+      {"bad_crc", "res/bad_crc.png", std::string(badCrc.begin(), badCrc.end())},
+      {"no_data", "res/no_data.png", std::string(noData.begin(), noData.end())},
+      {"huge", "res/huge.png", std::string(huge.begin(), huge.end())},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Log::clear();
+    std::string full =
+        row.file.empty() ? path("res/nothing_here.png") : writeFile(row.file, row.bytes);
+    Image image;
+    EXPECT_FALSE(image.initWithImageFile(full));
+    EXPECT_TRUE(image.isEmpty());
+    EXPECT_EQ(image.getData().size(), 0u);
+    std::vector<std::string> lines = Log::texts();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(full), std::string::npos) << lines[0];
+  }
+}
+
+TEST_F(ImageFailures, AFailedDecodeLeavesNoOldPicture) {
+  std::vector<uint8_t> png = makePng({1, 1, 8, 0, 0, {0, 9}, {}, {}});
+  Image image;
+  ASSERT_TRUE(image.initWithImageData(png.data(), png.size()));
+  const uint8_t junk[] = {1, 2, 3};
+  EXPECT_FALSE(image.initWithImageData(junk, sizeof junk));
+  EXPECT_TRUE(image.isEmpty());
+}
+
+TEST(ImagePremultiply, UnpremultiplyThenPremultiplyGivesBackEveryStoredValue) {
+  // A picture saved with alpha and read back must not drift, whatever the alpha.
+  for (int a = 0; a <= 255; ++a) {
+    for (int c = 0; c <= a; ++c) {
+      Color4B stored{static_cast<uint8_t>(c), 0, static_cast<uint8_t>(a - c),
+                     static_cast<uint8_t>(a)};
+      if (a == 0) stored = {0, 0, 0, 0};
+      Color4B back = Image::premultiply(Image::unpremultiply(stored));
+      ASSERT_EQ(back, stored) << "alpha " << a << " colour " << c;
+    }
+  }
+}
+
+using ImageEncode = PlatformFixture;
+
+TEST_F(ImageEncode, RoundTripKeepsColoursAndAlpha) {
+  const std::vector<Color4B> straight = {{255, 0, 0, 255},   {0, 255, 0, 128},
+                                         {0, 0, 255, 1},     {12, 34, 56, 0},
+                                         {200, 100, 50, 77}, {255, 255, 255, 254}};
+  std::vector<uint8_t> raw;
+  for (const Color4B& c : straight) raw.insert(raw.end(), {c.r, c.g, c.b, c.a});
+  Image source;
+  ASSERT_TRUE(source.initWithRawData(raw.data(), 3, 2, false));
+
+  std::string file = writable() + "round.png";
+  ASSERT_TRUE(source.saveToFile(file, true));
+  EXPECT_FALSE(std::filesystem::exists(file + ".tmp"));
+  Image back;
+  ASSERT_TRUE(back.initWithImageFile(file));
+  ASSERT_EQ(back.getWidth(), 3);
+  ASSERT_EQ(back.getHeight(), 2);
+  EXPECT_TRUE(back.hasAlpha());
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(back.getPixel(i % 3, i / 3), Image::premultiply(straight[static_cast<size_t>(i)]))
+        << "pixel " << i;
+  }
+}
+
+TEST_F(ImageEncode, WithoutAlphaStoresOpaqueColoursAsShown) {
+  // Dropping alpha keeps what the picture looks like over black: the premultiplied colour.
+  const uint8_t raw[] = {255, 255, 255, 128, 10, 20, 30, 255};
+  Image source;
+  ASSERT_TRUE(source.initWithRawData(raw, 2, 1, false));
+  std::vector<uint8_t> png = source.encodePng(false);
+  Image back;
+  ASSERT_TRUE(back.initWithImageData(png.data(), png.size()));
+  EXPECT_FALSE(back.hasAlpha());
+  EXPECT_EQ(back.getPixel(0, 0), (Color4B{128, 128, 128, 255}));
+  EXPECT_EQ(back.getPixel(1, 0), (Color4B{10, 20, 30, 255}));
+}
+
+TEST_F(ImageEncode, SavingAnEmptyImageOrIntoAMissingFolderFails) {
+  Image empty;
+  EXPECT_FALSE(empty.saveToFile(writable() + "empty.png"));
+  EXPECT_FALSE(std::filesystem::exists(writable() + "empty.png"));
+
+  const uint8_t raw[] = {1, 2, 3, 255};
+  Image one;
+  ASSERT_TRUE(one.initWithRawData(raw, 1, 1, true));
+  Log::clear();
+  EXPECT_FALSE(one.saveToFile(writable() + "no/such/folder/x.png"));
+  EXPECT_TRUE(Log::contains("no/such/folder/x.png"));
+}
+
+}  // namespace
+}  // namespace engine::test

@@ -1,0 +1,57 @@
+// The engine and platform logs: formatting, capture and clearing, and use from several threads.
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "PlatformFixture.h"
+
+namespace engine::test {
+namespace {
+
+using LogTest = PlatformFixture;
+
+TEST_F(LogTest, CapturesBothLogsInOrder) {
+  log("popup_alert::show()");
+  log("-----------------------------------   %ld", 1481000000L);
+  log(std::string("100% sure %s"));  // text, not a format
+  platformLog(LogLevel::Debug, "main", "start hook");
+  log("%s=%d", "draw", 3);
+  std::vector<LogLine> lines = Log::lines();
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[0].text, "popup_alert::show()");
+  EXPECT_EQ(lines[1].text, "-----------------------------------   1481000000");
+  EXPECT_EQ(lines[2].text, "100% sure %s");
+  EXPECT_FALSE(lines[2].platform);
+  EXPECT_TRUE(lines[3].platform);
+  EXPECT_EQ(lines[3].tag, "main");
+  EXPECT_EQ(lines[3].level, LogLevel::Debug);
+  EXPECT_EQ(lines[3].text, "start hook");
+  EXPECT_EQ(lines[4].text, "draw=3");
+  EXPECT_TRUE(Log::contains("sure"));
+  EXPECT_FALSE(Log::contains("absent"));
+  Log::clear();
+  EXPECT_TRUE(Log::lines().empty());
+}
+
+TEST_F(LogTest, LongLinesAreKeptWhole) {
+  std::string longText(5000, 'x');
+  log("%s|", longText.c_str());
+  ASSERT_EQ(Log::texts().size(), 1u);
+  EXPECT_EQ(Log::texts()[0], longText + "|");
+}
+
+TEST_F(LogTest, LinesFromSeveralThreadsAreAllKept) {
+  // The cloud worker logs from its own thread.
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([t] {
+      for (int i = 0; i < 250; ++i) log("thread %d line %d", t, i);
+    });
+  }
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(Log::lines().size(), 1000u);
+}
+
+}  // namespace
+}  // namespace engine::test

@@ -1,0 +1,66 @@
+#include "StandinProcess.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+StandinProcess::StandinProcess(std::filesystem::path dataFolder) : data_(std::move(dataFolder)) {
+  errLog_ = data_.parent_path() / (data_.filename().string() + ".stderr");
+  int in[2];
+  int out[2];
+  if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) {
+    throw std::runtime_error("pipe failed");
+  }
+  pid_ = ::fork();
+  if (pid_ == 0) {
+    ::dup2(in[0], STDIN_FILENO);
+    ::dup2(out[1], STDOUT_FILENO);
+    int err = ::open(errLog_.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    ::dup2(err, STDERR_FILENO);
+    ::execl(VUMBO_STANDIN_PATH, VUMBO_STANDIN_PATH, "--data", data_.c_str(), "--port", "0",
+            "--exit-on-stdin-eof", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(in[0]);
+  ::close(out[1]);
+  stdinWrite_ = in[1];
+  // Read the first line: "port N".
+  std::string line;
+  char c;
+  while (::read(out[0], &c, 1) == 1) {
+    stdout_.push_back(c);
+    if (c == '\n') break;
+  }
+  // Keep reading stdout in the background is not needed: the program writes one line only.
+  ::close(out[0]);
+  if (stdout_.rfind("port ", 0) != 0) {
+    stop();
+    throw std::runtime_error("vumbo-standin did not start: " + standardError());
+  }
+  port_ = std::stoi(stdout_.substr(5));
+}
+
+StandinProcess::~StandinProcess() { stop(); }
+
+int StandinProcess::stop() {
+  if (pid_ <= 0) return -1;
+  ::kill(pid_, SIGTERM);
+  int status = 0;
+  ::waitpid(pid_, &status, 0);
+  pid_ = -1;
+  if (stdinWrite_ >= 0) ::close(stdinWrite_);
+  stdinWrite_ = -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string StandinProcess::standardError() const {
+  std::ifstream in(errLog_);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+
+// The real vumbo-standin program, started on a free port in a data folder. It is started with
+// --exit-on-stdin-eof on a pipe, so it ends with the test process even after a crash.
+class StandinProcess {
+ public:
+  explicit StandinProcess(std::filesystem::path dataFolder);
+  ~StandinProcess();
+  StandinProcess(const StandinProcess&) = delete;
+  StandinProcess& operator=(const StandinProcess&) = delete;
+
+  // Sends SIGTERM and waits; returns the exit status (or -1 when it did not end normally).
+  int stop();
+
+  int port() const { return port_; }
+  const std::string& standardOutput() const { return stdout_; }
+  // Everything the program wrote to stderr so far (read from its log file).
+  std::string standardError() const;
+
+ private:
+  std::filesystem::path data_;
+  std::filesystem::path errLog_;
+  pid_t pid_ = -1;
+  int stdinWrite_ = -1;
+  int port_ = 0;
+  std::string stdout_;
+};
