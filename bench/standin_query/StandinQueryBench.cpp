@@ -44,7 +44,8 @@ struct Fixture {
   std::string lookupName;  // the file name of one stored document
 
   Fixture() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "standin-bench-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "standin-bench-XXXXXX").string();
     folder = ::mkdtemp(pattern.data());
     installation = DataFolder::prepare(folder, systemWallClock());
     populate();
@@ -105,7 +106,8 @@ struct Fixture {
     std::string url = "https://127.0.0.1:" + std::to_string(port) + "/cloud/1.0";
     for (const auto& s : segments) url += "/" + signing::urlencode(s);
     url += "?";
-    for (const auto& [k, v] : query) url += signing::urlencode(k) + "=" + signing::urlencode(v) + "&";
+    for (const auto& [k, v] : query)
+      url += signing::urlencode(k) + "=" + signing::urlencode(v) + "&";
     curl_slist* headers = nullptr;
     for (const std::string& line :
          {"apiKey:" + installation.apiKey, "timeStamp:" + timeStamp,
@@ -121,14 +123,19 @@ struct Fixture {
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     long status = -1;
-    if (curl_easy_perform(curl) == CURLE_OK) curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    if (curl_easy_perform(curl) == CURLE_OK)
+      curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     curl_slist_free_all(headers);
     return status;
   }
 
   long paged(const std::string& query, const std::string& orderKey) {
     return get({"storage", "findDocsByQuery", "dbName", "page", "collectionName", "obj", "9", "0"},
-               {{"dbName", "page"}, {"collectionName", "obj"}, {"jsonQuery", query}, {"max", "9"}, {"offset", "0"}},
+               {{"dbName", "page"},
+                {"collectionName", "obj"},
+                {"jsonQuery", query},
+                {"max", "9"},
+                {"offset", "0"}},
                {{"jsonQuery", query}, {"orderByKey", orderKey}, {"orderByType", "DESCENDING"}});
   }
 };
@@ -169,7 +176,9 @@ void BM_Baseline_KeyValueLookup(benchmark::State& state) {
   f.baselineP50 = measure(state, [&] {
     return f.get({"storage", "findDocByKV", "dbName", "page", "collectionName", "obj", "filename",
                   f.lookupName},
-                 {{"dbName", "page"}, {"collectionName", "obj"}, {"key", "filename"},
+                 {{"dbName", "page"},
+                  {"collectionName", "obj"},
+                  {"key", "filename"},
                   {"value", f.lookupName}},
                  {});
   });
@@ -197,7 +206,10 @@ void BM_Gallery_HeartsThisWeek(benchmark::State& state) {
   reportRatio(state, p50);
 }
 
-BENCHMARK(BM_Baseline_KeyValueLookup)->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Baseline_KeyValueLookup)
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_Gallery_NewestFirst)->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Gallery_HeartsThisWeek)->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime();
 

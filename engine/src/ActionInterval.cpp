@@ -12,7 +12,9 @@ bool ActionInterval::initWithDuration(float duration) {
   return true;
 }
 
-bool ActionInterval::isDone() const { return elapsed_ + kTimeEpsilon >= duration_; }
+bool ActionInterval::isDone() const {
+  return elapsed_ + kTimeEpsilon >= duration_;
+}
 
 void ActionInterval::startWithTarget(Node* target) {
   FiniteTimeAction::startWithTarget(target);

@@ -10,7 +10,9 @@
 
 namespace engine {
 
-Animate* Animate::create(Animation* animation) { return createAutoreleased<Animate>(animation); }
+Animate* Animate::create(Animation* animation) {
+  return createAutoreleased<Animate>(animation);
+}
 
 Animate::~Animate() {
   if (originalFrame_) originalFrame_->release();
@@ -83,7 +85,9 @@ void Animate::stop() {
   ActionInterval::stop();
 }
 
-Animate* Animate::clone() const { return Animate::create(animation_->clone()); }
+Animate* Animate::clone() const {
+  return Animate::create(animation_->clone());
+}
 
 Animate* Animate::reverse() const {
   std::vector<AnimationFrame*> reversed;

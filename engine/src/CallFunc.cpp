@@ -18,6 +18,8 @@ void CallFunc::update(float /*t*/) {
   func();
 }
 
-CallFunc* CallFunc::clone() const { return CallFunc::create(func_); }
+CallFunc* CallFunc::clone() const {
+  return CallFunc::create(func_);
+}
 
 }  // namespace engine

@@ -5,11 +5,17 @@
 
 namespace engine {
 
-EaseBackIn* EaseBackIn::create(ActionInterval* action) { return createAutoreleased<EaseBackIn>(action); }
+EaseBackIn* EaseBackIn::create(ActionInterval* action) {
+  return createAutoreleased<EaseBackIn>(action);
+}
 
-float EaseBackIn::ease(float t) const { return tween::backIn(t); }
+float EaseBackIn::ease(float t) const {
+  return tween::backIn(t);
+}
 
-EaseBackIn* EaseBackIn::clone() const { return EaseBackIn::create(inner_->clone()); }
+EaseBackIn* EaseBackIn::clone() const {
+  return EaseBackIn::create(inner_->clone());
+}
 
 ActionEase* EaseBackIn::reverse() const {
   ActionInterval* back = inner_->reverse();

@@ -4,11 +4,17 @@
 
 namespace engine {
 
-EaseBackInOut* EaseBackInOut::create(ActionInterval* action) { return createAutoreleased<EaseBackInOut>(action); }
+EaseBackInOut* EaseBackInOut::create(ActionInterval* action) {
+  return createAutoreleased<EaseBackInOut>(action);
+}
 
-float EaseBackInOut::ease(float t) const { return tween::backInOut(t); }
+float EaseBackInOut::ease(float t) const {
+  return tween::backInOut(t);
+}
 
-EaseBackInOut* EaseBackInOut::clone() const { return EaseBackInOut::create(inner_->clone()); }
+EaseBackInOut* EaseBackInOut::clone() const {
+  return EaseBackInOut::create(inner_->clone());
+}
 
 ActionEase* EaseBackInOut::reverse() const {
   ActionInterval* back = inner_->reverse();

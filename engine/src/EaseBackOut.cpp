@@ -5,11 +5,17 @@
 
 namespace engine {
 
-EaseBackOut* EaseBackOut::create(ActionInterval* action) { return createAutoreleased<EaseBackOut>(action); }
+EaseBackOut* EaseBackOut::create(ActionInterval* action) {
+  return createAutoreleased<EaseBackOut>(action);
+}
 
-float EaseBackOut::ease(float t) const { return tween::backOut(t); }
+float EaseBackOut::ease(float t) const {
+  return tween::backOut(t);
+}
 
-EaseBackOut* EaseBackOut::clone() const { return EaseBackOut::create(inner_->clone()); }
+EaseBackOut* EaseBackOut::clone() const {
+  return EaseBackOut::create(inner_->clone());
+}
 
 ActionEase* EaseBackOut::reverse() const {
   ActionInterval* back = inner_->reverse();

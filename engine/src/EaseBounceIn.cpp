@@ -5,11 +5,17 @@
 
 namespace engine {
 
-EaseBounceIn* EaseBounceIn::create(ActionInterval* action) { return createAutoreleased<EaseBounceIn>(action); }
+EaseBounceIn* EaseBounceIn::create(ActionInterval* action) {
+  return createAutoreleased<EaseBounceIn>(action);
+}
 
-float EaseBounceIn::ease(float t) const { return tween::bounceIn(t); }
+float EaseBounceIn::ease(float t) const {
+  return tween::bounceIn(t);
+}
 
-EaseBounceIn* EaseBounceIn::clone() const { return EaseBounceIn::create(inner_->clone()); }
+EaseBounceIn* EaseBounceIn::clone() const {
+  return EaseBounceIn::create(inner_->clone());
+}
 
 ActionEase* EaseBounceIn::reverse() const {
   ActionInterval* back = inner_->reverse();

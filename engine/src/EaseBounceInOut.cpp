@@ -4,11 +4,17 @@
 
 namespace engine {
 
-EaseBounceInOut* EaseBounceInOut::create(ActionInterval* action) { return createAutoreleased<EaseBounceInOut>(action); }
+EaseBounceInOut* EaseBounceInOut::create(ActionInterval* action) {
+  return createAutoreleased<EaseBounceInOut>(action);
+}
 
-float EaseBounceInOut::ease(float t) const { return tween::bounceInOut(t); }
+float EaseBounceInOut::ease(float t) const {
+  return tween::bounceInOut(t);
+}
 
-EaseBounceInOut* EaseBounceInOut::clone() const { return EaseBounceInOut::create(inner_->clone()); }
+EaseBounceInOut* EaseBounceInOut::clone() const {
+  return EaseBounceInOut::create(inner_->clone());
+}
 
 ActionEase* EaseBounceInOut::reverse() const {
   ActionInterval* back = inner_->reverse();

@@ -5,11 +5,17 @@
 
 namespace engine {
 
-EaseBounceOut* EaseBounceOut::create(ActionInterval* action) { return createAutoreleased<EaseBounceOut>(action); }
+EaseBounceOut* EaseBounceOut::create(ActionInterval* action) {
+  return createAutoreleased<EaseBounceOut>(action);
+}
 
-float EaseBounceOut::ease(float t) const { return tween::bounceOut(t); }
+float EaseBounceOut::ease(float t) const {
+  return tween::bounceOut(t);
+}
 
-EaseBounceOut* EaseBounceOut::clone() const { return EaseBounceOut::create(inner_->clone()); }
+EaseBounceOut* EaseBounceOut::clone() const {
+  return EaseBounceOut::create(inner_->clone());
+}
 
 ActionEase* EaseBounceOut::reverse() const {
   ActionInterval* back = inner_->reverse();

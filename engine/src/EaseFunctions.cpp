@@ -51,7 +51,9 @@ float bounceOut(float t) {
   return pinned(t, v);
 }
 
-float bounceIn(float t) { return pinned(t, 1.f - bounceOut(1.f - t)); }
+float bounceIn(float t) {
+  return pinned(t, 1.f - bounceOut(1.f - t));
+}
 
 float bounceInOut(float t) {
   float v = t < 0.5f ? 0.5f * bounceIn(t * 2.f) : 0.5f * bounceOut(t * 2.f - 1.f) + 0.5f;

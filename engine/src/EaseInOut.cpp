@@ -4,11 +4,17 @@
 
 namespace engine {
 
-EaseInOut* EaseInOut::create(ActionInterval* action, float rate) { return createAutoreleased<EaseInOut>(action, rate); }
+EaseInOut* EaseInOut::create(ActionInterval* action, float rate) {
+  return createAutoreleased<EaseInOut>(action, rate);
+}
 
-float EaseInOut::ease(float t) const { return tween::easeInOut(t, rate_); }
+float EaseInOut::ease(float t) const {
+  return tween::easeInOut(t, rate_);
+}
 
-EaseInOut* EaseInOut::clone() const { return EaseInOut::create(inner_->clone(), rate_); }
+EaseInOut* EaseInOut::clone() const {
+  return EaseInOut::create(inner_->clone(), rate_);
+}
 
 ActionEase* EaseInOut::reverse() const {
   ActionInterval* back = inner_->reverse();

@@ -4,11 +4,17 @@
 
 namespace engine {
 
-EaseOut* EaseOut::create(ActionInterval* action, float rate) { return createAutoreleased<EaseOut>(action, rate); }
+EaseOut* EaseOut::create(ActionInterval* action, float rate) {
+  return createAutoreleased<EaseOut>(action, rate);
+}
 
-float EaseOut::ease(float t) const { return tween::easeOut(t, rate_); }
+float EaseOut::ease(float t) const {
+  return tween::easeOut(t, rate_);
+}
 
-EaseOut* EaseOut::clone() const { return EaseOut::create(inner_->clone(), rate_); }
+EaseOut* EaseOut::clone() const {
+  return EaseOut::create(inner_->clone(), rate_);
+}
 
 ActionEase* EaseOut::reverse() const {
   ActionInterval* back = inner_->reverse();

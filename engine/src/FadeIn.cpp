@@ -4,12 +4,20 @@
 
 namespace engine {
 
-FadeIn* FadeIn::create(float duration) { return createAutoreleased<FadeIn>(duration); }
+FadeIn* FadeIn::create(float duration) {
+  return createAutoreleased<FadeIn>(duration);
+}
 
-bool FadeIn::init(float duration) { return FadeTo::init(duration, 255); }
+bool FadeIn::init(float duration) {
+  return FadeTo::init(duration, 255);
+}
 
-FadeIn* FadeIn::clone() const { return FadeIn::create(duration_); }
+FadeIn* FadeIn::clone() const {
+  return FadeIn::create(duration_);
+}
 
-FadeTo* FadeIn::reverse() const { return FadeOut::create(duration_); }
+FadeTo* FadeIn::reverse() const {
+  return FadeOut::create(duration_);
+}
 
 }  // namespace engine

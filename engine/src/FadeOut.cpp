@@ -4,12 +4,20 @@
 
 namespace engine {
 
-FadeOut* FadeOut::create(float duration) { return createAutoreleased<FadeOut>(duration); }
+FadeOut* FadeOut::create(float duration) {
+  return createAutoreleased<FadeOut>(duration);
+}
 
-bool FadeOut::init(float duration) { return FadeTo::init(duration, 0); }
+bool FadeOut::init(float duration) {
+  return FadeTo::init(duration, 0);
+}
 
-FadeOut* FadeOut::clone() const { return FadeOut::create(duration_); }
+FadeOut* FadeOut::clone() const {
+  return FadeOut::create(duration_);
+}
 
-FadeTo* FadeOut::reverse() const { return FadeIn::create(duration_); }
+FadeTo* FadeOut::reverse() const {
+  return FadeIn::create(duration_);
+}
 
 }  // namespace engine

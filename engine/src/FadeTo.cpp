@@ -30,6 +30,8 @@ void FadeTo::update(float t) {
   target_->setOpacity(static_cast<uint8_t>(std::clamp(std::lround(value), 0L, 255L)));
 }
 
-FadeTo* FadeTo::clone() const { return FadeTo::create(duration_, toOpacity_); }
+FadeTo* FadeTo::clone() const {
+  return FadeTo::create(duration_, toOpacity_);
+}
 
 }  // namespace engine

@@ -5,14 +5,20 @@
 
 namespace engine {
 
-Hide* Hide::create() { return createAutoreleased<Hide>(); }
+Hide* Hide::create() {
+  return createAutoreleased<Hide>();
+}
 
 void Hide::update(float /*t*/) {
   if (target_) target_->setVisible(false);
 }
 
-Hide* Hide::clone() const { return Hide::create(); }
+Hide* Hide::clone() const {
+  return Hide::create();
+}
 
-ActionInstant* Hide::reverse() const { return Show::create(); }
+ActionInstant* Hide::reverse() const {
+  return Show::create();
+}
 
 }  // namespace engine

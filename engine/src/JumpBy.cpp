@@ -36,8 +36,12 @@ void JumpBy::update(float t) {
   previousPosition_ = next;
 }
 
-JumpBy* JumpBy::clone() const { return JumpBy::create(duration_, delta_, height_, jumps_); }
+JumpBy* JumpBy::clone() const {
+  return JumpBy::create(duration_, delta_, height_, jumps_);
+}
 
-JumpBy* JumpBy::reverse() const { return JumpBy::create(duration_, -delta_, height_, jumps_); }
+JumpBy* JumpBy::reverse() const {
+  return JumpBy::create(duration_, -delta_, height_, jumps_);
+}
 
 }  // namespace engine

@@ -29,6 +29,8 @@ void JumpTo::update(float t) {
   JumpBy::update(t);
 }
 
-JumpTo* JumpTo::clone() const { return JumpTo::create(duration_, endPosition_, height_, jumps_); }
+JumpTo* JumpTo::clone() const {
+  return JumpTo::create(duration_, endPosition_, height_, jumps_);
+}
 
 }  // namespace engine

@@ -7,6 +7,11 @@
 namespace engine {
 
 MenuItemImage* MenuItemImage::create(const std::string& normalImage,
+                                     const std::string& selectedImage) {
+  return create(normalImage, selectedImage, "", nullptr);
+}
+
+MenuItemImage* MenuItemImage::create(const std::string& normalImage,
                                      const std::string& selectedImage, const Callback& callback) {
   return create(normalImage, selectedImage, "", callback);
 }

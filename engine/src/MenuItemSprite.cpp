@@ -8,6 +8,10 @@ constexpr int kSelectedTag = 0x2;
 constexpr int kDisabledTag = 0x3;
 }  // namespace
 
+MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected) {
+  return create(normal, selected, nullptr, nullptr);
+}
+
 MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, const Callback& callback) {
   return create(normal, selected, nullptr, callback);
 }

@@ -29,8 +29,12 @@ void MoveBy::update(float t) {
   previousPosition_ = next;
 }
 
-MoveBy* MoveBy::clone() const { return MoveBy::create(duration_, delta_); }
+MoveBy* MoveBy::clone() const {
+  return MoveBy::create(duration_, delta_);
+}
 
-MoveBy* MoveBy::reverse() const { return MoveBy::create(duration_, -delta_); }
+MoveBy* MoveBy::reverse() const {
+  return MoveBy::create(duration_, -delta_);
+}
 
 }  // namespace engine

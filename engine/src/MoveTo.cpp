@@ -30,6 +30,8 @@ void MoveTo::update(float t) {
   MoveBy::update(t);
 }
 
-MoveTo* MoveTo::clone() const { return MoveTo::create(duration_, endPosition_); }
+MoveTo* MoveTo::clone() const {
+  return MoveTo::create(duration_, endPosition_);
+}
 
 }  // namespace engine

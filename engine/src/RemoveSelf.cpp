@@ -4,7 +4,9 @@
 
 namespace engine {
 
-RemoveSelf* RemoveSelf::create(bool cleanup) { return createAutoreleased<RemoveSelf>(cleanup); }
+RemoveSelf* RemoveSelf::create(bool cleanup) {
+  return createAutoreleased<RemoveSelf>(cleanup);
+}
 
 bool RemoveSelf::init(bool cleanup) {
   cleanup_ = cleanup;
@@ -15,6 +17,8 @@ void RemoveSelf::update(float /*t*/) {
   if (target_) target_->removeFromParentAndCleanup(cleanup_);
 }
 
-RemoveSelf* RemoveSelf::clone() const { return RemoveSelf::create(cleanup_); }
+RemoveSelf* RemoveSelf::clone() const {
+  return RemoveSelf::create(cleanup_);
+}
 
 }  // namespace engine

@@ -36,14 +36,16 @@ void Repeat::update(float t) {
   if (!target) return;
   const double length = inner_->getDuration();
   const double time = static_cast<double>(t) * duration_;
-  const bool last = t >= 1.f;
+  // As in Sequence: the last round ends only at t == 1, so an overshooting easing shows.
+  const bool end = t == 1.f;
   while (completed_ < times_) {
     if (!innerRunning_) {
       inner_->startWithTarget(target);
       innerRunning_ = true;
     }
+    const bool lastRound = completed_ + 1 == times_;
     const bool roundEnds =
-        last || length <= 0.0 || time + kTimeEpsilon >= (completed_ + 1) * length;
+        end || length <= 0.0 || (!lastRound && time + kTimeEpsilon >= (completed_ + 1) * length);
     if (!roundEnds) break;
     inner_->update(1.f);
     inner_->stop();
@@ -63,7 +65,9 @@ void Repeat::stop() {
   ActionInterval::stop();
 }
 
-Repeat* Repeat::clone() const { return Repeat::create(inner_->clone(), times_); }
+Repeat* Repeat::clone() const {
+  return Repeat::create(inner_->clone(), times_);
+}
 
 Repeat* Repeat::reverse() const {
   FiniteTimeAction* back = inner_->reverse();

@@ -50,7 +50,9 @@ void RepeatForever::stop() {
   ActionInterval::stop();
 }
 
-RepeatForever* RepeatForever::clone() const { return RepeatForever::create(inner_->clone()); }
+RepeatForever* RepeatForever::clone() const {
+  return RepeatForever::create(inner_->clone());
+}
 
 RepeatForever* RepeatForever::reverse() const {
   ActionInterval* back = inner_->reverse();

@@ -23,8 +23,12 @@ void RotateBy::update(float t) {
   if (target_) target_->setRotation(startAngle_ + deltaAngle_ * t);
 }
 
-RotateBy* RotateBy::clone() const { return RotateBy::create(duration_, deltaAngle_); }
+RotateBy* RotateBy::clone() const {
+  return RotateBy::create(duration_, deltaAngle_);
+}
 
-RotateBy* RotateBy::reverse() const { return RotateBy::create(duration_, -deltaAngle_); }
+RotateBy* RotateBy::reverse() const {
+  return RotateBy::create(duration_, -deltaAngle_);
+}
 
 }  // namespace engine

@@ -32,6 +32,8 @@ void RotateTo::update(float t) {
   target_->setRotation(t == 1.f ? endAngle_ : startAngle_ + diffAngle_ * t);
 }
 
-RotateTo* RotateTo::clone() const { return RotateTo::create(duration_, endAngle_); }
+RotateTo* RotateTo::clone() const {
+  return RotateTo::create(duration_, endAngle_);
+}
 
 }  // namespace engine

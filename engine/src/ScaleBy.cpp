@@ -25,7 +25,9 @@ void ScaleBy::startWithTarget(Node* target) {
   endScaleY_ = startScaleY_ * factorY_;
 }
 
-ScaleBy* ScaleBy::clone() const { return ScaleBy::create(duration_, factorX_, factorY_); }
+ScaleBy* ScaleBy::clone() const {
+  return ScaleBy::create(duration_, factorX_, factorY_);
+}
 
 ScaleBy* ScaleBy::reverse() const {
   if (factorX_ == 0.f || factorY_ == 0.f) return nullptr;

@@ -35,6 +35,8 @@ void ScaleTo::update(float t) {
                     startScaleY_ + (endScaleY_ - startScaleY_) * t);
 }
 
-ScaleTo* ScaleTo::clone() const { return ScaleTo::create(duration_, endScaleX_, endScaleY_); }
+ScaleTo* ScaleTo::clone() const {
+  return ScaleTo::create(duration_, endScaleX_, endScaleY_);
+}
 
 }  // namespace engine

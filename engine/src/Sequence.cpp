@@ -34,17 +34,22 @@ void Sequence::update(float t) {
   Node* target = target_;
   if (!target) return;
   const double time = static_cast<double>(t) * duration_;
-  const bool last = t >= 1.f;
-  while (current_ < actions_.size()) {
+  // Only t == 1 ends the last step: an overshooting easing passes t > 1 mid-way, and the last
+  // step must show the overshoot rather than end early.
+  const bool end = t == 1.f;
+  const size_t count = actions_.size();
+  while (current_ < count) {
     FiniteTimeAction* action = actions_[current_];
     const double start = starts_[current_];
     const double length = action->getDuration();
+    const bool lastStep = current_ + 1 == count;
     if (!currentStarted_) {
-      if (!last && time + kTimeEpsilon < start) break;
+      if (!end && time + kTimeEpsilon < start) break;
       action->startWithTarget(target);
       currentStarted_ = true;
     }
-    if (last || length <= 0.0 || time + kTimeEpsilon >= start + length) {
+    const bool reachedEnd = time + kTimeEpsilon >= start + length;
+    if (end || length <= 0.0 || (reachedEnd && !lastStep)) {
       action->update(1.f);
       action->stop();
       ++current_;

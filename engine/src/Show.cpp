@@ -5,14 +5,20 @@
 
 namespace engine {
 
-Show* Show::create() { return createAutoreleased<Show>(); }
+Show* Show::create() {
+  return createAutoreleased<Show>();
+}
 
 void Show::update(float /*t*/) {
   if (target_) target_->setVisible(true);
 }
 
-Show* Show::clone() const { return Show::create(); }
+Show* Show::clone() const {
+  return Show::create();
+}
 
-ActionInstant* Show::reverse() const { return Hide::create(); }
+ActionInstant* Show::reverse() const {
+  return Hide::create();
+}
 
 }  // namespace engine

@@ -33,12 +33,14 @@ void Spawn::startWithTarget(Node* target) {
 void Spawn::update(float t) {
   if (!target_) return;
   const double time = static_cast<double>(t) * duration_;
-  const bool last = t >= 1.f;
+  // As in Sequence: the longest parts end only at t == 1, so an overshooting easing shows.
+  const bool end = t == 1.f;
   for (size_t i = 0; i < actions_.size(); ++i) {
     if (finished_[i]) continue;
     FiniteTimeAction* action = actions_[i];
     const double length = action->getDuration();
-    if (last || length <= 0.0 || time + kTimeEpsilon >= length) {
+    const bool longest = length + kTimeEpsilon >= duration_;
+    if (end || length <= 0.0 || (!longest && time + kTimeEpsilon >= length)) {
       finished_[i] = true;
       action->update(1.f);
       action->stop();

@@ -218,6 +218,8 @@ bool SpriteFrameCache::loadSheet(const std::string& plistFull, const std::string
         createRetained<SpriteFrame>(texture, f.rect, f.rotated, f.offset, f.originalSize);
     addSpriteFrame(frame, f.name);
     frame->release();
+    // A name listed twice keeps its last frame, as the cache does.
+    std::erase_if(added, [&](const SheetFrame& e) { return e.name == f.name; });
     added.push_back({f.name, frame});
   }
   sheets_[plistFull] = std::move(added);

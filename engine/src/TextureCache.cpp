@@ -1,5 +1,7 @@
 #include "engine/TextureCache.h"
 
+#include <sys/stat.h>
+
 #include "engine/FileUtils.h"
 #include "engine/Image.h"
 #include "engine/Log.h"
@@ -16,15 +18,28 @@ std::string TextureCache::keyFor(const std::string& path) const {
   return FileUtils::getInstance()->fullPathForFilename(path);
 }
 
+TextureCache::FileStamp TextureCache::stampOf(const std::string& fullPath) {
+  struct stat st {};
+  if (::stat(fullPath.c_str(), &st) != 0) return {};
+  return {true, static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+          static_cast<int64_t>(st.st_size)};
+}
+
 Texture2D* TextureCache::addImage(const std::string& path) {
   if (path.empty()) {
     log("TextureCache: cannot load a picture without a file name");
     return nullptr;
   }
   std::string key = keyFor(path);
+  FileStamp stamp = key.empty() ? FileStamp{} : stampOf(key);
   if (!key.empty()) {
     auto it = textures_.find(key);
-    if (it != textures_.end()) return it->second;
+    if (it != textures_.end()) {
+      auto st = stamps_.find(key);
+      if (st == stamps_.end() || !st->second.fromFile || st->second == stamp) return it->second;
+      // Rewritten on disk: forget the old picture and decode the new one below.
+      removeTextureForKey(key);
+    }
   }
   Image image;
   // The image names the file and the reason in its own log line.
@@ -36,6 +51,7 @@ Texture2D* TextureCache::addImage(const std::string& path) {
   texture->initWithImage(image);
   texture->setPath(key);
   textures_[key] = texture;
+  stamps_[key] = stamp;
   return texture;
 }
 
@@ -51,6 +67,7 @@ Texture2D* TextureCache::addImage(const Image& image, const std::string& key) {
   } else {
     textures_[key] = texture;
   }
+  stamps_[key] = FileStamp{};
   return texture;
 }
 
@@ -67,6 +84,7 @@ void TextureCache::removeUnusedTextures() {
   for (auto it = textures_.begin(); it != textures_.end();) {
     if (it->second->getReferenceCount() == 1) {
       it->second->release();
+      stamps_.erase(it->first);
       it = textures_.erase(it);
     } else {
       ++it;
@@ -77,6 +95,7 @@ void TextureCache::removeUnusedTextures() {
 void TextureCache::removeAllTextures() {
   std::map<std::string, Texture2D*> dropped;
   dropped.swap(textures_);
+  stamps_.clear();
   for (auto& entry : dropped) entry.second->release();
 }
 
@@ -84,6 +103,7 @@ void TextureCache::removeTexture(Texture2D* texture) {
   if (texture == nullptr) return;
   for (auto it = textures_.begin(); it != textures_.end(); ++it) {
     if (it->second == texture) {
+      stamps_.erase(it->first);
       textures_.erase(it);
       texture->release();
       return;

@@ -35,9 +35,12 @@ void TintTo::startWithTarget(Node* target) {
 
 void TintTo::update(float t) {
   if (!target_) return;
-  target_->setColor(Color3B(mix(from_.r, to_.r, t), mix(from_.g, to_.g, t), mix(from_.b, to_.b, t)));
+  target_->setColor(
+      Color3B(mix(from_.r, to_.r, t), mix(from_.g, to_.g, t), mix(from_.b, to_.b, t)));
 }
 
-TintTo* TintTo::clone() const { return TintTo::create(duration_, to_); }
+TintTo* TintTo::clone() const {
+  return TintTo::create(duration_, to_);
+}
 
 }  // namespace engine

@@ -8,11 +8,21 @@ std::string quoted(const std::string& text) {
   std::string out = "\"";
   for (unsigned char c : text) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (c < 0x20 || c == 0x7F) {
           char escape[8];
@@ -57,16 +67,17 @@ std::string storage(const std::string& dbName, const std::string& collectionName
 
 std::string user(const std::string& userName, const std::string& email,
                  const std::string& createdOn) {
-  return envelope("users", "{\"user\":{\"userName\":" + quoted(userName) + ",\"email\":" +
-                               quoted(email) + ",\"createdOn\":" + quoted(createdOn) +
-                               ",\"accountLocked\":false}}");
+  return envelope("users",
+                  "{\"user\":{\"userName\":" + quoted(userName) + ",\"email\":" + quoted(email) +
+                      ",\"createdOn\":" + quoted(createdOn) + ",\"accountLocked\":false}}");
 }
 
 std::string file(const std::string& name, const std::string& type, const std::string& url,
                  const std::string& description, const std::string& createdOn) {
-  return envelope("upload", "{\"files\":{\"file\":{\"name\":" + quoted(name) + ",\"type\":" +
-                                quoted(type) + ",\"url\":" + quoted(url) + ",\"tinyUrl\":" +
-                                quoted(url) + ",\"description\":" + quoted(description) +
+  return envelope("upload", "{\"files\":{\"file\":{\"name\":" + quoted(name) +
+                                ",\"type\":" + quoted(type) + ",\"url\":" + quoted(url) +
+                                ",\"tinyUrl\":" + quoted(url) +
+                                ",\"description\":" + quoted(description) +
                                 ",\"createdOn\":" + quoted(createdOn) + "}}}");
 }
 

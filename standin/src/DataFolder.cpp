@@ -8,13 +8,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <json/json.h>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fstream>
-#include <json/json.h>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -37,7 +37,9 @@ struct CertFree {
 using KeyPtr = std::unique_ptr<EVP_PKEY, KeyFree>;
 using CertPtr = std::unique_ptr<X509, CertFree>;
 
-[[noreturn]] void fail(const std::string& what) { throw std::runtime_error(what); }
+[[noreturn]] void fail(const std::string& what) {
+  throw std::runtime_error(what);
+}
 
 // Writes a whole file through a temporary name, so a crash leaves the old file or the new one.
 void writeAtomically(const fs::path& path, const std::string& content, mode_t mode) {
@@ -208,8 +210,9 @@ Installation DataFolder::prepare(const fs::path& folder, const WallClock& clock)
     std::string errors;
     if (!Json::parseFromStream(builder, in, &keys, &errors) || !keys.isObject() ||
         !isHex64(keys["apiKey"]) || !isHex64(keys["secretKey"])) {
-      fail(keysFile.string() + " is damaged: it must hold apiKey and secretKey, 64 hex digits "
-                               "each");
+      fail(keysFile.string() +
+           " is damaged: it must hold apiKey and secretKey, 64 hex digits "
+           "each");
     }
     inst.apiKey = keys["apiKey"].asString();
     inst.secretKey = keys["secretKey"].asString();
@@ -218,8 +221,9 @@ Installation DataFolder::prepare(const fs::path& folder, const WallClock& clock)
 }
 
 void DataFolder::writeClientSettings(const Installation& inst, const std::string& host, int port) {
-  std::string settings = "{\"host\": " + answers::quoted(host) + ", \"port\": " +
-                         std::to_string(port) + ", \"apiKey\": " + answers::quoted(inst.apiKey) +
+  std::string settings = "{\"host\": " + answers::quoted(host) +
+                         ", \"port\": " + std::to_string(port) +
+                         ", \"apiKey\": " + answers::quoted(inst.apiKey) +
                          ", \"secretKey\": " + answers::quoted(inst.secretKey) +
                          ", \"caFile\": " + answers::quoted(inst.caFile.string()) + "}\n";
   writeAtomically(inst.folder / "cloud.json", settings, 0600);

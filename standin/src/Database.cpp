@@ -65,7 +65,9 @@ Database::Database(const std::string& path) {
   exec(schemaSql().c_str());
 }
 
-Database::~Database() { sqlite3_close(db_); }
+Database::~Database() {
+  sqlite3_close(db_);
+}
 
 void Database::fail(const std::string& what) const {
   throw std::runtime_error(what + ": " + sqlite3_errmsg(db_));
@@ -80,9 +82,13 @@ void Database::exec(const char* sql) {
   }
 }
 
-std::int64_t Database::lastInsertId() const { return sqlite3_last_insert_rowid(db_); }
+std::int64_t Database::lastInsertId() const {
+  return sqlite3_last_insert_rowid(db_);
+}
 
-int Database::changes() const { return sqlite3_changes(db_); }
+int Database::changes() const {
+  return sqlite3_changes(db_);
+}
 
 Database::Statement::Statement(Database& db, std::string_view sql) : db_(db) {
   if (sqlite3_prepare_v2(db.db_, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr) !=
@@ -91,7 +97,9 @@ Database::Statement::Statement(Database& db, std::string_view sql) : db_(db) {
   }
 }
 
-Database::Statement::~Statement() { sqlite3_finalize(stmt_); }
+Database::Statement::~Statement() {
+  sqlite3_finalize(stmt_);
+}
 
 Database::Statement& Database::Statement::bind(int index, const SqlValue& value) {
   int rc = SQLITE_OK;

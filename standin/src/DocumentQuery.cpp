@@ -29,7 +29,9 @@ struct MemberSql {
   bool boundPath = false;  // true: both expressions take the path as their one parameter
 };
 
-std::string jsonPath(const std::string& member) { return "$.\"" + member + "\""; }
+std::string jsonPath(const std::string& member) {
+  return "$.\"" + member + "\"";
+}
 
 MemberSql memberSql(const std::string& member) {
   if (member == "_$createdAt") return {"'text'", "created_at"};
@@ -47,8 +49,9 @@ std::shared_ptr<const Node> readCondition(const Json::Value& node) {
   const Json::Value& value = node["value"];
   const Json::Value& op = node["operator"];
   if (!key.isString() || !op.isString() || value.isNull()) {
-    throw ServiceError::badRequest("a condition needs the text members key and operator and "
-                                   "a value");
+    throw ServiceError::badRequest(
+        "a condition needs the text members key and operator and "
+        "a value");
   }
   auto condition = std::make_shared<Node>();
   condition->key = key.asString();
@@ -103,15 +106,16 @@ void writeSql(const Node& node, std::string& sql, std::vector<SqlValue>& params)
   MemberSql member = memberSql(node.key);
   bool isText = std::holds_alternative<std::string>(node.value);
   // "IS" keeps a missing member (NULL type) a plain false instead of an unknown.
-  std::string typeTest = isText ? "(" + member.type + ") IS 'text'"
-                                : "(" + member.type + ") IN ('integer', 'real')";
+  std::string typeTest =
+      isText ? "(" + member.type + ") IS 'text'" : "(" + member.type + ") IN ('integer', 'real')";
   std::string path = jsonPath(node.key);
   auto addTypeParams = [&] {
     if (member.boundPath) params.emplace_back(path);
   };
-  const char* comparison = node.op == "$gt" ? " > " : node.op == "$gte" ? " >= "
-                           : node.op == "$lt" ? " < "
-                                              : " = ";
+  const char* comparison = node.op == "$gt"    ? " > "
+                           : node.op == "$gte" ? " >= "
+                           : node.op == "$lt"  ? " < "
+                                               : " = ";
   bool negate = node.op == "$ne";
   sql += negate ? "(NOT (" : "((";
   sql += typeTest;
@@ -127,8 +131,10 @@ void writeSql(const Node& node, std::string& sql, std::vector<SqlValue>& params)
 const std::vector<DocumentQuery::IndexedMember>& DocumentQuery::indexedMembers() {
   static const std::vector<IndexedMember> members = [] {
     std::vector<IndexedMember> list;
-    for (const char* name : {"fileDate", "heart", "week", "userid", "filename", "voteid", "award"}) {
-      list.push_back({name, std::string("m_") + name + "_type", std::string("m_") + name + "_value"});
+    for (const char* name :
+         {"fileDate", "heart", "week", "userid", "filename", "voteid", "award"}) {
+      list.push_back(
+          {name, std::string("m_") + name + "_type", std::string("m_") + name + "_value"});
     }
     return list;
   }();
@@ -141,8 +147,9 @@ void DocumentQuery::checkMemberName(const std::string& name) {
   }
   for (unsigned char c : name) {
     if (c < 0x20 || c == 0x7F || c == '"' || c == '\\') {
-      throw ServiceError::badRequest("a member name may not hold quotes, backslashes or "
-                                     "control bytes");
+      throw ServiceError::badRequest(
+          "a member name may not hold quotes, backslashes or "
+          "control bytes");
     }
   }
 }

@@ -19,14 +19,17 @@ StoredDocument readRow(Database::Statement& row) {
 std::string StoredDocument::answerJson() const {
   std::string out = doc.substr(0, doc.size() - 1);  // drop the closing brace
   if (out.size() > 1) out += ',';
-  out += "\"_id\":{\"$oid\":" + answers::quoted(oid) + "},\"_$createdAt\":" +
-         answers::quoted(createdAt) + ",\"_$updatedAt\":" + answers::quoted(updatedAt) + "}";
+  out += "\"_id\":{\"$oid\":" + answers::quoted(oid) +
+         "},\"_$createdAt\":" + answers::quoted(createdAt) +
+         ",\"_$updatedAt\":" + answers::quoted(updatedAt) + "}";
   return out;
 }
 
 DocumentStore::DocumentStore(Database& db, WallClock clock) : db_(db), clock_(std::move(clock)) {}
 
-std::string DocumentStore::now() const { return signing::formatServiceTime(clock_()); }
+std::string DocumentStore::now() const {
+  return signing::formatServiceTime(clock_());
+}
 
 std::string DocumentStore::normalise(const std::string& docJson) {
   // The service owns these members; a copy sent back by a client must not shadow them.
@@ -60,8 +63,7 @@ StoredDocument DocumentStore::insert(const std::string& dbName, const std::strin
   return stored;
 }
 
-DocumentStore::Result DocumentStore::find(const std::string& dbName,
-                                          const std::string& collection,
+DocumentStore::Result DocumentStore::find(const std::string& dbName, const std::string& collection,
                                           const DocumentQuery& query,
                                           const std::optional<Order>& order,
                                           const std::optional<Paging>& paging) {
@@ -73,9 +75,10 @@ DocumentStore::Result DocumentStore::find(const std::string& dbName,
     std::vector<SqlValue> params{dbName, collection};
     std::string matched = positive->toSql(params);
     Database::Statement count(
-        db_, "SELECT coalesce((SELECT size FROM collection_sizes WHERE db = ?1 AND coll = ?2), 0)"
-             " - (SELECT count(*) FROM documents WHERE db = ?1 AND coll = ?2 AND " +
-                 matched + ")");
+        db_,
+        "SELECT coalesce((SELECT size FROM collection_sizes WHERE db = ?1 AND coll = ?2), 0)"
+        " - (SELECT count(*) FROM documents WHERE db = ?1 AND coll = ?2 AND " +
+            matched + ")");
     params.erase(params.begin(), params.begin() + 2);
     count.bindAll({dbName, collection});
     count.bindAll(params, 3);
@@ -139,12 +142,13 @@ std::vector<StoredDocument> DocumentStore::saveOrUpdate(const std::string& dbNam
 }
 
 std::int64_t DocumentStore::deleteByKeyValue(const std::string& dbName,
-                                             const std::string& collection,
-                                             const std::string& key, const std::string& value) {
+                                             const std::string& collection, const std::string& key,
+                                             const std::string& value) {
   std::vector<SqlValue> params{dbName, collection};
   std::string condition = DocumentQuery::equals(key, value).toSql(params);
   Database::Transaction transaction(db_);
-  Database::Statement remove(db_, "DELETE FROM documents WHERE db = ? AND coll = ? AND " + condition);
+  Database::Statement remove(db_,
+                             "DELETE FROM documents WHERE db = ? AND coll = ? AND " + condition);
   remove.bindAll(params);
   remove.step();
   std::int64_t removed = db_.changes();

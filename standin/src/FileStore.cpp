@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
@@ -16,15 +17,17 @@ namespace {
 
 void checkName(const std::string& name) {
   if (!FileStore::validName(name)) {
-    throw ServiceError::badRequest("a file name must have 1 to 255 bytes, no \"/\" and no "
-                                   "control bytes, and may not be \".\" or \"..\"");
+    throw ServiceError::badRequest(
+        "a file name must have 1 to 255 bytes, no \"/\" and no "
+        "control bytes, and may not be \".\" or \"..\"");
   }
 }
 
 // Writes the bytes to a fresh file and flushes them to disk; throws on any failure.
 void writeFile(const std::filesystem::path& path, const std::string& content) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) throw std::runtime_error(std::string("cannot create a file: ") + std::strerror(errno));
+  if (fd < 0)
+    throw std::runtime_error(std::string("cannot create a file: ") + std::strerror(errno));
   std::size_t written = 0;
   while (written < content.size()) {
     ssize_t n = ::write(fd, content.data() + written, content.size() - written);
@@ -79,7 +82,10 @@ FileRecord FileStore::upload(const std::string& name, const std::string& type,
   std::filesystem::path temporary = folder_ / (".upload-" + signing::randomHex(8));
   try {
     writeFile(temporary, content);
-    std::filesystem::rename(temporary, target);
+    // Plain rename(2): its error must not carry the paths, whose names hold the device id.
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+      throw std::runtime_error(std::string("cannot store a file: ") + std::strerror(errno));
+    }
     transaction.commit();
   } catch (...) {
     std::error_code ignored;

@@ -31,7 +31,8 @@ void RequestVerifier::verify(const SignatureHeaders& headers, signing::Params pa
   if (!stamp) throw unauthorized("The timeStamp header is not a UTC time stamp.");
   auto skew = clock_() - *stamp;
   if (skew > allowedSkew_ || skew < -allowedSkew_) {
-    throw unauthorized("The request has expired: its timeStamp is too far from the service's time.");
+    throw unauthorized(
+        "The request has expired: its timeStamp is too far from the service's time.");
   }
   params["apiKey"] = headers.apiKey;
   params["timeStamp"] = headers.timeStamp;

@@ -125,8 +125,7 @@ std::string signingMessage(const Params& params) {
 
 std::string signature(std::string_view secretKey, const Params& params) {
   std::string digest = hmacSha1(secretKey, signingMessage(params));
-  return urlencode(
-      base64(reinterpret_cast<const unsigned char*>(digest.data()), digest.size()));
+  return urlencode(base64(reinterpret_cast<const unsigned char*>(digest.data()), digest.size()));
 }
 
 std::optional<std::chrono::system_clock::time_point> parseTimeStamp(std::string_view text) {

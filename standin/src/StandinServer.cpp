@@ -127,17 +127,26 @@ std::vector<std::string> answerDocs(const std::vector<StoredDocument>& documents
   return out;
 }
 
-int appCodeForStatus(int status) { return 1000 + status; }
+int appCodeForStatus(int status) {
+  return 1000 + status;
+}
 
 const char* reasonFor(int status) {
   switch (status) {
-    case 400: return "Bad Request";
-    case 401: return "UnAuthorized Access";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 413: return "Payload Too Large";
-    case 414: return "URI Too Long";
-    default: return status >= 500 ? "Internal Server Error" : "Request Failed";
+    case 400:
+      return "Bad Request";
+    case 401:
+      return "UnAuthorized Access";
+    case 404:
+      return "Not Found";
+    case 405:
+      return "Method Not Allowed";
+    case 413:
+      return "Payload Too Large";
+    case 414:
+      return "URI Too Long";
+    default:
+      return status >= 500 ? "Internal Server Error" : "Request Failed";
   }
 }
 
@@ -249,7 +258,8 @@ void StandinServer::Impl::route(const std::string& method, const Target& target,
   }
   if (method == "POST" && rest == std::vector<std::string>{"upload"}) {
     auto field = [&](const char* name) -> std::string {
-      if (!req.has_file(name)) throw ServiceError::badRequest(std::string("the form lacks ") + name);
+      if (!req.has_file(name))
+        throw ServiceError::badRequest(std::string("the form lacks ") + name);
       return req.get_file_value(name).content;
     };
     std::string name = field("name");
@@ -390,12 +400,16 @@ void StandinServer::Impl::storage(const std::string& method, const std::vector<s
   throw notFound("No such resource.");
 }
 
-StandinServer::StandinServer(StandinConfig config) : impl_(std::make_unique<Impl>(std::move(config))) {
+StandinServer::StandinServer(StandinConfig config)
+    : impl_(std::make_unique<Impl>(std::move(config))) {
   auto& server = impl_->server;
   if (!server.is_valid()) throw std::runtime_error("cannot load the server certificate");
   server.set_payload_max_length(impl_->config.maxBodyBytes);
   // Answers go out in more than one write; without this, delayed ACKs stall each one.
   server.set_tcp_nodelay(true);
+  // Clients send their calls one after another on one connection; keep it for a good while
+  // instead of a new TLS handshake every few requests.
+  server.set_keep_alive_max_count(1000);
   const char* anything = R"([\s\S]*)";
   Impl* impl = impl_.get();
   for (const char* method : {"GET", "POST", "PUT", "DELETE"}) {
@@ -413,8 +427,8 @@ StandinServer::StandinServer(StandinConfig config) : impl_(std::make_unique<Impl
   server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
     if (!res.body.empty()) return;
     int appCode = res.status == 413 ? appcode::kTooLarge : appCodeForStatus(res.status);
-    std::string details = res.status == 413 ? "The request body is over the size limit."
-                                            : reasonFor(res.status);
+    std::string details =
+        res.status == 413 ? "The request body is over the size limit." : reasonFor(res.status);
     ServiceError error(res.status, appCode, reasonFor(res.status), details);
     res.set_content(answers::fault(error), "application/json");
   });
@@ -436,8 +450,12 @@ int StandinServer::bind(int port) {
   return impl_->port;
 }
 
-void StandinServer::run() { impl_->server.listen_after_bind(); }
+void StandinServer::run() {
+  impl_->server.listen_after_bind();
+}
 
-void StandinServer::stop() { impl_->server.stop(); }
+void StandinServer::stop() {
+  impl_->server.stop();
+}
 
 }  // namespace standin

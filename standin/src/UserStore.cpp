@@ -71,8 +71,7 @@ UserRecord UserStore::create(const std::string& userName, const std::string& ema
 }
 
 UserRecord UserStore::authenticate(const std::string& userName, const std::string& password) {
-  Database::Statement find(db_,
-                           "SELECT email, salt, hash, created_on FROM users WHERE name = ?");
+  Database::Statement find(db_, "SELECT email, salt, hash, created_on FROM users WHERE name = ?");
   find.bind(1, userName);
   if (!find.step()) throw notAuthenticated();
   std::string hash = hashPassword(password, find.text(1));

@@ -2,4 +2,6 @@
 //   vumbo-standin --data DIR [--port N] [--exit-on-stdin-eof]
 #include "standin/StandinMain.h"
 
-int main(int argc, char** argv) { return standin::standinMain(argc, argv); }
+int main(int argc, char** argv) {
+  return standin::standinMain(argc, argv);
+}

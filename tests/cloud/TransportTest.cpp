@@ -374,11 +374,11 @@ TEST_F(Transport, BrokenAndFailedAnswers) {
        false, -1, -1, 0, "{\"cloud\":{\"re", 0},
       {"good", httpAnswer(200, kOkStorage), true, 200, 0, 0, "", 1},
   };
-  std::size_t index = 0;
-  serve([&](const RecordedRequest&) { return rows[index].raw; });
+  std::atomic<std::size_t> index{0};  // read by the server thread
+  serve([&](const RecordedRequest&) { return rows[index.load()].raw; });
   testing::internal::CaptureStdout();
   for (; index < rows.size(); ++index) {
-    const AnswerRow& row = rows[index];
+    const AnswerRow& row = rows[index.load()];
     Captured<CloudStorageResponse> got;
     storage()->FindDocumentByKeyValue("page", "obj", "k", "v", got.callback());
     ASSERT_TRUE(got.wait()) << row.name;

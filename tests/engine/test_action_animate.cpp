@@ -89,7 +89,6 @@ void PrintTo(const EarlyStopRow& row, std::ostream* os) {
   *os << (row.restore ? "restore" : "keep");
 }
 
-
 class AnimateEarlyStop : public AnimateFixture,
                          public ::testing::WithParamInterface<EarlyStopRow> {};
 

@@ -1,6 +1,7 @@
 #pragma once
-// Shared set-up of the action suites: a fresh director running an empty scene, a frame counter
-// on the fixed 1/60 s step, and a probe action that records its hooks.
+// Shared set-up of the action suites: the engine harness (fresh director per test) running an
+// empty scene, a frame counter on the fixed 1/60 s step, and a probe action that records its
+// hooks.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "engine/Director.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
+#include "engine/testing/Harness.h"
 
 namespace engine::test {
 
@@ -70,19 +72,17 @@ class WatchedNode : public Node {
 class ActionFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    Director::reset();
     director_ = Director::getInstance();
     director_->setAnimationInterval(1.0 / 60.0);
     scene_ = Scene::create();
-    director_->runWithScene(scene_);
+    harness_.runScene(scene_);
   }
-  void TearDown() override { Director::reset(); }
 
   // Runs `n` whole frames of the director (a fresh one if a test reset it).
   void step(int n = 1) {
     for (int i = 0; i < n; ++i) {
       ++frame_;
-      Director::getInstance()->mainLoop();
+      harness_.step();
     }
   }
   Node* addNode(const Vec2& position = Vec2::ZERO) {
@@ -106,11 +106,14 @@ class ActionFixture : public ::testing::Test {
     return frames;
   }
 
+  // Declared before the harness, so they outlive the director's teardown and the stop hooks
+  // it runs.
+  std::vector<std::pair<std::string, int>> marks_;
+  std::deque<ProbeRecord> records_;
+  engine::testing::Harness harness_;
   Director* director_ = nullptr;
   Scene* scene_ = nullptr;
   int frame_ = 0;  // the frame being run (1 for the first step)
-  std::vector<std::pair<std::string, int>> marks_;
-  std::deque<ProbeRecord> records_;
 };
 
 }  // namespace engine::test

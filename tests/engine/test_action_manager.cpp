@@ -17,15 +17,17 @@ struct Wrapper {
   const char* label;
   std::function<Action*(Probe*)> wrap;
 };
-void PrintTo(const Wrapper& row, std::ostream* os) { *os << row.label; }
-
+void PrintTo(const Wrapper& row, std::ostream* os) {
+  *os << row.label;
+}
 
 struct Removal {
   const char* label;
   std::function<void(Node*, Action*)> remove;
 };
-void PrintTo(const Removal& row, std::ostream* os) { *os << row.label; }
-
+void PrintTo(const Removal& row, std::ostream* os) {
+  *os << row.label;
+}
 
 class EarlyStop : public ActionFixture,
                   public ::testing::WithParamInterface<std::tuple<Wrapper, Removal>> {};
@@ -52,8 +54,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(
         ::testing::Values(
             Wrapper{"bare", [](Probe* p) -> Action* { return p; }},
-            Wrapper{"sequence",
-                    [](Probe* p) -> Action* { return Sequence::create(DelayTime::create(0.05f), p); }},
+            Wrapper{
+                "sequence",
+                [](Probe* p) -> Action* { return Sequence::create(DelayTime::create(0.05f), p); }},
             Wrapper{"spawn",
                     [](Probe* p) -> Action* { return Spawn::create(p, DelayTime::create(2.f)); }},
             Wrapper{"repeat", [](Probe* p) -> Action* { return Repeat::create(p, 2); }},
@@ -115,21 +118,21 @@ struct SelfStopRow {
   std::function<void(Node*, Action*)> stopFromCallback;
   bool stopsOthers;  // the node's other actions end too
 };
-void PrintTo(const SelfStopRow& row, std::ostream* os) { *os << row.label; }
+void PrintTo(const SelfStopRow& row, std::ostream* os) {
+  *os << row.label;
+}
 
-
-class StopFromCallback : public ActionFixture,
-                         public ::testing::WithParamInterface<SelfStopRow> {};
+class StopFromCallback : public ActionFixture, public ::testing::WithParamInterface<SelfStopRow> {};
 
 TEST_P(StopFromCallback, EndsTheSequenceAndStopsTheOthers) {
   ProbeRecord& parallel = newRecord();
   Node* node = addNode();
   node->runAction(Probe::create(5.f, &parallel));
   Action* sequence = nullptr;
-  sequence = node->runAction(Sequence::create(
-      DelayTime::create(0.1f),
-      CallFunc::create([&] { GetParam().stopFromCallback(node, sequence); }), mark("same frame"),
-      DelayTime::create(0.1f), mark("later")));
+  sequence = node->runAction(
+      Sequence::create(DelayTime::create(0.1f),
+                       CallFunc::create([&] { GetParam().stopFromCallback(node, sequence); }),
+                       mark("same frame"), DelayTime::create(0.1f), mark("later")));
   sequence->setTag(kTag);
   step(6);
   EXPECT_EQ(framesOf("same frame"), std::vector<int>{6});
@@ -153,8 +156,9 @@ struct DestroyOrderRow {
   const char* label;
   bool victimFirst;  // the victim's actions were added before the remover's
 };
-void PrintTo(const DestroyOrderRow& row, std::ostream* os) { *os << row.label; }
-
+void PrintTo(const DestroyOrderRow& row, std::ostream* os) {
+  *os << row.label;
+}
 
 class RemoveOtherNode : public ActionFixture,
                         public ::testing::WithParamInterface<DestroyOrderRow> {};

@@ -14,8 +14,9 @@ struct DoneRow {
   std::function<FiniteTimeAction*()> make;
   int doneFrame;  // the frame whose action step finishes it
 };
-void PrintTo(const DoneRow& row, std::ostream* os) { *os << row.label; }
-
+void PrintTo(const DoneRow& row, std::ostream* os) {
+  *os << row.label;
+}
 
 class ActionDoneFrame : public ActionFixture, public ::testing::WithParamInterface<DoneRow> {};
 
@@ -78,8 +79,8 @@ TEST_F(ActionFixture, ZeroDurationActionsWaitForTheNextStep) {
 TEST_F(ActionFixture, SequenceHandsTheRestOfAFrameToTheNextStep) {
   director_->setAnimationInterval(0.1);
   Node* node = addNode();
-  node->runAction(Sequence::create(MoveBy::create(0.15f, Vec2(30, 0)),
-                                   MoveBy::create(0.1f, Vec2(0, 10))));
+  node->runAction(
+      Sequence::create(MoveBy::create(0.15f, Vec2(30, 0)), MoveBy::create(0.1f, Vec2(0, 10))));
   step();
   EXPECT_NEAR(node->getPositionX(), 20.f, 1e-4);
   EXPECT_NEAR(node->getPositionY(), 0.f, 1e-4);
@@ -91,85 +92,82 @@ TEST_F(ActionFixture, SequenceHandsTheRestOfAFrameToTheNextStep) {
   EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
 }
 
+// Makes a call step that writes down its name and frame.
+using Marker = std::function<CallFunc*(const char*)>;
+
 struct StepFramesRow {
   const char* label;
-  std::function<Action*(ActionFixture&)> make;
+  std::function<Action*(const Marker&)> make;
   int frames;
   std::vector<std::pair<std::string, int>> marks;  // in the order they ran
 };
-void PrintTo(const StepFramesRow& row, std::ostream* os) { *os << row.label; }
+void PrintTo(const StepFramesRow& row, std::ostream* os) {
+  *os << row.label;
+}
 
-
-class StepFrames : public ActionFixture, public ::testing::WithParamInterface<StepFramesRow> {
- public:
-  // Reaches the fixture's mark() from a row's factory.
-  CallFunc* markFor(const std::string& name) { return mark(name); }
-};
+class StepFrames : public ActionFixture, public ::testing::WithParamInterface<StepFramesRow> {};
 
 TEST_P(StepFrames, StepsRunOnTheirFramesInOrder) {
   const StepFramesRow& row = GetParam();
-  addNode()->runAction(row.make(*this));
+  addNode()->runAction(row.make([this](const char* name) { return mark(name); }));
   step(row.frames);
   EXPECT_EQ(marks_, row.marks) << row.label;
 }
-
-// A helper so the rows can name the fixture's mark().
-CallFunc* m(ActionFixture& f, const char* name) { return static_cast<StepFrames&>(f).markFor(name); }
 
 INSTANTIATE_TEST_SUITE_P(
     Composites, StepFrames,
     ::testing::Values(
         StepFramesRow{"instants and zero steps between delays",
-                      [](ActionFixture& f) -> Action* {
-                        return Sequence::create(m(f, "a"), DelayTime::create(0.1f), m(f, "b"),
-                                                MoveBy::create(0.f, Vec2(1, 0)), m(f, "c"),
-                                                DelayTime::create(0.1f), m(f, "d"), m(f, "e"));
+                      [](const Marker& m) -> Action* {
+                        return Sequence::create(m("a"), DelayTime::create(0.1f), m("b"),
+                                                MoveBy::create(0.f, Vec2(1, 0)), m("c"),
+                                                DelayTime::create(0.1f), m("d"), m("e"));
                       },
                       20,
                       {{"a", 1}, {"b", 6}, {"c", 6}, {"d", 12}, {"e", 12}}},
         StepFramesRow{"nested sequences",
-                      [](ActionFixture& f) -> Action* {
-                        return Sequence::create(
-                            Sequence::create(DelayTime::create(0.1f), m(f, "a")),
-                            Sequence::create(m(f, "b"), DelayTime::create(0.1f)), m(f, "c"));
+                      [](const Marker& m) -> Action* {
+                        return Sequence::create(Sequence::create(DelayTime::create(0.1f), m("a")),
+                                                Sequence::create(m("b"), DelayTime::create(0.1f)),
+                                                m("c"));
                       },
                       20,
                       {{"a", 6}, {"b", 6}, {"c", 12}}},
         StepFramesRow{"spawn ends each part on its own frame",
-                      [](ActionFixture& f) -> Action* {
-                        return Spawn::create(Sequence::create(DelayTime::create(0.1f), m(f, "a")),
-                                             Sequence::create(DelayTime::create(0.2f), m(f, "b")),
-                                             m(f, "c"));
+                      [](const Marker& m) -> Action* {
+                        return Spawn::create(Sequence::create(DelayTime::create(0.1f), m("a")),
+                                             Sequence::create(DelayTime::create(0.2f), m("b")),
+                                             m("c"));
                       },
                       20,
                       {{"c", 1}, {"a", 6}, {"b", 12}}},
         StepFramesRow{"Repeat of call then delay",
-                      [](ActionFixture& f) -> Action* {
-                        return Repeat::create(Sequence::create(m(f, "r"), DelayTime::create(0.1f)),
-                                              3);
+                      [](const Marker& m) -> Action* {
+                        return Repeat::create(Sequence::create(m("r"), DelayTime::create(0.1f)), 3);
                       },
                       25,
                       {{"r", 1}, {"r", 6}, {"r", 12}}},
         StepFramesRow{"RepeatForever of call then delay keeps the same period",
-                      [](ActionFixture& f) -> Action* {
+                      [](const Marker& m) -> Action* {
                         return RepeatForever::create(
-                            Sequence::create(m(f, "r"), DelayTime::create(0.1f)));
+                            Sequence::create(m("r"), DelayTime::create(0.1f)));
                       },
                       25,
                       {{"r", 1}, {"r", 6}, {"r", 12}, {"r", 18}, {"r", 24}}},
         StepFramesRow{"RepeatForever of delay then call",
-                      [](ActionFixture& f) -> Action* {
+                      [](const Marker& m) -> Action* {
                         return RepeatForever::create(
-                            Sequence::create(DelayTime::create(0.1f), m(f, "r")));
+                            Sequence::create(DelayTime::create(0.1f), m("r")));
                       },
                       25,
                       {{"r", 6}, {"r", 12}, {"r", 18}, {"r", 24}}},
         StepFramesRow{"Repeat of an instant runs every round at once",
-                      [](ActionFixture& f) -> Action* { return Repeat::create(m(f, "r"), 3); }, 3,
+                      [](const Marker& m) -> Action* { return Repeat::create(m("r"), 3); },
+                      3,
                       {{"r", 1}, {"r", 1}, {"r", 1}}},
         StepFramesRow{"RepeatForever of a zero-length round runs once a frame",
-                      [](ActionFixture& f) -> Action* {
-                        return RepeatForever::create(Sequence::create(m(f, "r")));
+                      [](const Marker& m) -> Action* {
+                        return RepeatForever::create(Sequence::create(m("r")));
                       },
                       3,
                       {{"r", 1}, {"r", 2}, {"r", 3}}}),

@@ -1,10 +1,11 @@
 // What actions do to their node: exact end values, composition of concurrent moves, the short
 // way round for RotateTo, easing curves, reverses and clones, and refused settings.
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
-#include <ostream>
 #include <limits>
+#include <ostream>
 
 #include "engine/EaseFunctions.h"
 #include "test_action_fixture.h"
@@ -18,8 +19,9 @@ struct EndRow {
   std::function<Action*()> make;
   std::function<void(Node*)> check;
 };
-void PrintTo(const EndRow& row, std::ostream* os) { *os << row.label; }
-
+void PrintTo(const EndRow& row, std::ostream* os) {
+  *os << row.label;
+}
 
 class EndValue : public ActionFixture, public ::testing::WithParamInterface<EndRow> {};
 
@@ -89,7 +91,9 @@ INSTANTIATE_TEST_SUITE_P(
         EndRow{"TintTo", [](Node*) {}, [] { return TintTo::create(0.5f, 255, 214, 71); },
                [](Node* n) { EXPECT_EQ(n->getColor(), Color3B(255, 214, 71)); }},
         EndRow{"Hide then Show", [](Node*) {},
-               [] { return Sequence::create(Hide::create(), DelayTime::create(0.2f), Show::create()); },
+               [] {
+                 return Sequence::create(Hide::create(), DelayTime::create(0.2f), Show::create());
+               },
                [](Node* n) { EXPECT_TRUE(n->isVisible()); }}),
     [](const auto& info) { return "row" + std::to_string(info.index); });
 
@@ -115,7 +119,6 @@ void PrintTo(const TurnRow& row, std::ostream* os) {
   *os << row.start << " -> " << row.target;
 }
 
-
 class RotateToTurn : public ActionFixture, public ::testing::WithParamInterface<TurnRow> {};
 
 TEST_P(RotateToTurn, TakesTheShortWayAndEndsOnTheAngle) {
@@ -140,8 +143,9 @@ struct CurveRow {
   std::function<ActionInterval*(ActionInterval*)> wrap;
   float half;  // the curve at t = 0.5
 };
-void PrintTo(const CurveRow& row, std::ostream* os) { *os << row.label; }
-
+void PrintTo(const CurveRow& row, std::ostream* os) {
+  *os << row.label;
+}
 
 class Easing : public ActionFixture, public ::testing::WithParamInterface<CurveRow> {};
 
@@ -162,7 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
     Curves, Easing,
     ::testing::Values(
         CurveRow{"in", [](float t) { return tween::easeIn(t, 2.f); },
-                 [](ActionInterval* a) -> ActionInterval* { return EaseIn::create(a, 2.f); }, 0.25f},
+                 [](ActionInterval* a) -> ActionInterval* { return EaseIn::create(a, 2.f); },
+                 0.25f},
         CurveRow{"out", [](float t) { return tween::easeOut(t, 2.f); },
                  [](ActionInterval* a) -> ActionInterval* { return EaseOut::create(a, 2.f); },
                  0.70710678f},
@@ -189,6 +194,46 @@ INSTANTIATE_TEST_SUITE_P(
                  0.5f}),
     [](const auto& info) { return "row" + std::to_string(info.index); });
 
+struct OvershootRow {
+  const char* label;
+  std::function<ActionInterval*(ActionInterval*)> wrap;
+};
+
+void PrintTo(const OvershootRow& row, std::ostream* os) {
+  *os << row.label;
+}
+
+class OvershootThrough : public ActionFixture,
+                         public ::testing::WithParamInterface<OvershootRow> {};
+
+// The pop-in of a popup: back-out easing over a scale to 2, wrapped in a composite.
+TEST_P(OvershootThrough, TheLastStepShowsTheOvershootAndStillEndsOnTheValue) {
+  Node* node = addNode();
+  node->runAction(EaseBackOut::create(GetParam().wrap(ScaleTo::create(0.5f, 2.f))));
+  float highest = 0.f;
+  for (int i = 0; i < 30; ++i) {
+    step();
+    highest = std::max(highest, node->getScale());
+  }
+  EXPECT_GT(highest, 2.05f) << GetParam().label;
+  EXPECT_EQ(node->getScale(), 2.f) << GetParam().label;
+  EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Composites, OvershootThrough,
+    ::testing::Values(
+        OvershootRow{"bare", [](ActionInterval* a) { return a; }},
+        OvershootRow{"sequence",
+                     [](ActionInterval* a) -> ActionInterval* { return Sequence::create(a); }},
+        OvershootRow{"spawn",
+                     [](ActionInterval* a) -> ActionInterval* {
+                       return Spawn::create(a, DelayTime::create(0.2f));
+                     }},
+        OvershootRow{"repeat",
+                     [](ActionInterval* a) -> ActionInterval* { return Repeat::create(a, 1); }}),
+    [](const auto& info) { return std::string(info.param.label); });
+
 TEST_F(ActionFixture, OvershootingEasingsNeverWrapOpacityOrColour) {
   Node* fading = addNode();
   fading->setOpacity(0);
@@ -212,8 +257,9 @@ struct ReverseRow {
   const char* label;
   std::function<FiniteTimeAction*()> make;
 };
-void PrintTo(const ReverseRow& row, std::ostream* os) { *os << row.label; }
-
+void PrintTo(const ReverseRow& row, std::ostream* os) {
+  *os << row.label;
+}
 
 class ReverseUndoes : public ActionFixture, public ::testing::WithParamInterface<ReverseRow> {};
 
@@ -259,21 +305,27 @@ INSTANTIATE_TEST_SUITE_P(
         ReverseRow{"EaseIn", [] { return EaseIn::create(MoveBy::create(0.3f, Vec2(0, 9)), 2.f); }},
         ReverseRow{"EaseBounceOut",
                    [] { return EaseBounceOut::create(RotateBy::create(0.3f, 200.f)); }},
-        ReverseRow{"EaseBackIn", [] { return EaseBackIn::create(MoveBy::create(0.3f, Vec2(9, 9))); }}),
+        ReverseRow{"EaseBackIn",
+                   [] { return EaseBackIn::create(MoveBy::create(0.3f, Vec2(9, 9))); }}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(ActionFixture, ActionsToAFixedValueHaveNoReverse) {
   std::vector<FiniteTimeAction*> fixed = {
-      MoveTo::create(1.f, Vec2(1, 1)), JumpTo::create(1.f, Vec2(1, 1), 1.f, 1),
-      RotateTo::create(1.f, 9.f), ScaleTo::create(1.f, 2.f), TintTo::create(1.f, 1, 2, 3),
-      FadeTo::create(1.f, 9), ScaleBy::create(1.f, 0.f),
+      MoveTo::create(1.f, Vec2(1, 1)),
+      JumpTo::create(1.f, Vec2(1, 1), 1.f, 1),
+      RotateTo::create(1.f, 9.f),
+      ScaleTo::create(1.f, 2.f),
+      TintTo::create(1.f, 1, 2, 3),
+      FadeTo::create(1.f, 9),
+      ScaleBy::create(1.f, 0.f),
       Sequence::create(MoveBy::create(1.f, Vec2(1, 1)), MoveTo::create(1.f, Vec2(1, 1))),
       Repeat::create(MoveTo::create(1.f, Vec2(1, 1)), 2)};
   for (size_t i = 0; i < fixed.size(); ++i) EXPECT_EQ(fixed[i]->reverse(), nullptr) << i;
 }
 
 TEST_F(ActionFixture, ACloneRunsIndependentlyOfItsOriginal) {
-  auto* original = Sequence::create(MoveBy::create(0.2f, Vec2(12, 0)), RotateBy::create(0.2f, 45.f));
+  auto* original =
+      Sequence::create(MoveBy::create(0.2f, Vec2(12, 0)), RotateBy::create(0.2f, 45.f));
   auto* copy = original->clone();
   ASSERT_NE(copy, original);
   EXPECT_FLOAT_EQ(copy->getDuration(), original->getDuration());

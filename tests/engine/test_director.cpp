@@ -296,9 +296,9 @@ TEST_F(SceneSwitch, AReplaceDuringAFadeEndsBothScenesOfTheFade) {
   journal.clear();
   RecScene* b = RecScene::make("B", &journal);
   b->retain();
-  RecScene* c = RecScene::make("C", &journal);
   harness().director()->replaceScene(TransitionFade::create(1.f, b));
   harness().step(10);
+  RecScene* c = RecScene::make("C", &journal);
   harness().director()->replaceScene(c);
   harness().step();
   EXPECT_EQ(harness().director()->getRunningScene(), c);

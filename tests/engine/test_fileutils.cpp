@@ -71,15 +71,14 @@ TEST_F(FileUtilsTest, WritablePathIsAbsoluteEndsInSlashAndExists) {
 
 TEST_F(FileUtilsTest, DefaultWritablePathComesFromTheEnvironment) {
   struct Row {
-    const char* xdg;
-    const char* home;
+    const char* xdg;  // "XDG" stands for a folder of the test's own
     std::string expected;
   };
   const std::vector<Row> rows = {
-      {"XDG", "HOME", path("xdg/vumbo/")},
-      {nullptr, "HOME", path("home/.local/share/vumbo/")},
-      {"", "HOME", path("home/.local/share/vumbo/")},
-      {"relative", "HOME", path("home/.local/share/vumbo/")},
+      {"XDG", path("xdg/vumbo/")},
+      {nullptr, path("home/.local/share/vumbo/")},
+      {"", path("home/.local/share/vumbo/")},
+      {"relative", path("home/.local/share/vumbo/")},
   };
   for (const Row& row : rows) {
     std::string xdg =
@@ -93,9 +92,9 @@ TEST_F(FileUtilsTest, DefaultWritablePathComesFromTheEnvironment) {
   {
     ScopedEnv x("XDG_DATA_HOME", nullptr);
     ScopedEnv h("HOME", nullptr);
-    std::string p = files->getWritablePath();
-    EXPECT_TRUE(FileUtils::isAbsolutePath(p));
-    EXPECT_EQ(p.back(), '/');
+    ScopedEnv t("TMPDIR", path("tmp").c_str());
+    fs::create_directories(path("tmp"));
+    EXPECT_EQ(files->getWritablePath(), path("tmp/vumbo/"));
   }
 }
 

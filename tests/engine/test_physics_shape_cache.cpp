@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -123,6 +124,34 @@ TEST_F(ShapeCacheTest, BadFilesAndBadDefinitionsAreRefusedWithALogLine) {
   for (const char* name : {"negative_mass", "no_shapes"}) EXPECT_FALSE(cache()->hasBody(name));
   for (const Row& row : bad) EXPECT_FALSE(cache()->hasBody(row.name)) << row.name;
   EXPECT_TRUE(harness_.logContains("skipped"));
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// The capsule machine's shape file from the generated resources has every body the page names.
+TEST(ShapeCacheResources, TheCapsuleMachineFileDefinesEveryBodyThePageMakes) {
+  testing::Harness harness;
+  const std::string file = "img/page/page_18/page_18_obi.plist";
+  if (FileUtils::getInstance()->fullPathForFilename(file).empty()) {
+    GTEST_SKIP() << "generated resources not built";
+  }
+  PhysicsShapeCache* cache = PhysicsShapeCache::getInstance();
+  ASSERT_TRUE(cache->addShapesWithFile(file));
+  std::vector<std::string> names = {"Layer 17", "Layer 16", "Layer 15"};
+  for (int c = 1; c <= 4; ++c) names.push_back("page18_got" + std::to_string(c) + "_1");
+  for (int k = 1; k <= 5; ++k) names.push_back("page18_obj" + std::to_string(k));
+  for (const std::string& name : names) {
+    PhysicsBody* body = cache->createBodyWithName(name);
+    ASSERT_NE(body, nullptr) << name;
+    EXPECT_EQ(body->isDynamic(), name.rfind("Layer", 0) != 0) << name;
+    EXPECT_FALSE(body->getShapes().empty()) << name;
+  }
+  cache->removeShapesWithFile(file);
+  EXPECT_FALSE(cache->hasBody("Layer 17"));
 }
 
 }  // namespace

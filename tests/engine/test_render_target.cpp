@@ -84,6 +84,7 @@ TEST_F(RenderTargetTest, SaveRunsInTheDrawingPhaseAndKeepsTheTargetAlive) {
 
 TEST_F(RenderTargetTest, FailedSaveStillCallsBackWithTheFullPathAndLogs) {
   RenderTexture* rt = RenderTexture::create(4, 4);
+  rt->retain();  // used across frames, which drain the pool
   std::string got;
   rt->saveToFile("missing/folder/pic.png", true,
                  [&](RenderTexture*, const std::string& path) { got = path; });
@@ -100,6 +101,7 @@ TEST_F(RenderTargetTest, FailedSaveStillCallsBackWithTheFullPathAndLogs) {
   harness().step();
   EXPECT_EQ(got, harness().writablePath() + "pic.jpg");
   EXPECT_FALSE(std::filesystem::exists(got));
+  rt->release();
 }
 
 TEST_F(RenderTargetTest, SaveTakesThePictureAsDrawnWhenAsked) {
@@ -119,6 +121,7 @@ TEST_F(RenderTargetTest, ColoursSurviveCanvasToPngToSpriteToThumbnail) {
                              {37, 36, 36},    {190, 190, 190}};
   const uint8_t opacities[] = {200, 255};
   RenderTexture* canvas = RenderTexture::create(96, 32);
+  canvas->retain();  // the page keeps its canvas across frames
   canvas->begin();
   for (int i = 0; i < 6; ++i) {
     for (int j = 0; j < 2; ++j) {
@@ -151,6 +154,7 @@ TEST_F(RenderTargetTest, ColoursSurviveCanvasToPngToSpriteToThumbnail) {
       EXPECT_TRUE(near(thumb->getPixel(8 * i + 4, 8 * j + 4), original, 2)) << i << "," << j;
     }
   }
+  canvas->release();
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+
 #include "PlatformFixture.h"
 #include "PngFixture.h"
 #include "engine/Image.h"
@@ -82,6 +85,29 @@ TEST_F(TextureCacheTest, RemoveAllLetsUsersKeepTheirTextureAndReloadsNextTime) {
   Texture2D* second = cache->addImage(file);
   EXPECT_NE(second, first);
   first->release();
+}
+
+TEST_F(TextureCacheTest, AFileWrittenAgainUnderTheSameNameIsDecodedAgain) {
+  // Two camera snapshots can share a file name; the second must not show the first picture.
+  std::string file = picture("temp/snap.png", 2, 2, 10);
+  Texture2D* first = cache->addImage(file);
+  ASSERT_NE(first, nullptr);
+  first->retain();  // a sprite still shows the first snapshot
+  picture("temp/snap.png", 3, 1, 200);
+  Texture2D* second = cache->addImage(file);
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(second, first);
+  EXPECT_EQ(second->getPixelsWide(), 3);
+  EXPECT_EQ(second->getPixel(0, 0), (Color4B{200, 200, 200, 255}));
+  EXPECT_EQ(first->getPixel(0, 0), (Color4B{10, 10, 10, 255})) << "the shown picture is kept";
+  EXPECT_EQ(cache->getTextureCount(), 1u);
+  EXPECT_EQ(cache->addImage(file), second) << "unchanged since: the cached one";
+  first->release();
+  // Same size, new content: only the modification time tells.
+  std::filesystem::last_write_time(
+      file, std::filesystem::last_write_time(file) - std::chrono::seconds(5));
+  Texture2D* third = cache->addImage(file);
+  EXPECT_NE(third, second);
 }
 
 TEST_F(TextureCacheTest, AddingAnImageUnderAKeyReplacesTheOldTexture) {

@@ -34,12 +34,13 @@ class DocumentStoreTest : public ::testing::Test {
 
   // The five documents the condition table runs against, saved in this order.
   void addGalleryDocuments() {
-    for (const char* doc : {
-             R"({"tag":"A","week":"202650","heart":2,"fileDate":2612010000,"award":"0","userid":"u1","s":"b"})",
-             R"({"tag":"B","week":"202651","heart":5,"fileDate":2612080000,"award":"10","userid":"u2","s":"a"})",
-             R"({"tag":"C","week":"202652","heart":5,"fileDate":2612150000,"award":"2","userid":"u1","s":"5"})",
-             R"({"tag":"D","week":"202652","heart":0,"award":"1","userid":"u3","s":5})",
-             R"({"tag":"E","week":"202653","heart":"7","userid":"u2"})"}) {
+    for (
+        const char* doc :
+        {R"({"tag":"A","week":"202650","heart":2,"fileDate":2612010000,"award":"0","userid":"u1","s":"b"})",
+         R"({"tag":"B","week":"202651","heart":5,"fileDate":2612080000,"award":"10","userid":"u2","s":"a"})",
+         R"({"tag":"C","week":"202652","heart":5,"fileDate":2612150000,"award":"2","userid":"u1","s":"5"})",
+         R"({"tag":"D","week":"202652","heart":0,"award":"1","userid":"u3","s":5})",
+         R"({"tag":"E","week":"202653","heart":"7","userid":"u2"})"}) {
       store->insert("page", "obj", doc);
     }
     // Same members elsewhere: other collections and databases never match.
@@ -63,7 +64,9 @@ class DocumentStoreTest : public ::testing::Test {
   }
 
   std::int64_t count(const std::string& collection = "obj") {
-    return store->find("page", collection, DocumentQuery::parse(R"([{"key":"x","value":"-","operator":"$ne"}])"))
+    return store
+        ->find("page", collection,
+               DocumentQuery::parse(R"([{"key":"x","value":"-","operator":"$ne"}])"))
         .recordCount;
   }
 
@@ -75,7 +78,9 @@ class DocumentStoreTest : public ::testing::Test {
 std::string cond(const std::string& key, const std::string& op, const std::string& value) {
   return R"({"key":")" + key + R"(","value":)" + value + R"(,"operator":")" + op + R"("})";
 }
-std::string one(const std::string& c) { return "[" + c + "]"; }
+std::string one(const std::string& c) {
+  return "[" + c + "]";
+}
 std::string both(const std::string& l, const std::string& op, const std::string& r) {
   return "[" + l + R"(,{"compoundOpt":")" + op + R"("},)" + r + "]";
 }
@@ -106,7 +111,8 @@ TEST_F(DocumentStoreTest, ConditionsFollowTheTypeRules) {
       {one(cond("heart", "$gte", "5")), "BC"},
       {one(cond("s", "$eq", "5")), "D"},
       {both(cond("week", "$gt", R"("202651")"), "$and", cond("week", "$lt", R"("202653")")), "CD"},
-      {both(cond("week", "$gte", R"("202651")"), "$and", cond("week", "$lt", R"("202653")")), "BCD"},
+      {both(cond("week", "$gte", R"("202651")"), "$and", cond("week", "$lt", R"("202653")")),
+       "BCD"},
       {both(cond("userid", "$eq", R"("u1")"), "$or", cond("fileDate", "$gt", R"("-1")")), "AC"},
       {both(both(cond("userid", "$eq", R"("u2")"), "$or", cond("userid", "$eq", R"("u3")")), "$and",
             cond("heart", "$ne", R"("7")")),
@@ -147,7 +153,8 @@ TEST_F(DocumentStoreTest, OrderingAndPaging) {
     auto result = store->find("page", "obj", all, DocumentStore::Order{row.member, row.descending},
                               DocumentStore::Paging{row.max, row.offset});
     EXPECT_EQ(result.recordCount, 5) << row.member;
-    EXPECT_EQ(tags(result), row.expected) << row.member << " max " << row.max << " offset " << row.offset;
+    EXPECT_EQ(tags(result), row.expected)
+        << row.member << " max " << row.max << " offset " << row.offset;
   }
 }
 
@@ -194,8 +201,9 @@ TEST_F(DocumentStoreTest, MalformedQueriesAreRefused) {
 }
 
 TEST_F(DocumentStoreTest, SavedDocumentsKeepTheirMemberOrderAndLoseServiceMembers) {
-  auto stored = store->insert(
-      "page", "obj", R"({ "z": 1, "a": "x", "_id": "forged", "_$createdAt": "1999", "m": [1, 2] })");
+  auto stored =
+      store->insert("page", "obj",
+                    R"({ "z": 1, "a": "x", "_id": "forged", "_$createdAt": "1999", "m": [1, 2] })");
   EXPECT_EQ(stored.doc, R"({"z":1,"a":"x","m":[1,2]})");
   EXPECT_EQ(stored.answerJson(), R"({"z":1,"a":"x","m":[1,2],"_id":{"$oid":")" + stored.oid +
                                      R"("},"_$createdAt":")" + stored.createdAt +
@@ -214,9 +222,11 @@ TEST_F(DocumentStoreTest, BadDocumentsChangeNothing) {
 }
 
 TEST_F(DocumentStoreTest, SaveOrUpdateReplacesMatchesOrInserts) {
-  auto first = store->saveOrUpdate("page", "myplanet", "userid", "dev1", R"({"userid":"dev1","draw":1})");
+  auto first =
+      store->saveOrUpdate("page", "myplanet", "userid", "dev1", R"({"userid":"dev1","draw":1})");
   ASSERT_EQ(first.size(), 1u);
-  auto second = store->saveOrUpdate("page", "myplanet", "userid", "dev1", R"({"userid":"dev1","draw":2})");
+  auto second =
+      store->saveOrUpdate("page", "myplanet", "userid", "dev1", R"({"userid":"dev1","draw":2})");
   ASSERT_EQ(second.size(), 1u);
   EXPECT_EQ(second[0].oid, first[0].oid);
   EXPECT_EQ(second[0].createdAt, first[0].createdAt);

@@ -30,7 +30,8 @@ TEST(SigningTest, HmacSha1MatchesRfc2202) {
   const std::vector<HmacCase> cases = {
       {std::string(20, '\x0b'), "Hi There", "b617318655057264e28bc0b6fb378c8ef146be00"},
       {"Jefe", "what do ya want for nothing?", "effcdf6ae5eb2fa2d27416d5f184df9c259a7c79"},
-      {std::string(20, '\xaa'), std::string(50, '\xdd'), "125d7342b9ac11cd91a39af48aa17b4f63f175d3"},
+      {std::string(20, '\xaa'), std::string(50, '\xdd'),
+       "125d7342b9ac11cd91a39af48aa17b4f63f175d3"},
       {"\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x0f\x10\x11\x12\x13\x14\x15\x16"
        "\x17\x18\x19",
        std::string(50, '\xcd'), "4c9007f4026250c6bc8414f9bf50c86c2d7235da"},
@@ -48,10 +49,14 @@ TEST(SigningTest, HmacSha1MatchesRfc2202) {
 
 // RFC 4648, section 10.
 TEST(SigningTest, Base64MatchesRfc4648) {
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},        {"foo", "Zm9v"},
-      {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
-      {"\xfb\xff", "+/8="}};
+  const std::vector<std::pair<std::string, std::string>> cases = {{"", ""},
+                                                                  {"f", "Zg=="},
+                                                                  {"fo", "Zm8="},
+                                                                  {"foo", "Zm9v"},
+                                                                  {"foob", "Zm9vYg=="},
+                                                                  {"fooba", "Zm9vYmE="},
+                                                                  {"foobar", "Zm9vYmFy"},
+                                                                  {"\xfb\xff", "+/8="}};
   for (const auto& [in, out] : cases) {
     EXPECT_EQ(base64(reinterpret_cast<const unsigned char*>(in.data()), in.size()), out) << in;
   }
@@ -80,7 +85,7 @@ TEST(SigningTest, PercentDecodeRefusesMalformedEscapesAndKeepsPlus) {
 
 TEST(SigningTest, MessageJoinsEntriesInByteOrderOfKeys) {
   Params params{{"version", "1.0"}, {"value", "v"}, {"type", "IMAGE"}, {"timeStamp", "T"},
-                {"apiKey", "K"},    {"Zed", "z"},    {"api", "p"}};
+                {"apiKey", "K"},    {"Zed", "z"},   {"api", "p"}};
   EXPECT_EQ(signingMessage(params), "ZedzapipapiKeyKtimeStampTtypeIMAGEvaluevversion1.0");
 }
 
@@ -111,9 +116,9 @@ TEST(SigningTest, TimeStampsParseInTheClientFormatOnly) {
   };
   EXPECT_EQ(parseTimeStamp("2026-12-27T9:5:3.000Z"), at(2026, 12, 27, 9, 5, 3));
   EXPECT_EQ(parseTimeStamp("2026-01-02T23:59:59.000Z"), at(2026, 1, 2, 23, 59, 59));
-  for (const char* bad : {"", "2026-12-27 9:5:3.000Z", "2026-12-27T9:5:3.000", "2026-13-27T9:5:3.000Z",
-                          "2026-12-27T24:5:3.000Z", "2026-12-27T9:5:3.00Z", "2026-12-27T9:5:3.000Zx",
-                          "x2026-12-27T9:5:3.000Z"}) {
+  for (const char* bad : {"", "2026-12-27 9:5:3.000Z", "2026-12-27T9:5:3.000",
+                          "2026-13-27T9:5:3.000Z", "2026-12-27T24:5:3.000Z", "2026-12-27T9:5:3.00Z",
+                          "2026-12-27T9:5:3.000Zx", "x2026-12-27T9:5:3.000Z"}) {
     EXPECT_FALSE(parseTimeStamp(bad).has_value()) << bad;
   }
   auto now = at(2026, 3, 4, 5, 6, 7);

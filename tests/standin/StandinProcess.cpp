@@ -45,7 +45,9 @@ StandinProcess::StandinProcess(std::filesystem::path dataFolder) : data_(std::mo
   port_ = std::stoi(stdout_.substr(5));
 }
 
-StandinProcess::~StandinProcess() { stop(); }
+StandinProcess::~StandinProcess() {
+  stop();
+}
 
 int StandinProcess::stop() {
   if (pid_ <= 0) return -1;
@@ -56,6 +58,23 @@ int StandinProcess::stop() {
   if (stdinWrite_ >= 0) ::close(stdinWrite_);
   stdinWrite_ = -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int StandinProcess::closeInputAndWait(std::chrono::milliseconds timeout) {
+  if (pid_ <= 0) return -1;
+  ::close(stdinWrite_);
+  stdinWrite_ = -1;
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  int status = 0;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = -1;
+      return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    ::usleep(10000);
+  }
+  stop();
+  return -1;
 }
 
 std::string StandinProcess::standardError() const {

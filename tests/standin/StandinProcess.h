@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -16,6 +17,9 @@ class StandinProcess {
 
   // Sends SIGTERM and waits; returns the exit status (or -1 when it did not end normally).
   int stop();
+  // Closes the program's standard input and waits up to timeout for it to end on its own;
+  // returns its exit status, or -1 when it is still running (it is then stopped).
+  int closeInputAndWait(std::chrono::milliseconds timeout);
 
   int port() const { return port_; }
   const std::string& standardOutput() const { return stdout_; }

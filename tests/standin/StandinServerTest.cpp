@@ -2,6 +2,9 @@
 #include <json/json.h>
 #include <sys/stat.h>
 
+#include <sys/wait.h>
+
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -43,7 +46,8 @@ std::string storageBody(const std::string& doc) {
   return compact(body);
 }
 
-std::string userBody(const std::string& name, const std::string& password, const std::string& email) {
+std::string userBody(const std::string& name, const std::string& password,
+                     const std::string& email) {
   Json::Value body;
   body["cloud"]["user"]["userName"] = name;
   if (!email.empty()) body["cloud"]["user"]["email"] = email;
@@ -51,7 +55,9 @@ std::string userBody(const std::string& name, const std::string& password, const
   return compact(body);
 }
 
-const Json::Value& fault(const Json::Value& answer) { return answer["cloudFault"]; }
+const Json::Value& fault(const Json::Value& answer) {
+  return answer["cloudFault"];
+}
 
 // One stand-in program for the whole suite, in a fresh data folder.
 class StandinServerTest : public ::testing::Test {
@@ -75,7 +81,8 @@ class StandinServerTest : public ::testing::Test {
                         {{"dbName", "page"}, {"collectionName", coll}, {"body", body}}, {}, body);
   }
   SignedClient::Answer findByQuery(const std::string& coll, const std::string& query) {
-    return client->send("GET", {"storage", "findDocsByQuery", "dbName", "page", "collectionName", coll},
+    return client->send("GET",
+                        {"storage", "findDocsByQuery", "dbName", "page", "collectionName", coll},
                         {{"dbName", "page"}, {"collectionName", coll}, {"jsonQuery", query}},
                         {{"jsonQuery", query}});
   }
@@ -85,20 +92,29 @@ class StandinServerTest : public ::testing::Test {
     std::string m = std::to_string(max), o = std::to_string(offset);
     return client->send(
         "GET", {"storage", "findDocsByQuery", "dbName", "page", "collectionName", coll, m, o},
-        {{"dbName", "page"}, {"collectionName", coll}, {"jsonQuery", query}, {"max", m}, {"offset", o}},
+        {{"dbName", "page"},
+         {"collectionName", coll},
+         {"jsonQuery", query},
+         {"max", m},
+         {"offset", o}},
         {{"jsonQuery", query}, {"orderByKey", orderKey}, {"orderByType", orderType}});
   }
   SignedClient::Answer findByKeyValue(const std::string& coll, const std::string& key,
                                       const std::string& value) {
-    return client->send("GET", {"storage", "findDocByKV", "dbName", "page", "collectionName", coll, key, value},
-                        {{"dbName", "page"}, {"collectionName", coll}, {"key", key}, {"value", value}});
+    return client->send(
+        "GET", {"storage", "findDocByKV", "dbName", "page", "collectionName", coll, key, value},
+        {{"dbName", "page"}, {"collectionName", coll}, {"key", key}, {"value", value}});
   }
   SignedClient::Answer saveOrUpdate(const std::string& coll, const std::string& key,
                                     const std::string& value, const std::string& doc) {
     std::string body = storageBody(doc);
     return client->send(
         "PUT", {"storage", "saveorupdate", "dbName", "page", "collectionName", coll, key, value},
-        {{"dbName", "page"}, {"collectionName", coll}, {"key", key}, {"value", value}, {"body", body}},
+        {{"dbName", "page"},
+         {"collectionName", coll},
+         {"key", key},
+         {"value", value},
+         {"body", body}},
         {}, body);
   }
   SignedClient::Answer deleteByKeyValue(const std::string& coll, const std::string& key,
@@ -106,9 +122,10 @@ class StandinServerTest : public ::testing::Test {
     Json::Value wrapped;
     wrapped["key"] = value;
     std::string text = compact(wrapped);
-    return client->send("DELETE", {"storage", "deletebykey", "dbName", "page", "collectionName", coll, key},
-                        {{"dbName", "page"}, {"collectionName", coll}, {"key", key}, {"value", text}},
-                        {{"value", text}});
+    return client->send(
+        "DELETE", {"storage", "deletebykey", "dbName", "page", "collectionName", coll, key},
+        {{"dbName", "page"}, {"collectionName", coll}, {"key", key}, {"value", text}},
+        {{"value", text}});
   }
   SignedClient::Answer upload(const std::string& name, const std::string& bytes) {
     return client->send("POST", {"upload"},
@@ -184,7 +201,8 @@ TEST_F(StandinServerTest, RefusesRequestsThatAreNotSignedByTheInstallation) {
 }
 
 TEST_F(StandinServerTest, DocumentOperationsEndToEnd) {
-  auto inserted = insert("e2e", R"({"userid":"dev","filename":"a.png","fileDate":2612271122,"heart":0,"tag":"A"})");
+  auto inserted = insert(
+      "e2e", R"({"userid":"dev","filename":"a.png","fileDate":2612271122,"heart":0,"tag":"A"})");
   ASSERT_EQ(inserted.status, 200) << inserted.body;
   Json::Value storage = parse(inserted.body)["cloud"]["response"]["storage"];
   EXPECT_EQ(storage["dbName"].asString(), "page");
@@ -199,7 +217,8 @@ TEST_F(StandinServerTest, DocumentOperationsEndToEnd) {
   ASSERT_EQ(found.status, 200);
   EXPECT_EQ(docs(found), std::vector<std::string>{"A"});
 
-  auto saved = saveOrUpdate("e2e", "filename", "a.png", R"({"filename":"a.png","heart":1,"tag":"A2"})");
+  auto saved =
+      saveOrUpdate("e2e", "filename", "a.png", R"({"filename":"a.png","heart":1,"tag":"A2"})");
   ASSERT_EQ(saved.status, 200) << saved.body;
   EXPECT_EQ(parse(saved.body)["cloud"]["response"]["storage"]["jsonDoc"][0u]["_id"]["$oid"],
             doc["_id"]["$oid"]);
@@ -230,18 +249,22 @@ TEST_F(StandinServerTest, GalleryPagesCountEveryMatchAndMissesAnswer2608) {
   auto first = findPaged("gallery", all, 9, 0, "_$createdAt");
   ASSERT_EQ(first.status, 200) << first.body;
   EXPECT_EQ(parse(first.body)["cloud"]["response"]["storage"]["recordCount"].asInt(), 20);
-  EXPECT_EQ(docs(first), (std::vector<std::string>{"19", "18", "17", "16", "15", "14", "13", "12", "11"}));
+  EXPECT_EQ(docs(first),
+            (std::vector<std::string>{"19", "18", "17", "16", "15", "14", "13", "12", "11"}));
   auto third = findPaged("gallery", all, 9, 18, "_$createdAt");
   EXPECT_EQ(docs(third), (std::vector<std::string>{"1", "0"}));
 
-  const std::string week = R"([{"key":"week","value":"202653","operator":"$lt"},{"compoundOpt":"$and"},{"key":"week","value":"202651","operator":"$gt"}])";
+  const std::string week =
+      R"([{"key":"week","value":"202653","operator":"$lt"},{"compoundOpt":"$and"},{"key":"week","value":"202651","operator":"$gt"}])";
   auto hearts = findPaged("gallery", week, 9, 0, "heart");
   ASSERT_EQ(hearts.status, 200) << hearts.body;
   EXPECT_EQ(parse(hearts.body)["cloud"]["response"]["storage"]["recordCount"].asInt(), 12);
-  EXPECT_EQ(docs(hearts), (std::vector<std::string>{"11", "7", "3", "10", "6", "2", "9", "5", "1"}));
+  EXPECT_EQ(docs(hearts),
+            (std::vector<std::string>{"11", "7", "3", "10", "6", "2", "9", "5", "1"}));
 
   const std::string none = R"([{"key":"fileDate","value":"-1","operator":"$gt"}])";
-  for (const auto& answer : {findPaged("gallery", none, 9, 0, "_$createdAt"), findByQuery("gallery", none)}) {
+  for (const auto& answer :
+       {findPaged("gallery", none, 9, 0, "_$createdAt"), findByQuery("gallery", none)}) {
     EXPECT_EQ(answer.status, 404);
     EXPECT_EQ(fault(parse(answer.body))["httpErrorCode"].asInt(), 404);
     EXPECT_EQ(fault(parse(answer.body))["appErrorCode"].asInt(), 2608);
@@ -285,12 +308,21 @@ TEST_F(StandinServerTest, UploadServeAndRemoveFiles) {
   std::string bytes("\x89PNG\r\n\x1a\n\0\x01\x02", 11);
   auto up = upload("dev_2612271122_s.png", bytes);
   ASSERT_EQ(up.status, 200) << up.body;
-  std::string url = parse(up.body)["cloud"]["response"]["upload"]["files"]["file"]["url"].asString();
+  std::string url =
+      parse(up.body)["cloud"]["response"]["upload"]["files"]["file"]["url"].asString();
   EXPECT_EQ(url, client->baseUrl() + "/files/dev_2612271122_s.png");
   auto served = client->get(url);
   EXPECT_EQ(served.status, 200);
   EXPECT_EQ(served.body, bytes);
   EXPECT_EQ(upload("dev_2612271122_s.png", "other").status, 400);
+  EXPECT_EQ(client->get(url).body, bytes);
+  // Only stored names are served: nothing beside or above the files folder.
+  for (const char* path : {"/files/..%2Fkeys.json", "/files/%2E%2E", "/files/../keys.json",
+                           "/files/keys.json", "/files/cloud.db"}) {
+    auto answer = client->get(client->baseUrl() + path);
+    EXPECT_EQ(answer.status, 404) << path;
+    EXPECT_EQ(answer.body.find(client->secretKey), std::string::npos) << path;
+  }
 
   auto remove = [&](const std::string& name) {
     return client->send("DELETE", {"upload", name}, {{"name", name}});
@@ -318,20 +350,44 @@ TEST_F(StandinServerTest, BadInputGetsAFaultAndChangesNothing) {
       {"jsonDoc not an object", [&] { return signedPost(storageBody("[1,2]")); }, 400},
       {"jsonDoc malformed", [&] { return signedPost(storageBody("{\"a\":")); }, 400},
       {"malformed query", [&] { return findByQuery("bad", "[{\"key\":"); }, 400},
-      {"unknown operator", [&] { return findByQuery("bad", R"([{"key":"a","value":"1","operator":"$where"}])"); }, 400},
-      {"max 0", [&] { return findPaged("bad", R"([{"key":"a","value":"1","operator":"$ne"}])", 0, 0, "heart"); }, 400},
-      {"negative offset", [&] { return findPaged("bad", R"([{"key":"a","value":"1","operator":"$ne"}])", 9, -9, "heart"); }, 400},
-      {"bad order type", [&] { return findPaged("bad", R"([{"key":"a","value":"1","operator":"$ne"}])", 9, 0, "heart", "SIDEWAYS"); }, 400},
-      {"user without password", [&] {
+      {"unknown operator",
+       [&] { return findByQuery("bad", R"([{"key":"a","value":"1","operator":"$where"}])"); }, 400},
+      {"max 0",
+       [&] {
+         return findPaged("bad", R"([{"key":"a","value":"1","operator":"$ne"}])", 0, 0, "heart");
+       },
+       400},
+      {"negative offset",
+       [&] {
+         return findPaged("bad", R"([{"key":"a","value":"1","operator":"$ne"}])", 9, -9, "heart");
+       },
+       400},
+      {"bad order type",
+       [&] {
+         return findPaged("bad", R"([{"key":"a","value":"1","operator":"$ne"}])", 9, 0, "heart",
+                          "SIDEWAYS");
+       },
+       400},
+      {"user without password",
+       [&] {
          std::string body = R"({"cloud":{"user":{"userName":"u"}}})";
          return client->send("POST", {"user"}, {{"body", body}}, {}, body);
-       }, 400},
+       },
+       400},
       {"file name ..", [&] { return upload("..", "x"); }, 400},
       {"file name with /", [&] { return upload("a/b.png", "x"); }, 400},
       {"file name with a control byte", [&] { return upload("a\x01.png", "x"); }, 400},
       {"file name of 256 bytes", [&] { return upload(std::string(256, 'n'), "x"); }, 400},
-      {"body over 10 MB", [&] { return signedPost(storageBody("{\"big\":\"" + std::string(10 * 1024 * 1024, 'x') + "\"}")); }, 413},
-      {"unknown resource", [&] { return client->send("GET", {"storage", "nothing"}, {}); }, 404},
+      {"body over 10 MB",
+       [&] {
+         return signedPost(storageBody("{\"big\":\"" + std::string(10 * 1024 * 1024, 'x') + "\"}"));
+       },
+       413},
+      {"unknown resource",
+       [&] {
+         return client->send("GET", {"storage", "nothing"}, {});
+       },
+       404},
   };
   for (const auto& row : rows) {
     auto answer = row.send();
@@ -343,6 +399,18 @@ TEST_F(StandinServerTest, BadInputGetsAFaultAndChangesNothing) {
   auto none = findByQuery("bad", R"([{"key":"a","value":"1","operator":"$ne"}])");
   EXPECT_EQ(none.status, 404);
   EXPECT_TRUE(std::filesystem::is_empty(folder->path() / "data" / "files"));
+}
+
+TEST(StandinProgramTest, EndsWhenItsInputClosesAndRefusesBadArguments) {
+  TempFolder folder;
+  StandinProcess process(folder.path() / "data");
+  EXPECT_EQ(process.closeInputAndWait(std::chrono::seconds(10)), 0);
+
+  for (const char* arguments : {"", "--port 80000 --data x", "--data", "--bogus"}) {
+    std::string command = std::string(VUMBO_STANDIN_PATH) + " " + arguments + " >/dev/null 2>&1";
+    int status = std::system(command.c_str());
+    EXPECT_EQ(WEXITSTATUS(status), 2) << arguments;
+  }
 }
 
 // Runs last in this file's order: it stops the suite's program and starts a new one.
@@ -365,7 +433,8 @@ TEST_F(StandinServerTest, RestartKeepsKeysCertificatesAndDataAndNeverShowsTheSec
   client = std::make_unique<SignedClient>(settingsFile());
   EXPECT_EQ(docs(findByKeyValue("restart", "filename", "kept.png")), std::vector<std::string>{"K"});
 
-  for (const std::string& output : {firstLog, process->standardError(), process->standardOutput()}) {
+  for (const std::string& output :
+       {firstLog, process->standardError(), process->standardOutput()}) {
     EXPECT_EQ(output.find(secret), std::string::npos);
   }
 }

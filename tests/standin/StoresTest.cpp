@@ -2,7 +2,6 @@
 #include <sys/stat.h>
 
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -29,6 +28,10 @@ mode_t modeOf(const std::filesystem::path& path) {
   struct stat info {};
   ::stat(path.c_str(), &info);
   return info.st_mode & 0777;
+}
+
+bool isHex64(const std::string& text) {
+  return text.size() == 64 && text.find_first_not_of("0123456789abcdef") == std::string::npos;
 }
 
 template <class F>
@@ -63,11 +66,13 @@ TEST(UserStoreTest, CreateAuthenticateAndRefusals) {
 
 TEST(FileStoreTest, NamesThatCouldLeaveTheFolderAreRefused) {
   const std::vector<std::pair<std::string, bool>> names = {
-      {"thumb.png", true},          {"a b-c_d~.png", true}, {"..a", true},
-      {std::string(255, 'x'), true}, {"", false},           {".", false},
-      {"..", false},                {"a/b", false},         {"../up", false},
-      {"/abs", false},              {"a\nb", false},        {std::string("a\0b", 3), false},
-      {"tab\t", false},             {std::string(256, 'x'), false}};
+      {"thumb.png", true}, {"a b-c_d~.png", true},
+      {"..a", true},       {std::string(255, 'x'), true},
+      {"", false},         {".", false},
+      {"..", false},       {"a/b", false},
+      {"../up", false},    {"/abs", false},
+      {"a\nb", false},     {std::string("a\0b", 3), false},
+      {"tab\t", false},    {std::string(256, 'x'), false}};
   TempFolder folder;
   Database db((folder.path() / "cloud.db").string());
   FileStore files(db, folder.path() / "files", systemWallClock());
@@ -103,9 +108,8 @@ TEST(DataFolderTest, FirstStartMakesTheInstallationAndLaterStartsReuseIt) {
   TempFolder folder;
   auto data = folder.path() / "data";
   Installation first = DataFolder::prepare(data, systemWallClock());
-  const std::regex hex64("[0-9a-f]{64}");
-  EXPECT_TRUE(std::regex_match(first.apiKey, hex64));
-  EXPECT_TRUE(std::regex_match(first.secretKey, hex64));
+  EXPECT_TRUE(isHex64(first.apiKey));
+  EXPECT_TRUE(isHex64(first.secretKey));
   EXPECT_NE(first.apiKey, first.secretKey);
   EXPECT_EQ(modeOf(data), 0700u);
   for (const char* secret : {"ca.key", "server.key", "keys.json"}) {

@@ -69,9 +69,9 @@ class ActionManager {
   std::vector<Entry*> entries_;  // in the order targets first got an action
   std::unordered_map<const Node*, Entry*> byTarget_;
   bool updating_ = false;
-  Action* current_ = nullptr;      // the action being stepped
-  bool currentRemoved_ = false;    // it was removed during its own step
-  bool dirty_ = false;             // some slot was emptied during the update
+  Action* current_ = nullptr;    // the action being stepped
+  bool currentRemoved_ = false;  // it was removed during its own step
+  bool dirty_ = false;           // some slot was emptied during the update
 };
 
 }  // namespace engine

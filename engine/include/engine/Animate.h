@@ -34,9 +34,9 @@ class Animate : public ActionInterval {
   int getCurrentFrameIndex() const { return currentFrameIndex_; }
 
  private:
-  Animation* animation_ = nullptr;      // retained
-  std::vector<float> splitTimes_;       // start of each frame as a fraction of one loop
-  Sprite* sprite_ = nullptr;            // the target as a sprite, while running
+  Animation* animation_ = nullptr;        // retained
+  std::vector<float> splitTimes_;         // start of each frame as a fraction of one loop
+  Sprite* sprite_ = nullptr;              // the target as a sprite, while running
   SpriteFrame* originalFrame_ = nullptr;  // retained while running with restore
   size_t nextFrame_ = 0;
   unsigned int executedLoops_ = 0;

@@ -13,9 +13,9 @@ class MenuItemImage : public MenuItemSprite {
   // that cannot be loaded is left out.
   static MenuItemImage* create(const std::string& normalImage, const std::string& selectedImage,
                                const Callback& callback);
+  static MenuItemImage* create(const std::string& normalImage, const std::string& selectedImage);
   static MenuItemImage* create(const std::string& normalImage, const std::string& selectedImage,
-                               const std::string& disabledImage = "",
-                               const Callback& callback = nullptr);
+                               const std::string& disabledImage, const Callback& callback);
   bool initWithNormalImage(const std::string& normalImage, const std::string& selectedImage,
                            const std::string& disabledImage, const Callback& callback);
 

@@ -9,8 +9,9 @@ namespace engine {
 class MenuItemSprite : public MenuItem {
  public:
   static MenuItemSprite* create(Node* normal, Node* selected, const Callback& callback);
-  static MenuItemSprite* create(Node* normal, Node* selected, Node* disabled = nullptr,
-                                const Callback& callback = nullptr);
+  static MenuItemSprite* create(Node* normal, Node* selected);
+  static MenuItemSprite* create(Node* normal, Node* selected, Node* disabled,
+                                const Callback& callback);
   bool initWithNormalSprite(Node* normal, Node* selected, Node* disabled,
                             const Callback& callback);
 

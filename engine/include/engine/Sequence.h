@@ -14,8 +14,8 @@ namespace engine {
 class Sequence : public ActionInterval {
  public:
   template <typename... Actions>
-    requires(std::is_convertible_v<Actions, FiniteTimeAction*> && ...)
-  static Sequence* create(Actions... actions) {
+  requires(std::is_convertible_v<Actions, FiniteTimeAction*>&&...) static Sequence* create(
+      Actions... actions) {
     return create(std::vector<FiniteTimeAction*>{static_cast<FiniteTimeAction*>(actions)...});
   }
   static Sequence* create(const std::vector<FiniteTimeAction*>& actions);

@@ -12,8 +12,8 @@ namespace engine {
 class Spawn : public ActionInterval {
  public:
   template <typename... Actions>
-    requires(std::is_convertible_v<Actions, FiniteTimeAction*> && ...)
-  static Spawn* create(Actions... actions) {
+  requires(std::is_convertible_v<Actions, FiniteTimeAction*>&&...) static Spawn* create(
+      Actions... actions) {
     return create(std::vector<FiniteTimeAction*>{static_cast<FiniteTimeAction*>(actions)...});
   }
   static Spawn* create(const std::vector<FiniteTimeAction*>& actions);

@@ -200,10 +200,12 @@ std::vector<Node*> Harness::findAllByPicture(const std::string& path) const {
   walk([&](Node* n) {
     auto* s = dynamic_cast<Sprite*>(n);
     if (s == nullptr) return;
-    if (s->getResourceName() == path ||
-        (s->getTexture() && !full.empty() && s->getTexture()->getPath() == full)) {
-      out.push_back(s);
-    }
+    // By the name it was made from, or by showing the whole of that file's texture (a frame
+    // of a sheet shares the sheet's texture but is not the sheet's picture).
+    Texture2D* t = s->getTexture();
+    bool wholeFile = t && !full.empty() && t->getPath() == full &&
+                     s->getTextureRect() == Rect(Vec2::ZERO, t->getContentSize());
+    if (s->getResourceName() == path || wholeFile) out.push_back(s);
   });
   return out;
 }

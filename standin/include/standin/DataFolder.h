@@ -10,13 +10,13 @@ namespace standin {
 // What one installation of the stand-in keeps in its data folder.
 struct Installation {
   std::filesystem::path folder;
-  std::filesystem::path caFile;      // ca.pem, the CA that clients trust
-  std::filesystem::path certFile;    // server.pem, for localhost and 127.0.0.1
-  std::filesystem::path keyFile;     // server.key
-  std::filesystem::path database;    // cloud.db
-  std::filesystem::path filesFolder; // files/
-  std::string apiKey;                // 64 hex digits
-  std::string secretKey;             // 64 hex digits; never logged
+  std::filesystem::path caFile;       // ca.pem, the CA that clients trust
+  std::filesystem::path certFile;     // server.pem, for localhost and 127.0.0.1
+  std::filesystem::path keyFile;      // server.key
+  std::filesystem::path database;     // cloud.db
+  std::filesystem::path filesFolder;  // files/
+  std::string apiKey;                 // 64 hex digits
+  std::string secretKey;              // 64 hex digits; never logged
 };
 
 // The stand-in's data folder: made at first start (CA, server certificate, installation keys),

@@ -47,8 +47,8 @@ class DocumentStore {
                         const std::string& docJson);
 
   // The matches of a condition: all of them in saving order, or one ordered page.
-  Result find(const std::string& dbName, const std::string& collection,
-              const DocumentQuery& query, const std::optional<Order>& order = std::nullopt,
+  Result find(const std::string& dbName, const std::string& collection, const DocumentQuery& query,
+              const std::optional<Order>& order = std::nullopt,
               const std::optional<Paging>& paging = std::nullopt);
 
   // Replaces the content of every document whose member key equals value, or inserts the

@@ -1,0 +1,97 @@
+// One frame step of the director with no drawing. The loaded scene has 1,000 sprites, each
+// running RepeatForever(Sequence(MoveBy, RotateBy, DelayTime)), and 200 one-by-one listeners
+// that a touch passes through every frame. The baseline is the same loop over an empty scene.
+// Reported: time per frame (median of the repetitions) and budget_ratio, the frame time over
+// the 16.7 ms frame budget.
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "engine/DelayTime.h"
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/EventListenerTouchOneByOne.h"
+#include "engine/GLView.h"
+#include "engine/InputEvent.h"
+#include "engine/Log.h"
+#include "engine/MoveBy.h"
+#include "engine/RepeatForever.h"
+#include "engine/RotateBy.h"
+#include "engine/Scene.h"
+#include "engine/Sequence.h"
+#include "engine/Sprite.h"
+#include "engine/Texture2D.h"
+
+namespace {
+
+using namespace engine;
+
+constexpr double kFrameBudgetSeconds = 0.0167;
+
+// Builds the scene: `sprites` sprites with actions, `listeners` of them with a touch listener.
+void buildScene(int sprites, int listeners) {
+  Director::reset();
+  Director* d = Director::getInstance();
+  GLView* view = GLView::create("bench");
+  view->setDesignResolutionSize(1024, 768, ResolutionPolicy::FIXED_HEIGHT);
+  d->setOpenGLView(view);
+  Scene* scene = Scene::create();
+  d->runWithScene(scene);
+
+  std::vector<uint8_t> pixels(16 * 16 * 4, 255);
+  auto* texture = new Texture2D();
+  texture->initWithData(pixels.data(), 16, 16);
+  for (int i = 0; i < sprites; ++i) {
+    Sprite* s = Sprite::createWithTexture(texture);
+    s->setPosition(static_cast<float>(i % 40) * 25.f, static_cast<float>(i / 40) * 30.f);
+    scene->addChild(s, i % 7);
+    s->runAction(RepeatForever::create(Sequence::create(MoveBy::create(0.5f, Vec2(10, 5)),
+                                                        RotateBy::create(0.25f, 90.f),
+                                                        DelayTime::create(0.1f), nullptr)));
+    if (i < listeners) {
+      auto* l = EventListenerTouchOneByOne::create();
+      // A typical hit test; listeners do not swallow, so the touch reaches all of them.
+      l->onTouchBegan = [s](Touch* t, Event*) {
+        return s->getBoundingBox().containsPoint(s->getParent()->convertTouchToNodeSpace(t));
+      };
+      d->getEventDispatcher()->addEventListenerWithSceneGraphPriority(l, s);
+    }
+  }
+  texture->release();
+  d->mainLoop();  // drains the set-up's pooled objects
+}
+
+void queueTouch() {
+  Director* d = Director::getInstance();
+  InputEvent began;
+  began.kind = InputEvent::Kind::TOUCH_BEGAN;
+  began.touches = {{0, Vec2(512, 384)}};
+  d->queueInput(began);
+  InputEvent ended = began;
+  ended.kind = InputEvent::Kind::TOUCH_ENDED;
+  d->queueInput(ended);
+}
+
+void runFrames(benchmark::State& state, int sprites, int listeners) {
+  Log::setEchoToStderr(false);
+  buildScene(sprites, listeners);
+  Director* d = Director::getInstance();
+  for (auto _ : state) {
+    queueTouch();
+    d->mainLoop();
+  }
+  state.counters["budget_ratio"] = benchmark::Counter(
+      kFrameBudgetSeconds, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  Director::reset();
+}
+
+void BM_EmptyFrame(benchmark::State& state) { runFrames(state, 0, 0); }
+void BM_LoadedFrame(benchmark::State& state) { runFrames(state, 1000, 200); }
+
+BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LoadedFrame)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+BENCHMARK_MAIN();

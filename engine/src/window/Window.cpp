@@ -1,0 +1,220 @@
+#include "engine/Window.h"
+
+#define SDL_MAIN_HANDLED
+#include <SDL2/SDL.h>
+
+#include <cmath>
+#include <memory>
+
+#include "engine/Device.h"
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/GLView.h"
+#include "engine/Image.h"
+#include "engine/InputEvent.h"
+#include "engine/Log.h"
+#include "engine/RenderSurface.h"
+#include "engine/Renderer.h"
+#include "engine/Scene.h"
+
+namespace engine {
+
+namespace {
+// The back key of the platform (EventKeyboard::KeyCode::KEY_BACK).
+constexpr int kBackKey = 6;
+// How far one held arrow key tilts the device, in g.
+constexpr double kTilt = 0.5;
+
+std::unique_ptr<Window>& instance() {
+  static std::unique_ptr<Window> window;
+  return window;
+}
+}  // namespace
+
+struct Window::Impl {
+  SDL_Window* window = nullptr;
+  GLView* view = nullptr;
+  std::unique_ptr<RenderSurface> frame;
+  bool mouseDown = false;
+  bool left = false, right = false, up = false, down = false;
+  bool closed = false;
+
+  void queueTouch(InputEvent::Kind kind, int x, int y) {
+    InputEvent e;
+    e.kind = kind;
+    e.touches.push_back({0, view->convertFramePixelToPoint(Vec2(static_cast<float>(x),
+                                                                static_cast<float>(y)))});
+    Director::getInstance()->queueInput(std::move(e));
+  }
+  void queueKey(bool pressed) {
+    InputEvent e;
+    e.kind = pressed ? InputEvent::Kind::KEY_PRESSED : InputEvent::Kind::KEY_RELEASED;
+    e.keyCode = kBackKey;
+    Director::getInstance()->queueInput(std::move(e));
+  }
+  // The held arrows as a reading: the device tilts towards them, gravity pulls along -z.
+  void queueTilt() {
+    Director* d = Director::getInstance();
+    InputEvent e;
+    e.kind = InputEvent::Kind::ACCELERATION;
+    e.acceleration.x = kTilt * ((right ? 1 : 0) - (left ? 1 : 0));
+    e.acceleration.y = kTilt * ((up ? 1 : 0) - (down ? 1 : 0));
+    double rest = 1.0 - e.acceleration.x * e.acceleration.x - e.acceleration.y * e.acceleration.y;
+    e.acceleration.z = -std::sqrt(std::fmax(0.0, rest));
+    e.acceleration.timestamp = static_cast<double>(d->getTotalFrames()) * d->getAnimationInterval();
+    d->queueInput(std::move(e));
+  }
+};
+
+Window::Window() : impl_(std::make_unique<Impl>()) {}
+
+Window::~Window() {
+  if (impl_->window != nullptr) SDL_DestroyWindow(impl_->window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+Window* Window::current() { return instance().get(); }
+
+Window* Window::open(GLView* view) {
+  if (instance()) return instance().get();
+  if (view == nullptr) {
+    log("Window::open: no view");
+    return nullptr;
+  }
+  SDL_SetMainReady();
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    log("Window::open: no display (%s); staying headless", SDL_GetError());
+    return nullptr;
+  }
+  const Size size = view->getFrameSize();
+  const int w = std::max(1, static_cast<int>(size.width));
+  const int h = std::max(1, static_cast<int>(size.height));
+  std::unique_ptr<Window> win(new Window());
+  win->impl_->view = view;
+  win->impl_->window = SDL_CreateWindow(view->getViewName().c_str(), SDL_WINDOWPOS_CENTERED,
+                                        SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_SHOWN);
+  win->impl_->frame = std::make_unique<RenderSurface>(w, h);
+  if (win->impl_->window == nullptr || !win->impl_->frame->isValid()) {
+    log("Window::open: cannot open a %dx%d window (%s)", w, h, SDL_GetError());
+    return nullptr;  // the destructor closes what was opened
+  }
+  view->retain();
+  view->setHasWindow(true);
+  instance() = std::move(win);
+  Director::getInstance()->setDrawHook([](Scene* scene) {
+    Window* w = Window::current();
+    if (w == nullptr) return;
+    w->present(scene);
+    w->pumpEvents();
+  });
+  return instance().get();
+}
+
+void Window::close() {
+  if (!instance()) return;
+  GLView* view = instance()->impl_->view;
+  if (Director* d = Director::peekInstance()) d->setDrawHook(nullptr);
+  instance().reset();
+  if (view != nullptr) {
+    view->setHasWindow(false);
+    view->release();
+  }
+}
+
+void* Window::nativeHandle() const { return impl_->window; }
+
+void Window::present(Scene* scene) {
+  RenderSurface& frame = *impl_->frame;
+  frame.clear(Color4B(0, 0, 0, 255));
+  Renderer::renderScene(scene, frame);
+  SDL_Surface* screen = SDL_GetWindowSurface(impl_->window);
+  if (screen == nullptr) return;
+  Image pixels = frame.toImage();  // premultiplied RGBA rows; opaque after the black clear
+  SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<uint8_t*>(pixels.getData().data()), frame.getWidth(), frame.getHeight(), 32,
+      frame.getWidth() * 4, SDL_PIXELFORMAT_RGBA32);
+  if (src != nullptr) {
+    SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
+    if (src->w == screen->w && src->h == screen->h) {
+      SDL_BlitSurface(src, nullptr, screen, nullptr);
+    } else {
+      SDL_BlitScaled(src, nullptr, screen, nullptr);
+    }
+    SDL_FreeSurface(src);
+    SDL_UpdateWindowSurface(impl_->window);
+    ++framesPresented_;
+  }
+}
+
+bool Window::pumpEvents() {
+  Impl& im = *impl_;
+  SDL_Event ev;
+  while (SDL_PollEvent(&ev) != 0) {
+    switch (ev.type) {
+      case SDL_QUIT:
+        im.closed = true;
+        break;
+      case SDL_WINDOWEVENT:
+        if (ev.window.event == SDL_WINDOWEVENT_CLOSE) im.closed = true;
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (ev.button.button == SDL_BUTTON_LEFT && !im.mouseDown) {
+          im.mouseDown = true;
+          im.queueTouch(InputEvent::Kind::TOUCH_BEGAN, ev.button.x, ev.button.y);
+        }
+        break;
+      case SDL_MOUSEMOTION:
+        if (im.mouseDown) im.queueTouch(InputEvent::Kind::TOUCH_MOVED, ev.motion.x, ev.motion.y);
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (ev.button.button == SDL_BUTTON_LEFT && im.mouseDown) {
+          im.mouseDown = false;
+          im.queueTouch(InputEvent::Kind::TOUCH_ENDED, ev.button.x, ev.button.y);
+        }
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        const bool pressed = ev.type == SDL_KEYDOWN;
+        switch (ev.key.keysym.sym) {
+          case SDLK_ESCAPE:
+          case SDLK_BACKSPACE:
+          case SDLK_AC_BACK:
+            if (!ev.key.repeat) im.queueKey(pressed);
+            break;
+          case SDLK_LEFT: im.left = pressed; break;
+          case SDLK_RIGHT: im.right = pressed; break;
+          case SDLK_UP: im.up = pressed; break;
+          case SDLK_DOWN: im.down = pressed; break;
+          default: break;
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  // A device reports its tilt continuously while the app listens.
+  if (Device::isAccelerometerEnabled()) im.queueTilt();
+  if (im.closed) Director::getInstance()->end();
+  return !im.closed;
+}
+
+void Window::runLoop(double maxSeconds) {
+  Director* director = Director::getInstance();
+  const double interval = director->getAnimationInterval();
+  const long limit = maxSeconds > 0 ? static_cast<long>(std::ceil(maxSeconds / interval)) : -1;
+  Uint64 next = SDL_GetPerformanceCounter();
+  const auto step = static_cast<Uint64>(interval * static_cast<double>(SDL_GetPerformanceFrequency()));
+  for (long i = 0; (limit < 0 || i < limit) && !director->hasEnded(); ++i) {
+    director->mainLoop();
+    next += step;
+    Uint64 now = SDL_GetPerformanceCounter();
+    if (now < next) {
+      SDL_Delay(static_cast<Uint32>((next - now) * 1000 / SDL_GetPerformanceFrequency()));
+    } else {
+      next = now;  // late frames are not made up for
+    }
+  }
+}
+
+}  // namespace engine
