@@ -1,6 +1,9 @@
 #include "assets/AssetGenerator.h"
 
+#include <cairo-ft.h>
 #include <cairo.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 #include <algorithm>
 #include <filesystem>
@@ -17,7 +20,40 @@ namespace vumbo::assets {
 
 namespace {
 
-constexpr const char* kLabelFont = "Liberation Sans";
+// Captions are set in Liberation Sans Bold, loaded straight from its file so that no font
+// configuration is involved and every machine draws the same placeholders.
+constexpr const char* kLabelFontFile = "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf";
+
+// The caption font for one generator run; null when the font is not installed.
+class CaptionFont {
+ public:
+  CaptionFont() {
+    if (FT_Init_FreeType(&library_) != 0) return;
+    if (FT_New_Face(library_, kLabelFontFile, 0, &face_) != 0) {
+      face_ = nullptr;
+      return;
+    }
+    font_ = cairo_ft_font_face_create_for_ft_face(face_, 0);
+  }
+  ~CaptionFont() {
+    if (font_ != nullptr) cairo_font_face_destroy(font_);
+    if (face_ != nullptr) FT_Done_Face(face_);
+    if (library_ != nullptr) FT_Done_FreeType(library_);
+  }
+  CaptionFont(const CaptionFont&) = delete;
+  CaptionFont& operator=(const CaptionFont&) = delete;
+  cairo_font_face_t* get() const { return font_; }
+
+ private:
+  FT_Library library_ = nullptr;
+  FT_Face face_ = nullptr;
+  cairo_font_face_t* font_ = nullptr;
+};
+
+CaptionFont& captionFont() {
+  static CaptionFont font;
+  return font;
+}
 
 cairo_status_t appendToString(void* closure, const unsigned char* data, unsigned int length) {
   static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
@@ -39,8 +75,8 @@ void nameColour(const std::string& name, double rgb[3]) {
 
 // The name (and the size) written across a w x h box, shrunk until it fits.
 void drawCaption(cairo_t* cr, const std::string& text, const std::string& size, int w, int h) {
-  if (w < 24 || h < 12) return;
-  cairo_select_font_face(cr, kLabelFont, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+  if (w < 24 || h < 12 || captionFont().get() == nullptr) return;
+  cairo_set_font_face(cr, captionFont().get());
   double fontSize = std::min(28.0, h / 3.0);
   cairo_text_extents_t e;
   for (;; fontSize -= 1.0) {

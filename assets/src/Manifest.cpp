@@ -91,7 +91,11 @@ bool Manifest::parse(const std::string& text, std::string& error) {
     for (size_t i = next; i < f.size(); ++i) {
       for (const std::string& a : expand(f[i])) proto.args.push_back(a);
     }
-    for (const std::string& path : expand(f[1])) {
+    std::string pathField = f[1];
+    for (size_t at; (at = pathField.find("%20")) != std::string::npos;) {
+      pathField.replace(at, 3, " ");
+    }
+    for (const std::string& path : expand(pathField)) {
       if (!safeRelativePath(path)) return fail("the path must stay inside the folder: " + path);
       ManifestRow row = proto;
       row.path = path;

@@ -68,11 +68,11 @@ class RawLoop {
     curl = curl_easy_init();
     curl_easy_setopt(curl, CURLOPT_CAINFO, s.caFile.c_str());
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION,
-                     +[](char* data, size_t size, size_t count, void* target) {
-                       static_cast<std::string*>(target)->assign(data, size * count);
-                       return size * count;
-                     });
+    curl_easy_setopt(
+        curl, CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t count, void* target) {
+          static_cast<std::string*>(target)->assign(data, size * count);
+          return size * count;
+        });
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
     url = CloudService::getBaseUrl("storage/insert/dbName/page/collectionName/bench_raw") + "?";
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
@@ -169,5 +169,8 @@ void BM_InsertsClientVersusRawCurl(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_InsertsClientVersusRawCurl)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InsertsClientVersusRawCurl)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -26,8 +26,7 @@ void sha1(const unsigned char* first, std::size_t firstLength, const unsigned ch
 }  // namespace
 
 void CHMAC_SHA1::HMAC_SHA1(const unsigned char* message, std::size_t messageLength,
-                           const unsigned char* key, std::size_t keyLength,
-                           unsigned char* digest) {
+                           const unsigned char* key, std::size_t keyLength, unsigned char* digest) {
   CloudNetwork::prepareLibraries();
   std::array<unsigned char, kBlockSize> block{};
   if (keyLength > kBlockSize) {

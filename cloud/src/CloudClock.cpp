@@ -18,4 +18,6 @@ std::time_t CloudClock::now() {
   return std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
 }
 
-void CloudClock::setSource(Source newSource) { source() = std::move(newSource); }
+void CloudClock::setSource(Source newSource) {
+  source() = std::move(newSource);
+}

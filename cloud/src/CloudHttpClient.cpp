@@ -82,8 +82,8 @@ bool buildForm(CURLRaii& curl, const CloudHttpRequest* request, curl_mime* form)
 }
 
 // One transfer of the request's kind; the form it builds is left in `form` for the caller.
-bool runTransfer(CURLRaii& curl, CloudHttpRequest* request, CloudHttpResponse* response,
-                 long* code, curl_mime** form) {
+bool runTransfer(CURLRaii& curl, CloudHttpRequest* request, CloudHttpResponse* response, long* code,
+                 curl_mime** form) {
   const CloudRequestType type = request->getHttpRequestType();
   const bool multipart =
       type == CloudRequestType::MULTIPART_FILE || type == CloudRequestType::MULTIPART_MEMORY;
@@ -140,7 +140,9 @@ CloudHttpClient* CloudHttpClient::getInstance() {
   return instance;
 }
 
-CloudHttpClient::CloudHttpClient() { registerWithScheduler(); }
+CloudHttpClient::CloudHttpClient() {
+  registerWithScheduler();
+}
 
 void CloudHttpClient::registerWithScheduler() {
   if (scheduled) return;
@@ -188,8 +190,7 @@ void CloudHttpClient::networkThread() {
   }
 }
 
-bool CloudHttpClient::perform(CloudHttpRequest* request, CloudHttpResponse* response,
-                              long* code) {
+bool CloudHttpClient::perform(CloudHttpRequest* request, CloudHttpResponse* response, long* code) {
   curl_mime* form = nullptr;
   bool ok = false;
   {
@@ -197,8 +198,7 @@ bool CloudHttpClient::perform(CloudHttpRequest* request, CloudHttpResponse* resp
     ok = runTransfer(curl, request, response, code, &form);
     // A step that failed before libcurl wrote an error text still reports why.
     if (!ok && curlErrorBuffer()[0] == '\0' && curl.getLastError() != CURLE_OK) {
-      std::strncpy(curlErrorBuffer(), curl_easy_strerror(curl.getLastError()),
-                   CURL_ERROR_SIZE - 1);
+      std::strncpy(curlErrorBuffer(), curl_easy_strerror(curl.getLastError()), CURL_ERROR_SIZE - 1);
       curlErrorBuffer()[CURL_ERROR_SIZE - 1] = '\0';
     }
   }  // the handle refers to the form, so it is cleaned up first

@@ -4,7 +4,9 @@
 
 CloudObject::CloudObject() : json(cJSON_CreateObject()) {}
 
-CloudObject::~CloudObject() { cJSON_Delete(json); }
+CloudObject::~CloudObject() {
+  cJSON_Delete(json);
+}
 
 void CloudObject::setObject(const char* key, int value) {
   cJSON_AddItemToObject(json, key, cJSON_CreateNumber(value));

@@ -15,7 +15,9 @@ bool CloudResponse::copyTransfer(void* response) {
   return true;
 }
 
-void CloudResponse::onComplete(void*, void* response) { copyTransfer(response); }
+void CloudResponse::onComplete(void*, void* response) {
+  copyTransfer(response);
+}
 
 void CloudResponse::notify() {
   if (callback) callback(this);

@@ -17,7 +17,9 @@ std::string printCompact(cJSON* node) {
 
 }  // namespace
 
-CloudService::CloudService() { fbAccessToken.clear(); }
+CloudService::CloudService() {
+  fbAccessToken.clear();
+}
 
 void CloudService::Init(const std::string& newApiKey, const std::string& newSecretKey) {
   apiKey = newApiKey;

@@ -56,6 +56,10 @@ std::optional<CloudSettings> CloudSettings::loadFromFile(const std::string& path
   return settings;
 }
 
-void CloudSettings::apply() const { activeSettings() = *this; }
+void CloudSettings::apply() const {
+  activeSettings() = *this;
+}
 
-const CloudSettings& CloudSettings::active() { return activeSettings(); }
+const CloudSettings& CloudSettings::active() {
+  return activeSettings();
+}

@@ -8,8 +8,7 @@ namespace CloudNetwork {
 
 const char* const kSdkNameHeader = "SDKName: VumboBox-Cpp";
 
-void metaHeadersToList(const std::map<std::string, std::string>& metaHeaders,
-                       HeaderList& headers) {
+void metaHeadersToList(const std::map<std::string, std::string>& metaHeaders, HeaderList& headers) {
   for (const auto& [key, value] : metaHeaders) headers.push_back(key + ":" + value);
 }
 
@@ -77,12 +76,10 @@ void sendDelete(const std::string& url, HeaderList& headers, const ResponseSelec
 
 void sendMultipartFile(const std::string& requestName, const std::string& fileName,
                        const std::string& filePath,
-                       const std::map<std::string, std::string>& postParams,
-                       const std::string& url, HeaderList& headers,
-                       const ResponseSelector& callback) {
-  CloudHttpRequest* request =
-      makeRequest(CloudRequestType::MULTIPART_FILE, url, headers,
-                  "Content-Type: multipart/form-data", callback);
+                       const std::map<std::string, std::string>& postParams, const std::string& url,
+                       HeaderList& headers, const ResponseSelector& callback) {
+  CloudHttpRequest* request = makeRequest(CloudRequestType::MULTIPART_FILE, url, headers,
+                                          "Content-Type: multipart/form-data", callback);
   request->setRequestName(requestName);
   request->setPostParams(postParams);
   request->setFileName(fileName);

@@ -29,7 +29,9 @@ std::string utcTimeStamp() {
   return text;
 }
 
-std::string intToText(long long value) { return std::to_string(value); }
+std::string intToText(long long value) {
+  return std::to_string(value);
+}
 
 void fillSignParams(const std::string& apiKey, const std::string& timeStamp,
                     const std::string& version, SigningMap& signingMap) {
@@ -51,8 +53,8 @@ std::string signParams(const std::string& secretKey, const SigningMap& signingMa
 std::string computeHmacSignature(const std::string& secretKey, const std::string& message) {
   unsigned char digest[CHMAC_SHA1::kDigestLength];
   CHMAC_SHA1().HMAC_SHA1(reinterpret_cast<const unsigned char*>(message.data()), message.size(),
-                         reinterpret_cast<const unsigned char*>(secretKey.data()),
-                         secretKey.size(), digest);
+                         reinterpret_cast<const unsigned char*>(secretKey.data()), secretKey.size(),
+                         digest);
   return urlencode(base64_encode(digest, sizeof digest));
 }
 
@@ -88,8 +90,8 @@ std::string char2hex(unsigned char byte) {
 namespace {
 
 bool isUnreserved(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-         c == '-' || c == '_' || c == '.' || c == '~';
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+         c == '_' || c == '.' || c == '~';
 }
 
 template <typename Keep>
@@ -110,7 +112,9 @@ std::string percentEncode(const std::string& text, Keep keep) {
 
 }  // namespace
 
-std::string urlencode(const std::string& text) { return percentEncode(text, isUnreserved); }
+std::string urlencode(const std::string& text) {
+  return percentEncode(text, isUnreserved);
+}
 
 std::string url_encode(const std::string& text) {
   return percentEncode(text, [](unsigned char c) {

@@ -92,10 +92,9 @@ void StorageService::FindDocumentsByQuery(const char* dbName, const char* collec
           headers, cloudcall::completion(answer));
 }
 
-void StorageService::FindDocsWithQueryPagingOrderBy(const char* dbName,
-                                                    const char* collectionName, Query* query,
-                                                    int max, int offset, const char* orderByKey,
-                                                    const char* orderByType,
+void StorageService::FindDocsWithQueryPagingOrderBy(const char* dbName, const char* collectionName,
+                                                    Query* query, int max, int offset,
+                                                    const char* orderByKey, const char* orderByType,
                                                     const Callback& callback) {
   auto* answer = cloudcall::open<CloudStorageResponse>(callback, [&] {
     checkNotNullOrBlank(dbName, "Database Name");
@@ -150,10 +149,9 @@ void StorageService::FindDocumentByKeyValue(const char* dbName, const char* coll
   sendGet(cloudcall::address(path), headers, cloudcall::completion(answer));
 }
 
-void StorageService::SaveOrUpdateDocumentByKeyValue(const char* dbName,
-                                                    const char* collectionName, const char* key,
-                                                    const char* value, CloudObject* doc,
-                                                    const Callback& callback) {
+void StorageService::SaveOrUpdateDocumentByKeyValue(const char* dbName, const char* collectionName,
+                                                    const char* key, const char* value,
+                                                    CloudObject* doc, const Callback& callback) {
   auto* answer = cloudcall::open<CloudStorageResponse>(callback, [&] {
     checkNotNullOrBlank(dbName, "Database Name");
     checkNotNullOrBlank(collectionName, "Collection Name");
@@ -203,8 +201,8 @@ void StorageService::DeleteDocumentsByKeyValue(const char* dbName, const char* c
   signing["collectionName"] = collectionName;
   signing["key"] = key;
   HeaderList headers = cloudcall::signedHeaders(*this, signing, timeStamp);
-  const std::string path = collectionPath("deletebykey", dbName, collectionName) + "/" +
-                           urlencode(key);
+  const std::string path =
+      collectionPath("deletebykey", dbName, collectionName) + "/" + urlencode(key);
   sendDelete(cloudcall::address(path, {{"value", valueJson}}), headers,
              cloudcall::completion(answer));
 }

@@ -17,8 +17,8 @@ UserService* UserService::Initialize(std::string apiKey, std::string secretKey) 
 }
 
 std::string UserService::buildCreateUserBody(const std::string& userName,
-                                             const std::string& password,
-                                             const std::string& email, const std::string& roles) {
+                                             const std::string& password, const std::string& email,
+                                             const std::string& roles) {
   cJSON* root = cJSON_CreateObject();
   cJSON* cloud = cJSON_AddObjectToObject(root, "cloud");
   cJSON* user = cJSON_AddObjectToObject(cloud, "user");

@@ -125,27 +125,6 @@ void ActionManager::removeAllActions() {
   for (Node* target : targets) removeAllActionsFromTarget(target);
 }
 
-void ActionManager::forgetTarget(const Node* target) {
-  Entry* entry = findEntry(target);
-  if (!entry) return;
-  for (size_t i = 0; i < entry->actions.size(); ++i) {
-    Action* action = entry->actions[i];
-    if (!action) continue;
-    entry->actions[i] = nullptr;
-    dirty_ = true;
-    if (action == current_) {
-      currentRemoved_ = true;  // it is mid-step; update() releases it afterwards
-      continue;
-    }
-    action->setTarget(nullptr);
-    action->release();
-  }
-  if (!updating_) {
-    entry->actions.clear();
-    eraseEntryIfEmpty(entry);
-  }
-}
-
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
   Entry* entry = findEntry(target);
   if (!entry || tag == Action::INVALID_TAG) return nullptr;
@@ -168,11 +147,6 @@ void ActionManager::pauseTarget(Node* target) {
 
 void ActionManager::resumeTarget(Node* target) {
   if (Entry* entry = findEntry(target)) entry->paused = false;
-}
-
-bool ActionManager::isTargetPaused(const Node* target) const {
-  Entry* entry = findEntry(target);
-  return entry && entry->paused;
 }
 
 void ActionManager::update(float dt) {

@@ -34,6 +34,8 @@ Size estimate(const Label& label) {
 
 void Label::setMeasureFunction(Measure measure) { measureFunction() = std::move(measure); }
 
+Label::Measure Label::getMeasureFunction() { return measureFunction(); }
+
 Label* Label::create() { return createAutoreleased<Label>(); }
 
 Label* Label::createWithSystemFont(const std::string& text, const std::string& font,

@@ -181,7 +181,7 @@ void UserDefault::load() {
     return;
   }
 
-  // Keep the unreadable file for inspection instead of overwriting it at the next flush.
+  // Keep the unreadable file for a later look instead of overwriting it at the next flush.
   std::string kept;
   for (int n = 1; n < 10000; ++n) {
     std::string candidate = path_ + ".corrupt-" + std::to_string(n);

@@ -28,6 +28,10 @@ std::string schemaSql() {
     sql += "CREATE INDEX IF NOT EXISTS documents_" + member.name + " ON documents(db, coll, " +
            member.typeColumn + ", " + member.valueColumn + ", id);";
   }
+  // The gallery's hearts list: one week's documents sorted by "heart", from the index alone.
+  sql +=
+      "CREATE INDEX IF NOT EXISTS documents_week_heart ON documents(db, coll, m_week_type,"
+      " m_week_value, m_heart_value, id);";
   // The size of every collection, kept by triggers inside each write's own transaction.
   sql +=
       "CREATE TABLE IF NOT EXISTS collection_sizes("

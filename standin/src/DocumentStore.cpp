@@ -92,20 +92,29 @@ DocumentStore::Result DocumentStore::find(const std::string& dbName, const std::
   }
   if (result.recordCount == 0) return result;
 
+  // A page is chosen by ids first, so that the search and sort can run on a covering index
+  // and only the documents of the page are read from the table.
   std::vector<SqlValue> params = whereParams;
-  std::string sql = std::string("SELECT ") + kColumns + " FROM documents WHERE " + where;
-  // Ties keep saving order, in the direction of the sort, so paging never repeats or skips.
+  std::string orderBy = " ORDER BY id ASC";
+  std::vector<SqlValue> orderParams;
   if (order) {
     const char* direction = order->descending ? " DESC" : " ASC";
-    sql += " ORDER BY " + DocumentQuery::orderExpression(order->member, params) + direction +
-           ", id" + direction;
-  } else {
-    sql += " ORDER BY id ASC";
+    // Ties keep saving order, in the direction of the sort, so paging never repeats or skips.
+    orderBy = " ORDER BY " + DocumentQuery::orderExpression(order->member, orderParams) +
+              direction + ", id" + direction;
   }
+  std::string sql;
   if (paging) {
-    sql += " LIMIT ? OFFSET ?";
+    sql = std::string("SELECT ") + kColumns +
+          " FROM documents WHERE id IN (SELECT id FROM documents WHERE " + where + orderBy +
+          " LIMIT ? OFFSET ?)" + orderBy;
+    params.insert(params.end(), orderParams.begin(), orderParams.end());
     params.emplace_back(paging->max);
     params.emplace_back(paging->offset);
+    params.insert(params.end(), orderParams.begin(), orderParams.end());
+  } else {
+    sql = std::string("SELECT ") + kColumns + " FROM documents WHERE " + where + orderBy;
+    params.insert(params.end(), orderParams.begin(), orderParams.end());
   }
   Database::Statement select(db_, sql);
   select.bindAll(params);

@@ -10,7 +10,10 @@
 #include "assets/AssetGenerator.h"
 #include "engine/FileUtils.h"
 #include "engine/Image.h"
+#include "engine/LwfNode.h"
+#include "engine/ParticleSystem.h"
 #include "engine/PhysicsShapeCache.h"
+#include "engine/SkeletonAnimation.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
 #include "engine/SpriteFrameCache.h"
@@ -143,6 +146,24 @@ TEST_F(GeneratorTest, BuiltFolderHoldsTheWholeManifest) {
     EXPECT_TRUE(engine::PhysicsShapeCache::getInstance()->hasBody(name)) << name;
   }
   engine::PhysicsShapeCache::getInstance()->removeAllShapes();
+
+  // The data files of our own formats load in the add-ons that read them.
+  const std::pair<const char*, float> particles[] = {
+      {"particle/snow.plist", -1.f},      {"particle/effect_fog.plist", -1.f},
+      {"particle/heart.plist", 1.f},      {"particle/firework.plist", 0.3f},
+      {"particle/camera.plist", 0.2f},    {"img/page/page_7/page_7_particle.plist", 0.8f}};
+  for (const auto& [file, duration] : particles) {
+    engine::ParticleSystem* p = engine::ParticleSystem::create(file);
+    ASSERT_NE(p, nullptr) << file;
+    EXPECT_FLOAT_EQ(p->getDuration(), duration) << file;
+  }
+  engine::LwfNode* logo = engine::LwfNode::create("lwf/quindlemar_logo_line/quindlemar_logo_line.lwf");
+  ASSERT_NE(logo, nullptr);
+  EXPECT_EQ(logo->getTotalFrames(), 75);  // 2.5 s at 30 frames a second
+  engine::SkeletonAnimation* planet = engine::SkeletonAnimation::createWithJsonFile(
+      "img/myplanet/planet merge.json", "img/myplanet/planet merge.atlas", 1.f);
+  ASSERT_NE(planet, nullptr);
+  EXPECT_TRUE(planet->hasAnimation("animation"));
 }
 
 }  // namespace

@@ -35,10 +35,11 @@ TEST(ManifestTest, RowsCarryKindPathSizeAndArguments) {
                       "image img/x_{1..2}.png 30 20 disc  # trailing comment\n"
                       "sheet img/sheet/s.plist f{1..2}.png:10x12\n"
                       "sound snd/a.wav 150\n"
-                      "font fonts/F.ttf /usr/share/fonts/F.ttf\n",
+                      "font fonts/F.ttf /usr/share/fonts/F.ttf\n"
+                      "copy img/planet%20merge.json t.json\n",
                       error))
       << error;
-  ASSERT_EQ(m.rows().size(), 5u);
+  ASSERT_EQ(m.rows().size(), 6u);
   EXPECT_EQ(m.rows()[0].path, "img/x_1.png");
   EXPECT_EQ(m.rows()[1].path, "img/x_2.png");
   EXPECT_EQ(m.rows()[1].width, 30);
@@ -48,6 +49,7 @@ TEST(ManifestTest, RowsCarryKindPathSizeAndArguments) {
   EXPECT_EQ(m.rows()[2].args, (std::vector<std::string>{"f1.png:10x12", "f2.png:10x12"}));
   EXPECT_EQ(m.rows()[3].kind, "sound");
   EXPECT_EQ(m.rows()[4].args, std::vector<std::string>{"/usr/share/fonts/F.ttf"});
+  EXPECT_EQ(m.rows()[5].path, "img/planet merge.json");  // %20 stands for a space
 }
 
 TEST(ManifestTest, MalformedRowsNameTheirLine) {

@@ -89,7 +89,8 @@ TEST(StorageAnswer, DocumentLosesServiceMembersAndKeepsTheRestInOrder) {
   EXPECT_EQ(doc.aclList[1].getUserName(), "bob");
   EXPECT_EQ(doc.aclList[1].getPermission(), "W");
   // An empty "_$updatedAt" and a non-text "_$event" stay; the others are gone.
-  EXPECT_EQ(doc.getJsonDoc(), "{\"userid\":\"u 1\",\"_$updatedAt\":\"\",\"heart\":3,\"_$event\":5}");
+  EXPECT_EQ(doc.getJsonDoc(),
+            "{\"userid\":\"u 1\",\"_$updatedAt\":\"\",\"heart\":3,\"_$event\":5}");
 }
 
 TEST(StorageAnswer, SixtyFourBitIntegersSurviveTheDocumentText) {
@@ -149,8 +150,8 @@ TEST(FailedAnswer, FaultFieldsByKindOfFailure) {
       {"empty body", 502, "", "", 502, 502, 0, "", ""},
       {"201 is a failure", 201, "{\"cloud\":{\"response\":{}}}", "", 201, 0, 0, "", ""},
       {"no connection", -1, "", "Connection refused", -1, -1, 0, "Connection refused", ""},
-      {"partial JSON", -1, "{\"cloud\":{\"resp", "transfer closed", -1, -1, 0,
-       "{\"cloud\":{\"resp", ""},
+      {"partial JSON", -1, "{\"cloud\":{\"resp", "transfer closed", -1, -1, 0, "{\"cloud\":{\"resp",
+       ""},
       {"partial fault", -1, fault, "transfer closed", -1, 404, 2608, "No document found",
        "Not Found"},
   };
@@ -179,9 +180,10 @@ TEST(FailedAnswer, MissingResponseKeepsInitialValues) {
 
 TEST(UploadAnswer, FilesAreReadInOrder) {
   const auto answer = complete<CloudUploadResponse>(
-      200, "{\"cloud\":{\"response\":{\"upload\":{\"files\":{\"file\":[{\"name\":\"a.png\","
-           "\"url\":\"https://h/files/a.png\",\"type\":\"IMAGE\",\"description\":\"file\"},"
-           "{\"name\":\"b.png\",\"url\":7}]}}}}}");
+      200,
+      "{\"cloud\":{\"response\":{\"upload\":{\"files\":{\"file\":[{\"name\":\"a.png\","
+      "\"url\":\"https://h/files/a.png\",\"type\":\"IMAGE\",\"description\":\"file\"},"
+      "{\"name\":\"b.png\",\"url\":7}]}}}}}");
   ASSERT_EQ(answer.uploadItems.size(), 2u);
   EXPECT_EQ(answer.uploadItems[0].url, "https://h/files/a.png");
   EXPECT_EQ(answer.uploadItems[0].type, "IMAGE");
@@ -194,18 +196,19 @@ TEST(UploadAnswer, FilesAreReadInOrder) {
   ASSERT_EQ(single.uploadItems.size(), 1u);
   EXPECT_EQ(single.uploadItems[0].url, "u");
 
-  const auto counted = complete<CloudUploadResponse>(
-      200, "{\"cloud\":{\"response\":{\"totalRecords\":2}}}");
+  const auto counted =
+      complete<CloudUploadResponse>(200, "{\"cloud\":{\"response\":{\"totalRecords\":2}}}");
   EXPECT_TRUE(counted.uploadItems.empty());
   EXPECT_EQ(counted.totalRecords, 2);
 }
 
 TEST(UserAnswer, UserFieldsRolesProfileAndDocuments) {
   const auto answer = complete<CloudUserResponse>(
-      200, "{\"cloud\":{\"response\":{\"users\":{\"user\":{\"userName\":\"dev\",\"email\":\"e\","
-           "\"accountLocked\":true,\"sessionId\":\"s\",\"role\":[\"a\",3,\"b\"],"
-           "\"profile\":{\"firstName\":\"F\",\"city\":\"C\"},"
-           "\"jsonDoc\":[{\"_id\":{\"$oid\":\"1\"},\"k\":\"v\"}]}}}}}");
+      200,
+      "{\"cloud\":{\"response\":{\"users\":{\"user\":{\"userName\":\"dev\",\"email\":\"e\","
+      "\"accountLocked\":true,\"sessionId\":\"s\",\"role\":[\"a\",3,\"b\"],"
+      "\"profile\":{\"firstName\":\"F\",\"city\":\"C\"},"
+      "\"jsonDoc\":[{\"_id\":{\"$oid\":\"1\"},\"k\":\"v\"}]}}}}}");
   ASSERT_EQ(answer.userItems.size(), 1u);
   const CloudUser& user = answer.userItems[0];
   EXPECT_EQ(user.userName, "dev");
@@ -219,8 +222,9 @@ TEST(UserAnswer, UserFieldsRolesProfileAndDocuments) {
   EXPECT_EQ(user.jsonDocs[0].getJsonDoc(), "{\"k\":\"v\"}");
 
   const auto oneRole = complete<CloudUserResponse>(
-      200, "{\"cloud\":{\"response\":{\"users\":{\"user\":[{\"role\":\"admin\","
-           "\"accountLocked\":0}]}}}}");
+      200,
+      "{\"cloud\":{\"response\":{\"users\":{\"user\":[{\"role\":\"admin\","
+      "\"accountLocked\":0}]}}}}");
   ASSERT_EQ(oneRole.userItems.size(), 1u);
   EXPECT_EQ(oneRole.userItems[0].roles, (std::vector<std::string>{"admin"}));
   EXPECT_FALSE(oneRole.userItems[0].accountLocked);

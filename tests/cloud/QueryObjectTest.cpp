@@ -58,8 +58,9 @@ TEST(ArgumentChecks, NullAndBlankTextsAreRefusedOtherWhiteSpacePasses) {
 
 TEST(ArgumentChecks, MissingObjectsAndCallbacks) {
   testing::internal::CaptureStdout();
-  EXPECT_EQ(raisedReason([] { checkObjectNotNull(static_cast<const CloudObject*>(nullptr),
-                                                  "CloudObject"); }),
+  EXPECT_EQ(raisedReason([] {
+              checkObjectNotNull(static_cast<const CloudObject*>(nullptr), "CloudObject");
+            }),
             reasonJson("CloudObject: parameter can not be null "));
   EXPECT_EQ(raisedReason([] { checkObjectNotNull(static_cast<const Query*>(nullptr), "Query"); }),
             reasonJson("Query: parameter can not be null "));
@@ -120,8 +121,9 @@ TEST(QueryBuilderTest, BlankOrMissingArgumentsRaiseInCheckOrder) {
             reasonJson("Operator: parameter can not be null "));
   EXPECT_EQ(raisedReason([&] { delete QueryBuilder::CompoundOperator(nullptr, " ", part.get()); }),
             reasonJson("Operator: parameter can not be blank "));
-  EXPECT_EQ(raisedReason([&] { delete QueryBuilder::CompoundOperator(part.get(), "$and", nullptr); }),
-            reasonJson("Query: parameter can not be null "));
+  EXPECT_EQ(
+      raisedReason([&] { delete QueryBuilder::CompoundOperator(part.get(), "$and", nullptr); }),
+      reasonJson("Query: parameter can not be null "));
   testing::internal::GetCapturedStdout();
 }
 
@@ -140,9 +142,8 @@ TEST(QueryBuilderTest, CompoundNestsPartsAndOwnsItsOwnTree) {
   delete vote;
   delete file;
   EXPECT_EQ(pair->getString(), pairText);
-  EXPECT_EQ(again->getString(),
-            "[" + pairText + ",{\"compoundOpt\":\"$or\"}," +
-                "{\"key\":\"voteid\",\"value\":\"D\",\"operator\":\"$eq\"}]");
+  EXPECT_EQ(again->getString(), "[" + pairText + ",{\"compoundOpt\":\"$or\"}," +
+                                    "{\"key\":\"voteid\",\"value\":\"D\",\"operator\":\"$eq\"}]");
   delete pair;
   EXPECT_NE(again->getString().find("filename"), std::string::npos);
   delete again;

@@ -77,8 +77,13 @@ TEST(HmacSha1, LongMessagesAndKeyLengthsAgreeWithOpenSsl) {
 // RFC 4648, section 10.
 TEST(Base64, MatchesRfc4648Vectors) {
   const std::vector<std::pair<std::string, std::string>> vectors = {
-      {"", ""},         {"f", "Zg=="},        {"fo", "Zm8="},        {"foo", "Zm9v"},
-      {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+      {"", ""},
+      {"f", "Zg=="},
+      {"fo", "Zm8="},
+      {"foo", "Zm9v"},
+      {"foob", "Zm9vYg=="},
+      {"fooba", "Zm9vYmE="},
+      {"foobar", "Zm9vYmFy"},
   };
   for (const auto& [input, expected] : vectors) {
     EXPECT_EQ(base64_encode(reinterpret_cast<const unsigned char*>(input.data()), input.size()),
@@ -157,8 +162,8 @@ TEST(Signature, MessageJoinsKeysAndValuesInByteOrder) {
   map["value"] = "V";
   map["type"] = "IMAGE";
   map["collectionName"] = "obj";
-  map["Zeta"] = "z";  // upper case sorts before lower case
-  map["key"] = "";    // an empty value is signed as its key alone
+  map["Zeta"] = "z";     // upper case sorts before lower case
+  map["key"] = "";       // an empty value is signed as its key alone
   map["keyName"] = "n";  // a prefix sorts first
   const std::string message =
       "ZetazapiKeyAPIcollectionNameobjkeykeyNamentimeStampTtypeIMAGEvalueVversion1.0";

@@ -35,7 +35,8 @@ class Standin : public ::testing::Test {
     const CloudSettings& s = StandinProcess::shared().settings();
     useServer(s.port, s.caFile, s.apiKey, s.secretKey);
     // Each case works in its own collection, so cases never see each other's documents.
-    collection = std::string("c_") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    collection =
+        std::string("c_") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
   }
 
   static StorageService* storage() { return StorageService::getInstance(); }
@@ -203,10 +204,26 @@ Query* both(Query* left, const char* op, Query* right) {
 
 TEST_F(Standin, QuerySemantics) {
   // "w" is a text on a, b and c and a number on d; "n" is a number everywhere but on c.
-  insert([](CloudObject& d) { d.setObject("name", "a"); d.setObject("w", "10"); d.setObject("n", 1); });
-  insert([](CloudObject& d) { d.setObject("name", "b"); d.setObject("w", "9"); d.setObject("n", 2); });
-  insert([](CloudObject& d) { d.setObject("name", "c"); d.setObject("w", "10"); d.setObject("n", "2"); });
-  insert([](CloudObject& d) { d.setObject("name", "d"); d.setObject("w", 10); d.setObject("n", 3); });
+  insert([](CloudObject& d) {
+    d.setObject("name", "a");
+    d.setObject("w", "10");
+    d.setObject("n", 1);
+  });
+  insert([](CloudObject& d) {
+    d.setObject("name", "b");
+    d.setObject("w", "9");
+    d.setObject("n", 2);
+  });
+  insert([](CloudObject& d) {
+    d.setObject("name", "c");
+    d.setObject("w", "10");
+    d.setObject("n", "2");
+  });
+  insert([](CloudObject& d) {
+    d.setObject("name", "d");
+    d.setObject("w", 10);
+    d.setObject("n", 3);
+  });
 
   const std::vector<QueryRow> rows = {
       {"$eq text", [] { return cond("w", "10", "$eq"); }, {"a", "c"}},
@@ -217,8 +234,11 @@ TEST_F(Standin, QuerySemantics) {
       {"text never equals a number", [] { return cond("n", "2", "$eq"); }, {"c"}},
       {"numbers are never below a text", [] { return cond("n", "9", "$lt"); }, {"c"}},
       {"$ne against numbers", [] { return cond("n", "2", "$ne"); }, {"a", "b", "d"}},
-      {"$and", [] { return both(cond("w", "10", "$eq"), "$and", cond("name", "c", "$ne")); }, {"a"}},
-      {"$or", [] { return both(cond("name", "a", "$eq"), "$or", cond("name", "d", "$eq")); },
+      {"$and",
+       [] { return both(cond("w", "10", "$eq"), "$and", cond("name", "c", "$ne")); },
+       {"a"}},
+      {"$or",
+       [] { return both(cond("name", "a", "$eq"), "$or", cond("name", "d", "$eq")); },
        {"a", "d"}},
       {"nested",
        [] {
@@ -252,7 +272,8 @@ TEST_F(Standin, PagingCountsAndOrder) {
 
   std::vector<std::string> seen;
   std::vector<std::string> created;
-  for (const auto& [offset, size] : std::vector<std::pair<int, std::size_t>>{{0, 9}, {9, 9}, {18, 5}}) {
+  for (const auto& [offset, size] :
+       std::vector<std::pair<int, std::size_t>>{{0, 9}, {9, 9}, {18, 5}}) {
     const auto answer = page(all.get(), 9, offset, "_$createdAt", "DESCENDING");
     ASSERT_TRUE(answer.isSuccess) << answer.body;
     ASSERT_EQ(answer.storageItems.size(), 1u);
@@ -284,11 +305,11 @@ std::string download(const std::string& url, const std::string& caFile, long* st
   std::string body;
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.c_str());
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION,
-                   +[](char* data, size_t size, size_t count, void* target) {
-                     static_cast<std::string*>(target)->append(data, size * count);
-                     return size * count;
-                   });
+  curl_easy_setopt(
+      curl, CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t count, void* target) {
+        static_cast<std::string*>(target)->append(data, size * count);
+        return size * count;
+      });
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
   *status = 0;
   if (curl_easy_perform(curl) == CURLE_OK) curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, status);

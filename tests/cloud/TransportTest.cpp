@@ -41,8 +41,8 @@ const std::string kOkStorage =
     "{\"cloud\":{\"response\":{\"storage\":{\"dbName\":\"page\",\"jsonDoc\":[]}}}}";
 
 const TestPki& trustedPki() {
-  static TestPki* pki = new TestPki();
-  return *pki;
+  static const TestPki pki;  // its folder goes when the process ends
+  return pki;
 }
 
 class Transport : public ::testing::Test {
@@ -76,7 +76,9 @@ class Transport : public ::testing::Test {
   std::unique_ptr<RawTlsServer> server;
 };
 
-StorageService* storage() { return StorageService::getInstance(); }
+StorageService* storage() {
+  return StorageService::getInstance();
+}
 
 TEST_F(Transport, SignedRequestIsPinnedByteForByte) {
   RawTlsServer& raw = serveOk();
@@ -90,7 +92,9 @@ TEST_F(Transport, SignedRequestIsPinnedByteForByte) {
   const std::string expected =
       "GET /cloud/1.0/storage/findDocByKV/dbName/page/collectionName/myplanet/userid/device-1? "
       "HTTP/1.1\r\n"
-      "Host: 127.0.0.1:" + std::to_string(raw.port()) + "\r\n"
+      "Host: 127.0.0.1:" +
+      std::to_string(raw.port()) +
+      "\r\n"
       "apiKey:0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef\r\n"
       "timeStamp:2026-03-04T5:6:7.000Z\r\n"
       "signature:XcjprLfKE4B55ns%2FWBnFhxeZxYQ%3D\r\n"
@@ -141,7 +145,8 @@ TEST_F(Transport, MethodsHeaderOrderAndBodies) {
          o.setObject("filename", "a.png");
          storage()->InsertJsonDocument("page", "obj", &o, cb);
        },
-       "POST", "/cloud/1.0/storage/insert/dbName/page/collectionName/obj?",
+       "POST",
+       "/cloud/1.0/storage/insert/dbName/page/collectionName/obj?",
        {"Content-Type: application/json", "SDKName: VumboBox-Cpp"},
        "{\"cloud\":{\"storage\":{\"jsonDoc\":\"" + doc + "\"}}}"},
       {"save or update",
@@ -151,15 +156,19 @@ TEST_F(Transport, MethodsHeaderOrderAndBodies) {
          o.setObject("filename", "a.png");
          storage()->SaveOrUpdateDocumentByKeyValue("page", "obj", "filename", "a.png", &o, cb);
        },
-       "PUT", "/cloud/1.0/storage/saveorupdate/dbName/page/collectionName/obj/filename/a.png?",
+       "PUT",
+       "/cloud/1.0/storage/saveorupdate/dbName/page/collectionName/obj/filename/a.png?",
        {"Content-Type: application/json", "SDKName: VumboBox-Cpp", "Custom-Headers: PUT"},
        "{\"cloud\":{\"storage\":{\"jsonDoc\":\"" + doc + "\"}}}"},
       {"delete by key",
-       [](auto cb) { storage()->DeleteDocumentsByKeyValue("page", "obj", "filename", "a.png", cb); },
+       [](auto cb) {
+         storage()->DeleteDocumentsByKeyValue("page", "obj", "filename", "a.png", cb);
+       },
        "DELETE",
        "/cloud/1.0/storage/deletebykey/dbName/page/collectionName/obj/filename"
        "?value=%7B%22key%22%3A%22a.png%22%7D&",
-       {"Content-Type: application/json", "SDKName: VumboBox-Cpp", "Custom-Headers:DELETE"}, ""},
+       {"Content-Type: application/json", "SDKName: VumboBox-Cpp", "Custom-Headers:DELETE"},
+       ""},
       {"find by query",
        [](auto cb) {
          std::unique_ptr<Query> q(QueryBuilder::BuildQuery("fileDate", "-1", "$ne"));
@@ -169,14 +178,20 @@ TEST_F(Transport, MethodsHeaderOrderAndBodies) {
        "/cloud/1.0/storage/findDocsByQuery/dbName/page/collectionName/obj?jsonQuery="
        "%5B%7B%22key%22%3A%22fileDate%22%2C%22value%22%3A%22-1%22%2C%22operator%22%3A%22%24ne"
        "%22%7D%5D&",
-       {"Content-Type: application/json", "SDKName: VumboBox-Cpp"}, ""},
+       {"Content-Type: application/json", "SDKName: VumboBox-Cpp"},
+       ""},
       {"create user",
        [](auto cb) { UserService::getInstance()->CreateUser("dev-1", "dev-1", "dev-1", cb); },
-       "POST", "/cloud/1.0/user?", {"Content-Type: application/json", "SDKName: VumboBox-Cpp"},
-       "{\"cloud\":{\"user\":{\"userName\":\"dev-1\",\"email\":\"dev-1\",\"password\":\"dev-1\"}}}"},
+       "POST",
+       "/cloud/1.0/user?",
+       {"Content-Type: application/json", "SDKName: VumboBox-Cpp"},
+       "{\"cloud\":{\"user\":{\"userName\":\"dev-1\",\"email\":\"dev-1\",\"password\":\"dev-1\"}}"
+       "}"},
       {"authenticate",
-       [](auto cb) { UserService::getInstance()->Authenticate("dev-1", "pw", cb); }, "POST",
-       "/cloud/1.0/user/authenticate?", {"Content-Type: application/json", "SDKName: VumboBox-Cpp"},
+       [](auto cb) { UserService::getInstance()->Authenticate("dev-1", "pw", cb); },
+       "POST",
+       "/cloud/1.0/user/authenticate?",
+       {"Content-Type: application/json", "SDKName: VumboBox-Cpp"},
        "{\"cloud\":{\"user\":{\"userName\":\"dev-1\",\"password\":\"pw\"}}}"},
   };
   std::size_t expectedCount = 0;
@@ -265,8 +280,9 @@ TEST_F(Transport, TextsFromOtherDevicesCannotChangeTheAddressedResource) {
 
 TEST_F(Transport, MultipartPartsInOrderAndNothingPrinted) {
   RawTlsServer& raw = serve([](const RecordedRequest&) {
-    return httpAnswer(200, "{\"cloud\":{\"response\":{\"upload\":{\"files\":{\"file\":"
-                           "{\"url\":\"https://x/f.png\"}}}}}}");
+    return httpAnswer(200,
+                      "{\"cloud\":{\"response\":{\"upload\":{\"files\":{\"file\":"
+                      "{\"url\":\"https://x/f.png\"}}}}}}");
   });
   const std::string folder = makeTempFolder("vumbo-upload-");
   const std::string path = folder + "/device-42_s.png";
@@ -274,8 +290,8 @@ TEST_F(Transport, MultipartPartsInOrderAndNothingPrinted) {
 
   testing::internal::CaptureStdout();
   Captured<CloudUploadResponse> got;
-  UploadService::getInstance()->UploadFile("device-42_s.png", path.c_str(), FileType::IMAGE,
-                                           "file", got.callback());
+  UploadService::getInstance()->UploadFile("device-42_s.png", path.c_str(), FileType::IMAGE, "file",
+                                           got.callback());
   const bool answered = got.wait();
   const std::string printed = testing::internal::GetCapturedStdout();
   removeTree(folder);
@@ -298,8 +314,8 @@ TEST_F(Transport, MultipartPartsInOrderAndNothingPrinted) {
     at += 6;
     names.push_back(request.body.substr(at, request.body.find('"', at) - at));
   }
-  EXPECT_EQ(names, (std::vector<std::string>{"uploadFile", "filename", "description", "name",
-                                             "type"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"uploadFile", "filename", "description", "name", "type"}));
   EXPECT_NE(request.body.find("PNGDATA\x01\x02"), std::string::npos);
   EXPECT_NE(request.body.find("\r\n\r\nIMAGE\r\n"), std::string::npos);
   EXPECT_NE(request.body.find("\r\n\r\ndevice-42_s.png\r\n"), std::string::npos);
@@ -370,8 +386,8 @@ TEST_F(Transport, BrokenAndFailedAnswers) {
       {"malformed JSON", httpAnswer(200, "{\"cloud\":"), true, 200, 0, 0, "", 0},
       {"plain 500", httpAnswer(500, "oops"), false, 500, 500, 0, "oops", 0},
       {"partial body",
-       "HTTP/1.1 200 OK\r\nContent-Length: 500\r\nConnection: close\r\n\r\n{\"cloud\":{\"re",
-       false, -1, -1, 0, "{\"cloud\":{\"re", 0},
+       "HTTP/1.1 200 OK\r\nContent-Length: 500\r\nConnection: close\r\n\r\n{\"cloud\":{\"re", false,
+       -1, -1, 0, "{\"cloud\":{\"re", 0},
       {"good", httpAnswer(200, kOkStorage), true, 200, 0, 0, "", 1},
   };
   std::atomic<std::size_t> index{0};  // read by the server thread
@@ -418,7 +434,8 @@ TEST_F(Transport, UnreachablePortGivesMinusOneWithErrorText) {
 
 TEST_F(Transport, UntrustedCertificateFailsBeforeAnythingIsSent) {
   TestPki stranger;
-  RawTlsServer impostor(stranger, [](const RecordedRequest&) { return httpAnswer(200, kOkStorage); });
+  RawTlsServer impostor(stranger,
+                        [](const RecordedRequest&) { return httpAnswer(200, kOkStorage); });
   useServer(impostor.port(), trustedPki().caFile());
   Captured<CloudStorageResponse> got;
   storage()->FindDocumentByKeyValue("page", "obj", "k", "v", got.callback());
@@ -446,8 +463,7 @@ TEST_F(Transport, ReadTimeOutEndsTheTransfer) {
   CloudNetwork::CloudHttpClient::getInstance()->setTimeoutForRead(60);
   ASSERT_TRUE(answered);
   EXPECT_EQ(got.last().getCode(), -1);
-  EXPECT_NE(got.last().errorDetails.find("imed out"), std::string::npos)
-      << got.last().errorDetails;
+  EXPECT_NE(got.last().errorDetails.find("imed out"), std::string::npos) << got.last().errorDetails;
 }
 
 // A plain-HTTP listener that answers every request with 200, so a redirect to http that
@@ -504,12 +520,12 @@ TEST_F(Transport, RedirectsAreFollowedOnlyToHttps) {
   int port = 0;
   RawTlsServer& raw = serve([&](const RecordedRequest& request) {
     if (request.target.rfind("/plain", 0) == 0) {
-      return httpAnswer(302, "", "Location: http://127.0.0.1:" + std::to_string(plain.port()) +
-                                     "/x\r\n");
+      return httpAnswer(302, "",
+                        "Location: http://127.0.0.1:" + std::to_string(plain.port()) + "/x\r\n");
     }
     if (request.target.rfind("/secure", 0) == 0) {
-      return httpAnswer(302, "", "Location: https://127.0.0.1:" + std::to_string(port) +
-                                     "/moved\r\n");
+      return httpAnswer(302, "",
+                        "Location: https://127.0.0.1:" + std::to_string(port) + "/moved\r\n");
     }
     return httpAnswer(200, kOkStorage);
   });
@@ -560,7 +576,8 @@ TEST_F(Transport, ArgumentErrorsAreAnsweredBeforeReturningAndSendNothing) {
   const std::vector<ArgumentRow> rows = {
       {"blank db", [&](auto cb) { storage()->InsertJsonDocument("   ", "obj", &doc, cb); },
        "Database Name: parameter can not be blank "},
-      {"null collection", [&](auto cb) { storage()->InsertJsonDocument("page", nullptr, &doc, cb); },
+      {"null collection",
+       [&](auto cb) { storage()->InsertJsonDocument("page", nullptr, &doc, cb); },
        "Collection Name: parameter can not be null "},
       {"null doc", [&](auto cb) { storage()->InsertJsonDocument("page", "obj", nullptr, cb); },
        "CloudObject: parameter can not be null "},

@@ -167,12 +167,13 @@ TEST_F(FlagTest, AChoiceWithNoEditorOnScreenIsStoredWithoutCallingIt) {
 }
 
 TEST_F(FlagTest, TopFiveRowsAreInViewBeforeScrolling) {
-  open();
+  popup_flag* p = open();
   for (int n = 0; n < 100; ++n) {
     engine::Vec2 p = flagOnScreen(n);
     bool inView = p.y >= 0 && p.y <= 768;
     EXPECT_EQ(inView, n < 40) << n;
   }
+  p->dismiss();
 }
 
 TEST_F(FlagTest, LastFlagsWithoutPicturesStillCarryTheirNumbers) {

@@ -118,7 +118,11 @@ INSTANTIATE_TEST_SUITE_P(
                       LanguageRow{"pt", 6, false, "PORTUGUESE"},
                       LanguageRow{"es", 7, false, "SPANISH"}, LanguageRow{"fr", 0, false, nullptr},
                       LanguageRow{"ja", 0, false, nullptr}, LanguageRow{"", 0, false, nullptr},
-                      LanguageRow{"zz", 0, false, nullptr}));
+                      LanguageRow{"zz", 0, false, nullptr}),
+    [](const auto& info) {
+      std::string code = info.param.code;
+      return (code.empty() ? std::string("empty") : code) + "_" + std::to_string(info.index);
+    });
 
 class CCDateTest : public ::testing::Test {
  protected:

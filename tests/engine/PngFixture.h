@@ -60,7 +60,7 @@ inline std::vector<uint8_t> zlibStored(const std::vector<uint8_t>& data) {
 
 // A PNG description: `scanlines` are the filtered rows as the file stores them, each starting
 // with its filter byte (0 = none), in pass order for interlaced pictures.
-struct PngSpec {
+struct PngLayout {
   uint32_t width = 1;
   uint32_t height = 1;
   uint8_t bitDepth = 8;
@@ -71,17 +71,20 @@ struct PngSpec {
   std::vector<uint8_t> trns;     // tRNS body
 };
 
-inline std::vector<uint8_t> makePng(const PngSpec& spec) {
+// The first name of PngLayout, still used by the sprite and menu suites.
+using PngSpec = PngLayout;
+
+inline std::vector<uint8_t> makePng(const PngLayout& png) {
   using namespace png_bytes;
   std::vector<uint8_t> out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   std::vector<uint8_t> ihdr;
-  put32(ihdr, spec.width);
-  put32(ihdr, spec.height);
-  ihdr.insert(ihdr.end(), {spec.bitDepth, spec.colorType, 0, 0, spec.interlace});
+  put32(ihdr, png.width);
+  put32(ihdr, png.height);
+  ihdr.insert(ihdr.end(), {png.bitDepth, png.colorType, 0, 0, png.interlace});
   chunk(out, "IHDR", ihdr);
-  if (!spec.palette.empty()) chunk(out, "PLTE", spec.palette);
-  if (!spec.trns.empty()) chunk(out, "tRNS", spec.trns);
-  chunk(out, "IDAT", zlibStored(spec.scanlines));
+  if (!png.palette.empty()) chunk(out, "PLTE", png.palette);
+  if (!png.trns.empty()) chunk(out, "tRNS", png.trns);
+  chunk(out, "IDAT", zlibStored(png.scanlines));
   chunk(out, "IEND", {});
   return out;
 }

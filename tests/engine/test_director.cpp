@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ActionManager.h"
+#include "engine/Application.h"
 #include "engine/CallFunc.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
@@ -376,6 +377,60 @@ TEST(DirectorReset, ResetTearsEverythingDownAndTheNextInstanceIsFresh) {
     EXPECT_EQ(fresh->getScheduler()->getTimerCount(), 0u);
     EXPECT_EQ(SchedulerHook::current(), fresh->getScheduler());
   }
+}
+
+}  // namespace
+}  // namespace engine::test
+
+namespace engine::test {
+namespace {
+
+// A delegate in the shape the app's is: choose context bits, make the view if there is none,
+// run a first scene. This one ends the program after a few frames.
+class ShortLivedApp : public Application {
+ public:
+  explicit ShortLivedApp(bool launches) : launches_(launches) {}
+  void initGLContextAttrs() override {
+    calls.push_back("attrs");
+    GLView::setGLContextAttrs({8, 8, 8, 8, 24, 8});
+  }
+  bool applicationDidFinishLaunching() override {
+    calls.push_back("launched");
+    if (!launches_) return false;
+    Director* d = Director::getInstance();
+    if (d->getOpenGLView() == nullptr) d->setOpenGLView(GLView::create("Vumbo Box"));
+    Scene* scene = Scene::create();
+    scene->scheduleOnce([this](float) {
+      calls.push_back("end");
+      Director::getInstance()->end();
+    }, 0.05f, "end");
+    d->runWithScene(scene);
+    return true;
+  }
+  std::vector<std::string> calls;
+
+ private:
+  bool launches_;
+};
+
+TEST(ApplicationTest, RunLaunchesThenLoopsUntilTheProgramEnds) {
+  HarnessOptions options;
+  options.createView = false;
+  Harness h(options);
+  ShortLivedApp app(true);
+  EXPECT_EQ(Application::getInstance(), &app);
+  EXPECT_EQ(app.run(), 0);
+  EXPECT_EQ(app.calls, (std::vector<std::string>{"attrs", "launched", "end"}));
+  EXPECT_TRUE(h.director()->hasEnded());
+  EXPECT_EQ(h.director()->getTotalFrames(), 3u);  // 0.05 s is three frames
+  EXPECT_EQ(h.director()->getOpenGLView()->getViewName(), "Vumbo Box");
+}
+
+TEST(ApplicationTest, AFailedLaunchEndsAtOnce) {
+  Harness h;
+  ShortLivedApp app(false);
+  EXPECT_EQ(app.run(), 1);
+  EXPECT_EQ(h.director()->getTotalFrames(), 0u);
 }
 
 }  // namespace

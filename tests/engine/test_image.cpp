@@ -13,7 +13,7 @@ namespace {
 
 struct DecodeCase {
   const char* name;
-  PngSpec spec;
+  PngLayout layout;
   std::vector<Color4B> expected;  // premultiplied, row by row
   bool hasAlpha;
 };
@@ -80,16 +80,16 @@ class ImageDecode : public PlatformFixture, public ::testing::WithParamInterface
 
 TEST_P(ImageDecode, ExpandsToPremultipliedRgba) {
   const DecodeCase& c = GetParam();
-  std::string file = writeFile(std::string("res/") + c.name + ".png", makePng(c.spec));
+  std::string file = writeFile(std::string("res/") + c.name + ".png", makePng(c.layout));
   Image image;
   ASSERT_TRUE(image.initWithImageFile(file)) << ::testing::PrintToString(Log::texts());
-  ASSERT_EQ(image.getWidth(), static_cast<int>(c.spec.width));
-  ASSERT_EQ(image.getHeight(), static_cast<int>(c.spec.height));
+  ASSERT_EQ(image.getWidth(), static_cast<int>(c.layout.width));
+  ASSERT_EQ(image.getHeight(), static_cast<int>(c.layout.height));
   EXPECT_EQ(image.hasAlpha(), c.hasAlpha);
   ASSERT_EQ(image.getData().size(), c.expected.size() * 4);
   for (size_t i = 0; i < c.expected.size(); ++i) {
-    int x = static_cast<int>(i % c.spec.width);
-    int y = static_cast<int>(i / c.spec.width);
+    int x = static_cast<int>(i % c.layout.width);
+    int y = static_cast<int>(i / c.layout.width);
     EXPECT_EQ(image.getPixel(x, y), c.expected[i]) << "pixel " << x << "," << y;
   }
 }

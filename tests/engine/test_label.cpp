@@ -54,6 +54,9 @@ TEST_F(EngineTest, LabelSizeFollowsTextAndBoxAndTheInstalledMeasure) {
       {"abcd", 20, Size(300, 100), Size(300, 100)},
       {"", 20, Size::ZERO, Size(0, 24)},
   };
+  // A renderer may have installed its own measure; this test puts it back at the end.
+  const Label::Measure installed = Label::getMeasureFunction();
+  Label::setMeasureFunction(nullptr);
   for (const Row& r : rows) {
     Label* l = Label::createWithSystemFont(r.text, "Arial", r.fontSize, r.box);
     EXPECT_EQ(l->getContentSize(), r.expected) << r.text;
@@ -63,7 +66,7 @@ TEST_F(EngineTest, LabelSizeFollowsTextAndBoxAndTheInstalledMeasure) {
   EXPECT_EQ(measured->getContentSize(), Size(21, 9));
   measured->setString("abcdef");
   EXPECT_EQ(measured->getContentSize(), Size(42, 9));
-  Label::setMeasureFunction(nullptr);
+  Label::setMeasureFunction(installed);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "engine/FileUtils.h"
 #include "engine/LwfNode.h"
 #include "engine/Scene.h"
 #include "engine/testing/Harness.h"
@@ -49,6 +50,23 @@ TEST_F(LwfTest, MissingOrBrokenFilesGiveNull) {
   std::string broken = harness_.writablePath() + "broken.lwf";
   std::ofstream(broken) << "LWF\x01binary";
   EXPECT_EQ(LwfNode::create(broken), nullptr);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(LwfResources, TheLogoAnimationLoads) {
+  testing::Harness harness;
+  const char* path = "lwf/quindlemar_logo_line/quindlemar_logo_line.lwf";
+  if (FileUtils::getInstance()->fullPathForFilename(path).empty()) {
+    GTEST_SKIP() << "generated resources not built";
+  }
+  LwfNode* logo = LwfNode::create(path);
+  ASSERT_NE(logo, nullptr);
+  EXPECT_GT(logo->getTotalFrames(), 1);
 }
 
 }  // namespace

@@ -21,14 +21,14 @@ using engine::testing::EngineTest;
 
 // A fully opaque w x h RGBA picture.
 std::vector<uint8_t> solidPng(uint32_t w, uint32_t h) {
-  PngSpec spec;
-  spec.width = w;
-  spec.height = h;
+  PngLayout png;
+  png.width = w;
+  png.height = h;
   for (uint32_t y = 0; y < h; ++y) {
-    spec.scanlines.push_back(0);
-    for (uint32_t x = 0; x < w * 4; ++x) spec.scanlines.push_back(200);
+    png.scanlines.push_back(0);
+    for (uint32_t x = 0; x < w * 4; ++x) png.scanlines.push_back(200);
   }
-  return makePng(spec);
+  return makePng(png);
 }
 
 class MenuTest : public EngineTest {

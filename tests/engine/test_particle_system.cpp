@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "engine/FileUtils.h"
 #include "engine/ParticleSystem.h"
 #include "engine/RenderSurface.h"
 #include "engine/Renderer.h"
@@ -26,11 +27,11 @@ class ParticleTest : public ::testing::Test {
   // given keys on top.
   std::string write(const std::map<std::string, double>& keys) {
     std::map<std::string, double> all = {
-        {"maxParticles", 10},     {"duration", -1},        {"particleLifespan", 1},
-        {"emissionRate", 1},      {"angle", 90},           {"speed", 0},
-        {"startColorRed", 1},     {"startColorGreen", 1},  {"startColorBlue", 1},
-        {"startColorAlpha", 1},   {"finishColorRed", 1},   {"finishColorGreen", 1},
-        {"finishColorBlue", 1},   {"finishColorAlpha", 1}, {"startParticleSize", 10},
+        {"maxParticles", 10},      {"duration", -1},        {"particleLifespan", 1},
+        {"emissionRate", 1},       {"angle", 90},           {"speed", 0},
+        {"startColorRed", 1},      {"startColorGreen", 1},  {"startColorBlue", 1},
+        {"startColorAlpha", 1},    {"finishColorRed", 1},   {"finishColorGreen", 1},
+        {"finishColorBlue", 1},    {"finishColorAlpha", 1}, {"startParticleSize", 10},
         {"finishParticleSize", -1}};
     for (const auto& [k, v] : keys) all[k] = v;
     std::string path = harness_.writablePath() + "p" + std::to_string(++files_) + ".plist";
@@ -58,14 +59,14 @@ TEST_F(ParticleTest, EmitsAtItsRateUpToItsCap) {
     int expected;
   };
   const Row rows[] = {
-      {10, 100, 5, 1.0, 10},  // ten a second
-      {100, 5, 5, 1.0, 5},    // capped
+      {10, 100, 5, 1.0, 10},    // ten a second
+      {100, 5, 5, 1.0, 5},      // capped
       {30, 100, 0.5, 2.0, 15},  // as many die as are born
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.rate);
-    ParticleSystem* p = add({{"emissionRate", row.rate}, {"maxParticles", row.max},
-                             {"particleLifespan", row.life}});
+    ParticleSystem* p = add(
+        {{"emissionRate", row.rate}, {"maxParticles", row.max}, {"particleLifespan", row.life}});
     harness_.stepSeconds(row.seconds);
     EXPECT_NEAR(p->getParticleCount(), row.expected, 1);
     EXPECT_LE(p->getParticleCount(), row.max);
@@ -74,9 +75,13 @@ TEST_F(ParticleTest, EmitsAtItsRateUpToItsCap) {
 }
 
 TEST_F(ParticleTest, ParticlesMoveUnderGravityAndFadeTowardsTheirFinish) {
-  ParticleSystem* p = add({{"emissionRate", 1000}, {"maxParticles", 1}, {"speed", 120},
-                           {"gravityy", -100}, {"particleLifespan", 2},
-                           {"finishColorRed", 0}, {"finishColorAlpha", 0},
+  ParticleSystem* p = add({{"emissionRate", 1000},
+                           {"maxParticles", 1},
+                           {"speed", 120},
+                           {"gravityy", -100},
+                           {"particleLifespan", 2},
+                           {"finishColorRed", 0},
+                           {"finishColorAlpha", 0},
                            {"finishParticleSize", 30}});
   harness_.step(1);
   ASSERT_EQ(p->getParticleCount(), 1);
@@ -94,7 +99,8 @@ TEST_F(ParticleTest, ParticlesMoveUnderGravityAndFadeTowardsTheirFinish) {
 TEST_F(ParticleTest, FiniteDurationStopsAndAutoRemoveLeavesTheParent) {
   ParticleSystem* kept = add({{"duration", 0.5}, {"emissionRate", 20}, {"particleLifespan", 0.3}});
   kept->retain();
-  ParticleSystem* removed = add({{"duration", 0.5}, {"emissionRate", 20}, {"particleLifespan", 0.3}});
+  ParticleSystem* removed =
+      add({{"duration", 0.5}, {"emissionRate", 20}, {"particleLifespan", 0.3}});
   removed->setAutoRemoveOnFinish(true);
   removed->retain();
   ParticleSystem* forever = add({{"duration", -1}, {"emissionRate", 20}});
@@ -125,9 +131,13 @@ TEST_F(ParticleTest, MissingOrMalformedFilesGiveNull) {
 }
 
 TEST_F(ParticleTest, DrawsItsParticlesAroundItsPosition) {
-  ParticleSystem* p = add({{"emissionRate", 1000}, {"maxParticles", 1}, {"startColorGreen", 0},
-                           {"startColorBlue", 0}, {"finishColorGreen", 0},
-                           {"finishColorBlue", 0}, {"startParticleSize", 20}});
+  ParticleSystem* p = add({{"emissionRate", 1000},
+                           {"maxParticles", 1},
+                           {"startColorGreen", 0},
+                           {"startColorBlue", 0},
+                           {"finishColorGreen", 0},
+                           {"finishColorBlue", 0},
+                           {"startParticleSize", 20}});
   p->setPosition({30.f, 30.f});
   harness_.step(1);
   RenderSurface surface(64, 64);
@@ -139,6 +149,28 @@ TEST_F(ParticleTest, DrawsItsParticlesAroundItsPosition) {
   EXPECT_EQ(centre.g, 0);
   EXPECT_EQ(centre.a, 255);
   EXPECT_EQ(surface.getPixel(50, 50).a, 0);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// Every particle file the pages name loads from the generated resources.
+TEST(ParticleResources, TheNamedParticleFilesLoad) {
+  testing::Harness harness;
+  const char* paths[] = {"img/page/page_7/page_7_particle.plist", "particle/heart.plist",
+                         "particle/camera.plist", "particle/snow.plist",
+                         "particle/firework.plist"};
+  if (FileUtils::getInstance()->fullPathForFilename(paths[0]).empty()) {
+    GTEST_SKIP() << "generated resources not built";
+  }
+  for (const char* path : paths) {
+    ParticleSystem* p = ParticleSystem::create(path);
+    ASSERT_NE(p, nullptr) << path;
+    EXPECT_GT(p->getTotalParticles(), 0) << path;
+  }
 }
 
 }  // namespace

@@ -97,16 +97,20 @@ TEST_F(ShapeCacheTest, BadFilesAndBadDefinitionsAreRefusedWithALogLine) {
     const char* body;
   };
   const Row bad[] = {
-      {"zero_radius", "<dict><key>type</key><string>circle</string><key>radius</key><real>0</real>"
-                      "</dict>"},
-      {"two_vertices", "<dict><key>type</key><string>polygon</string><key>vertices</key><array>"
-                       "<string>{0,0}</string><string>{1,1}</string></array></dict>"},
-      {"bad_vertex", "<dict><key>type</key><string>polygon</string><key>vertices</key><array>"
-                     "<string>{0,0}</string><string>{1,x}</string><string>{2,0}</string></array>"
-                     "</dict>"},
+      {"zero_radius",
+       "<dict><key>type</key><string>circle</string><key>radius</key><real>0</real>"
+       "</dict>"},
+      {"two_vertices",
+       "<dict><key>type</key><string>polygon</string><key>vertices</key><array>"
+       "<string>{0,0}</string><string>{1,1}</string></array></dict>"},
+      {"bad_vertex",
+       "<dict><key>type</key><string>polygon</string><key>vertices</key><array>"
+       "<string>{0,0}</string><string>{1,x}</string><string>{2,0}</string></array>"
+       "</dict>"},
       {"unknown_type", "<dict><key>type</key><string>blob</string></dict>"},
-      {"negative_density", "<dict><key>type</key><string>circle</string><key>radius</key>"
-                           "<real>3</real><key>density</key><real>-1</real></dict>"},
+      {"negative_density",
+       "<dict><key>type</key><string>circle</string><key>radius</key>"
+       "<real>3</real><key>density</key><real>-1</real></dict>"},
   };
   std::string bodies =
       "<key>good</key><dict><key>shapes</key><array><dict><key>type</key><string>circle"
@@ -115,8 +119,8 @@ TEST_F(ShapeCacheTest, BadFilesAndBadDefinitionsAreRefusedWithALogLine) {
       "<dict><key>type</key><string>circle</string><key>radius</key><real>4</real></dict>"
       "</array></dict><key>no_shapes</key><dict></dict>";
   for (const Row& row : bad) {
-    bodies += std::string("<key>") + row.name + "</key><dict><key>shapes</key><array>" +
-              row.body + "</array></dict>";
+    bodies += std::string("<key>") + row.name + "</key><dict><key>shapes</key><array>" + row.body +
+              "</array></dict>";
   }
   harness_.clearLog();
   ASSERT_TRUE(cache()->addShapesWithFile(write("mixed.plist", bodies)));

@@ -58,7 +58,7 @@ class PhysicsTest : public ::testing::Test {
     listener->onContactBegin = std::move(begin);
     listener->onContactSeparate = std::move(separate);
     harness_.director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
-                                                                                     scene_);
+                                                                                      scene_);
     return listener;
   }
 
@@ -91,8 +91,8 @@ const MaskRow kMaskRows[] = {
     {"story_drawings_4_4", 4, 4, ~0u, 4, 4, ~0u, true, true},
     {"one_sided_collision_mask", 2, 0, 2, 1, 0, 2, false, false},
     {"contact_from_either_side", 8, 0, ~0u, 1, 8, ~0u, true, true},
-    {"high_bit_categories", 0x80000000u, 0, 0x80000000u, 0x80000000u, 0x80000000u,
-     0x80000000u, true, true},
+    {"high_bit_categories", 0x80000000u, 0, 0x80000000u, 0x80000000u, 0x80000000u, 0x80000000u,
+     true, true},
 };
 
 TEST_P(PhysicsMaskTest, BallRestsOrFallsThroughAndReportsContact) {
@@ -309,8 +309,8 @@ TEST_F(PhysicsTest, ZeroGravityKeepsVelocityAndGravityChangesAnyTime) {
 }
 
 TEST_F(PhysicsTest, HangingBodyWithGravityOffFallsWhenReleased) {
-  PhysicsBody* fruit = PhysicsBody::createCircle(105.f, PhysicsMaterial(1.f, 0.6f, 0.7f),
-                                                 Vec2(0.5f, 0.5f));
+  PhysicsBody* fruit =
+      PhysicsBody::createCircle(105.f, PhysicsMaterial(1.f, 0.6f, 0.7f), Vec2(0.5f, 0.5f));
   fruit->setGravityEnable(false);
   fruit->setMass(999999.f);
   Node* node = addBodyNode(fruit, {512.f, 500.f});
@@ -360,8 +360,8 @@ TEST_F(PhysicsTest, ShapesFollowTheNodeScale) {
     float scaleAfter;   // set after the first second
     float restY;        // where the ball's centre rests on a floor whose top is at y = 5
   };
-  const Row rows[] = {{1.f, 1.f, 25.f}, {2.f, 2.f, 45.f}, {0.5f, 0.5f, 15.f}, {1.f, 3.f, 65.f},
-                      {-1.f, -1.f, 25.f}};
+  const Row rows[] = {
+      {1.f, 1.f, 25.f}, {2.f, 2.f, 45.f}, {0.5f, 0.5f, 15.f}, {1.f, 3.f, 65.f}, {-1.f, -1.f, 25.f}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.scaleAfter);
     world()->removeAllBodies();
@@ -429,8 +429,8 @@ TEST_F(PhysicsTest, StaticBodyFollowsItsNode) {
   floor->runAction(MoveBy::create(1.f, {0.f, 200.f}));
   harness_.step(70);
   EXPECT_NEAR(getPhysicsBody(floor)->getPosition().y, 200.f, 1e-3);
-  Node* ball = addBodyNode(PhysicsBody::createCircle(20.f, PhysicsMaterial(1.f, 0.f, 1.f)),
-                           {512.f, 400.f});
+  Node* ball =
+      addBodyNode(PhysicsBody::createCircle(20.f, PhysicsMaterial(1.f, 0.f, 1.f)), {512.f, 400.f});
   harness_.step(120);
   EXPECT_NEAR(ball->getPositionY(), 225.f, 1.5f) << "lands where the floor went";
 }
@@ -479,9 +479,9 @@ std::pair<int, uint64_t> settlePile() {
   for (int i = 0; i < 12; ++i) {
     nodes.push_back(place(PhysicsBody::createCircle(12.f + i % 3 * 4.f),
                           {300.f + 37.f * (i % 6), 200.f + 45.f * i}));
-    nodes.push_back(place(i % 2 ? PhysicsBody::createBox({24.f, 18.f})
-                                : PhysicsBody::createPolygon(tri, 3),
-                          {320.f + 41.f * (i % 5), 230.f + 45.f * i}));
+    nodes.push_back(
+        place(i % 2 ? PhysicsBody::createBox({24.f, 18.f}) : PhysicsBody::createPolygon(tri, 3),
+              {320.f + 41.f * (i % 5), 230.f + 45.f * i}));
   }
   int steps = 0, calm = 0;
   while (steps < 3000 && calm < 30) {

@@ -8,6 +8,9 @@
 
 #include "engine/EventListenerTouchAllAtOnce.h"
 #include "engine/Layer.h"
+#include "engine/LayerColor.h"
+#include "engine/RenderSurface.h"
+#include "engine/Renderer.h"
 #include "engine/Scene.h"
 #include "engine/ScrollView.h"
 #include "engine/testing/Harness.h"
@@ -57,11 +60,9 @@ TEST_F(ScrollViewTest, OffsetSetByCodeIsKeptWithBounceAndClampedWithout) {
     float set, expected;
   };
   const Row rows[] = {
-      {true, -2702.f, -2702.f},  // 5 points past the end: kept as set
-      {true, 40.f, 40.f},
-      {false, -2702.f, -2697.f},  // clamped to the end of the content
-      {false, 40.f, 0.f},
-      {false, -1000.f, -1000.f},
+      {true, -2702.f, -2702.f},                             // 5 points past the end: kept as set
+      {true, 40.f, 40.f},       {false, -2702.f, -2697.f},  // clamped to the end of the content
+      {false, 40.f, 0.f},       {false, -1000.f, -1000.f},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.set);
@@ -123,7 +124,7 @@ TEST_F(ScrollViewTest, DoesNotSwallowSoTheScreensListenerSeesTheSameTouches) {
   listener->onTouchesMoved = [&](const std::vector<Touch*>&, Event*) { ++moved; };
   listener->onTouchesEnded = [&](const std::vector<Touch*>&, Event*) { ++ended; };
   harness_.director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
-                                                                                   scene_);
+                                                                                    scene_);
   harness_.drag({500.f, 100.f}, {500.f, 200.f}, 4);
   EXPECT_FLOAT_EQ(view->getContentOffset().y, -900.f);
   EXPECT_EQ(began, 1);
@@ -139,6 +140,23 @@ TEST_F(ScrollViewTest, ChildrenGoIntoTheContainer) {
   view->setContentOffset({0.f, -500.f});
   item->setPosition({100.f, 600.f});
   EXPECT_EQ(item->convertToWorldSpace(Vec2::ZERO), Vec2(100.f, 100.f));
+}
+
+TEST_F(ScrollViewTest, ClipsItsContentToTheViewWhenAsked) {
+  for (bool clip : {true, false}) {
+    SCOPED_TRACE(clip);
+    ScrollView* view = ScrollView::create({20.f, 20.f});
+    view->setPosition({10.f, 10.f});
+    view->setContentSize({40.f, 40.f});
+    view->setClippingToBounds(clip);
+    view->addChild(LayerColor::create(Color4B(255, 0, 0, 255), 40.f, 40.f));
+    view->setContentOffset({-5.f, -5.f});
+    RenderSurface surface(64, 64);
+    Renderer renderer(surface);
+    renderer.drawTree(view);
+    EXPECT_EQ(surface.getPixel(15, 15), Color4B(255, 0, 0, 255)) << "inside the view";
+    EXPECT_EQ(surface.getPixel(35, 35).a, clip ? 0 : 255) << "content beyond the view";
+  }
 }
 
 // The my-planet screen's set-up: content as large as the view, no bounce, zoom 1 to 4.
@@ -180,7 +198,8 @@ TEST_F(PinchZoomTest, PinchZoomsWithinItsLimitsAndKeepsTheContentOverTheView) {
   struct Row {
     float from, to, expectedZoom;
   };
-  const Row rows[] = {{100.f, 200.f, 2.f}, {100.f, 600.f, 4.f} /* 6 clamped to 4 */,
+  const Row rows[] = {{100.f, 200.f, 2.f},
+                      {100.f, 600.f, 4.f} /* 6 clamped to 4 */,
                       {400.f, 100.f, 1.f} /* below the minimum */};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.to);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "engine/FileUtils.h"
 #include "engine/Image.h"
 #include "engine/RenderSurface.h"
 #include "engine/Renderer.h"
@@ -41,7 +42,8 @@ class SkeletonTest : public ::testing::Test {
   void writeAtlas(bool withPicture, const std::string& region = "planet") {
     std::ofstream(dir_ + "planet merge.atlas")
         << "\nplanet merge.png\nsize: 4,4\nformat: RGBA8888\nfilter: Linear,Linear\n"
-        << "repeat: none\n" << region << "\n  rotate: false\n  xy: 0, 0\n  size: 4, 4\n"
+        << "repeat: none\n"
+        << region << "\n  rotate: false\n  xy: 0, 0\n  size: 4, 4\n"
         << "  orig: 4, 4\n  offset: 0, 0\n  index: -1\n";
     if (withPicture) {
       Image red;
@@ -129,8 +131,30 @@ TEST_F(SkeletonTest, MissingOrBrokenFilesGiveNull) {
   EXPECT_EQ(SkeletonAnimation::createWithJsonFile(dir_ + "planet merge.json", dir_ + "none.atlas"),
             nullptr);
   std::ofstream(dir_ + "broken.json") << "{ not json";
-  EXPECT_EQ(SkeletonAnimation::createWithJsonFile(dir_ + "broken.json", dir_ + "planet merge.atlas"),
-            nullptr);
+  EXPECT_EQ(
+      SkeletonAnimation::createWithJsonFile(dir_ + "broken.json", dir_ + "planet merge.atlas"),
+      nullptr);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// The planet the home and my-planet screens show loads from the generated resources, with the
+// looping animation they play.
+TEST(SkeletonResources, ThePlanetLoadsWithItsAnimation) {
+  testing::Harness harness;
+  if (FileUtils::getInstance()->fullPathForFilename("img/myplanet/planet merge.json").empty()) {
+    GTEST_SKIP() << "generated resources not built";
+  }
+  SkeletonAnimation* planet = SkeletonAnimation::createWithJsonFile(
+      "img/myplanet/planet merge.json", "img/myplanet/planet merge.atlas", 1.f);
+  ASSERT_NE(planet, nullptr);
+  EXPECT_TRUE(planet->hasAnimation("animation"));
+  EXPECT_GT(planet->getAnimationDuration("animation"), 0.f);
+  EXPECT_TRUE(planet->setAnimation(0, "animation", true));
 }
 
 }  // namespace

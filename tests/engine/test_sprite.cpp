@@ -22,14 +22,14 @@ namespace {
 using engine::testing::EngineTest;
 
 std::vector<uint8_t> solidPng(uint32_t w, uint32_t h) {
-  PngSpec spec;
-  spec.width = w;
-  spec.height = h;
+  PngLayout png;
+  png.width = w;
+  png.height = h;
   for (uint32_t y = 0; y < h; ++y) {
-    spec.scanlines.push_back(0);
-    for (uint32_t x = 0; x < w * 4; ++x) spec.scanlines.push_back(255);
+    png.scanlines.push_back(0);
+    for (uint32_t x = 0; x < w * 4; ++x) png.scanlines.push_back(255);
   }
-  return makePng(spec);
+  return makePng(png);
 }
 
 class SpriteTest : public EngineTest {
@@ -116,15 +116,15 @@ TEST_F(SpriteTest, FramesGiveTheirUntrimmedSizeAndTheHarnessFindsThem) {
   EXPECT_TRUE(shown->sameAs(*right));
 }
 
-TEST_F(SpriteTest, AnotherSpritesTextureCanBeSharedWholeOrInPart) {
+TEST_F(SpriteTest, AnotherSpritesTextureCanBeSharedWholeOrAsARegion) {
   Sprite* source = Sprite::create("img/wide.png");
   Sprite* whole = Sprite::createWithTexture(source->getTexture());
-  Sprite* part = Sprite::createWithTexture(source->getTexture(), Rect(5, 2, 10, 4));
+  Sprite* region = Sprite::createWithTexture(source->getTexture(), Rect(5, 2, 10, 4));
   EXPECT_EQ(whole->getContentSize(), Size(37, 11));
-  EXPECT_EQ(part->getContentSize(), Size(10, 4));
-  EXPECT_EQ(part->getTexture(), source->getTexture());
-  part->setFlippedX(true);
-  EXPECT_TRUE(part->isFlippedX());
+  EXPECT_EQ(region->getContentSize(), Size(10, 4));
+  EXPECT_EQ(region->getTexture(), source->getTexture());
+  region->setFlippedX(true);
+  EXPECT_TRUE(region->isFlippedX());
 }
 
 TEST_F(SpriteTest, SpritesKeepTheirTextureAfterTheCacheDropsIt) {

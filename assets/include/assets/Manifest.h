@@ -3,7 +3,7 @@
 // path under the resource folder, a deliberate pixel size and options. Rows may name a range,
 // "img/flag/icon_flag_{0..99}.png", which stands for one row per number.
 //
-// Row syntax (fields separated by blanks, '#' starts a comment):
+// Row syntax (fields separated by blanks, '#' starts a comment; "%20" in a path is a space):
 //   image    <path.png> <width> <height> [disc]     labelled picture; "disc" draws a white disc
 //   sheet    <path.plist> <frame>:<w>x<h> ...       sprite sheet, plist plus <path>.png
 //   sound    <path.wav|path.mp3> [milliseconds]     silence

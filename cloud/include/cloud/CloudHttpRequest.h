@@ -36,9 +36,7 @@ class CloudHttpRequest {
 
   CloudRequestType getHttpRequestType() const { return httpRequestType; }
   const char* getUrl() const { return url.c_str(); }
-  const char* getRequestData() const {
-    return requestData.empty() ? nullptr : requestData.data();
-  }
+  const char* getRequestData() const { return requestData.empty() ? nullptr : requestData.data(); }
   std::size_t getRequestDataSize() const { return requestData.size(); }
   std::vector<std::string> getHeaders() const { return headers; }
   Selector getSelector() const { return selector; }

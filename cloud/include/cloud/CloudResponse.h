@@ -31,7 +31,7 @@ class CloudResponse : public CloudCallBack {
   // Calls the callback, when set, with this answer.
   void notify();
 
-  int code = 0;            // HTTP status; 0 when refused before sending, -1 without a status
+  int code = 0;  // HTTP status; 0 when refused before sending, -1 without a status
   int totalRecords = -1;
   std::string body;
   std::string transferError;

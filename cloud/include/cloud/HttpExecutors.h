@@ -13,8 +13,7 @@ namespace CloudNetwork {
 using HeaderList = std::vector<std::string>;
 using ResponseSelector = CloudHttpRequest::Selector;
 
-void metaHeadersToList(const std::map<std::string, std::string>& metaHeaders,
-                       HeaderList& headers);
+void metaHeadersToList(const std::map<std::string, std::string>& metaHeaders, HeaderList& headers);
 void addSignatureHeaders(const std::string& apiKey, const std::string& timeStamp,
                          const std::string& version, const std::string& signature,
                          HeaderList& headers);
@@ -31,8 +30,7 @@ void sendPut(const std::string& url, HeaderList& headers, const std::string& bod
 void sendDelete(const std::string& url, HeaderList& headers, const ResponseSelector& callback);
 void sendMultipartFile(const std::string& requestName, const std::string& fileName,
                        const std::string& filePath,
-                       const std::map<std::string, std::string>& postParams,
-                       const std::string& url, HeaderList& headers,
-                       const ResponseSelector& callback);
+                       const std::map<std::string, std::string>& postParams, const std::string& url,
+                       HeaderList& headers, const ResponseSelector& callback);
 
 }  // namespace CloudNetwork

@@ -23,8 +23,8 @@ class StorageService : public CloudService {
                            const Callback& callback);
   void FindDocumentsByQuery(const char* dbName, const char* collectionName, Query* query,
                             const Callback& callback);
-  void FindDocsWithQueryPagingOrderBy(const char* dbName, const char* collectionName,
-                                      Query* query, int max, int offset, const char* orderByKey,
+  void FindDocsWithQueryPagingOrderBy(const char* dbName, const char* collectionName, Query* query,
+                                      int max, int offset, const char* orderByKey,
                                       const char* orderByType, const Callback& callback);
   void FindDocumentByKeyValue(const char* dbName, const char* collectionName, const char* key,
                               const char* value, const Callback& callback);

@@ -36,15 +36,12 @@ class ActionManager {
   void removeAllActionsByTag(int tag, Node* target);
   // Drops every action of every target (director reset), with their stop hooks.
   void removeAllActions();
-  // Drops the actions of a node without calling their stop hooks.
-  void forgetTarget(const Node* target);
 
   Action* getActionByTag(int tag, const Node* target) const;
   size_t getNumberOfRunningActionsInTarget(const Node* target) const;
 
   void pauseTarget(Node* target);
   void resumeTarget(Node* target);
-  bool isTargetPaused(const Node* target) const;
 
   // Steps every action of every unpaused target by `dt`. Actions added during the update wait
   // for the next one.

@@ -26,6 +26,7 @@ class Label : public Node {
   // The size a renderer gives the text of `label` (without its box); replaces the estimate.
   using Measure = std::function<Size(const Label& label)>;
   static void setMeasureFunction(Measure measure);
+  static Measure getMeasureFunction();
 
   static Label* create();
   static Label* createWithSystemFont(const std::string& text, const std::string& font,

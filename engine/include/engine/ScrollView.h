@@ -106,7 +106,7 @@ class ScrollView : public ClippingRectangleNode {
   ScrollViewDelegate* delegate_ = nullptr;
   EventListenerTouchOneByOne* listener_ = nullptr;  // retained
   std::vector<Touch*> touches_;                     // fingers this view follows, retained
-  Vec2 lastTouchPoint_;                              // in this view's space
+  Vec2 lastTouchPoint_;                             // in this view's space
   float pinchStartDistance_ = 0.f;
   float pinchStartZoom_ = 1.f;
   // The running offset animation (animated set or spring back).

@@ -18,7 +18,9 @@ void velocityWithoutGravity(cpBody* body, cpVect /*gravity*/, cpFloat damping, c
   cpBodyUpdateVelocity(body, cpvzero, damping, dt);
 }
 
-bool finite(const Vec2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+bool finite(const Vec2& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y);
+}
 
 PhysicsBody* withShape(PhysicsShape* shape) {
   if (!shape) return nullptr;
@@ -29,7 +31,9 @@ PhysicsBody* withShape(PhysicsShape* shape) {
 
 }  // namespace
 
-PhysicsBody* PhysicsBody::create() { return createAutoreleased<PhysicsBody>(); }
+PhysicsBody* PhysicsBody::create() {
+  return createAutoreleased<PhysicsBody>();
+}
 
 PhysicsBody* PhysicsBody::createCircle(float radius, const PhysicsMaterial& material,
                                        const Vec2& offset) {
@@ -105,9 +109,8 @@ void PhysicsBody::refreshMass() {
     totalArea += s->getArea();
     derivedMass += static_cast<double>(s->getDensity()) * s->getArea();
   }
-  if (!massSet_) mass_ = derivedMass > 0.0 && std::isfinite(derivedMass)
-                             ? static_cast<float>(derivedMass)
-                             : 1.f;
+  if (!massSet_)
+    mass_ = derivedMass > 0.0 && std::isfinite(derivedMass) ? static_cast<float>(derivedMass) : 1.f;
   if (!momentSet_) {
     // Each shape carries the share of the mass its area gives it (equal shares for edges).
     double moment = 0.0;
@@ -124,7 +127,9 @@ void PhysicsBody::refreshMass() {
   }
 }
 
-Vec2 PhysicsBody::getPosition() const { return fromCp(cpBodyGetPosition(native_->body)); }
+Vec2 PhysicsBody::getPosition() const {
+  return fromCp(cpBodyGetPosition(native_->body));
+}
 
 float PhysicsBody::getRotation() const {
   return static_cast<float>(-cpBodyGetAngle(native_->body) * 180.0 / M_PI);
@@ -151,8 +156,8 @@ void PhysicsBody::applyType() {
   cpBodySetType(native_->body, dynamic_ ? CP_BODY_TYPE_DYNAMIC : CP_BODY_TYPE_STATIC);
   if (dynamic_) {
     refreshMass();
-    cpBodySetVelocityUpdateFunc(native_->body, gravityEnabled_ ? cpBodyUpdateVelocity
-                                                               : velocityWithoutGravity);
+    cpBodySetVelocityUpdateFunc(native_->body,
+                                gravityEnabled_ ? cpBodyUpdateVelocity : velocityWithoutGravity);
   }
 }
 
@@ -172,7 +177,9 @@ void PhysicsBody::setMass(float mass) {
   refreshMass();
 }
 
-float PhysicsBody::getMass() const { return mass_; }
+float PhysicsBody::getMass() const {
+  return mass_;
+}
 
 void PhysicsBody::setMoment(float moment) {
   if (!(moment > 0.f) || !std::isfinite(moment)) {
@@ -184,7 +191,9 @@ void PhysicsBody::setMoment(float moment) {
   refreshMass();
 }
 
-float PhysicsBody::getMoment() const { return moment_; }
+float PhysicsBody::getMoment() const {
+  return moment_;
+}
 
 void PhysicsBody::setVelocity(const Vec2& velocity) {
   if (!finite(velocity)) {
@@ -194,7 +203,9 @@ void PhysicsBody::setVelocity(const Vec2& velocity) {
   if (dynamic_) cpBodySetVelocity(native_->body, toCp(velocity));
 }
 
-Vec2 PhysicsBody::getVelocity() const { return fromCp(cpBodyGetVelocity(native_->body)); }
+Vec2 PhysicsBody::getVelocity() const {
+  return fromCp(cpBodyGetVelocity(native_->body));
+}
 
 void PhysicsBody::setAngularVelocity(float omega) {
   if (!std::isfinite(omega)) {

@@ -27,7 +27,11 @@ struct PhysicsBody::Native {
   Vec2 builtScale{1.f, 1.f};   // node scale the simulated shapes were built for
 };
 
-inline cpVect toCp(const Vec2& v) { return cpv(v.x, v.y); }
-inline Vec2 fromCp(const cpVect& v) { return {static_cast<float>(v.x), static_cast<float>(v.y)}; }
+inline cpVect toCp(const Vec2& v) {
+  return cpv(v.x, v.y);
+}
+inline Vec2 fromCp(const cpVect& v) {
+  return {static_cast<float>(v.x), static_cast<float>(v.y)};
+}
 
 }  // namespace engine

@@ -4,12 +4,16 @@
 
 namespace engine {
 
-PhysicsScene* PhysicsScene::create() { return createAutoreleased<PhysicsScene>(); }
+PhysicsScene* PhysicsScene::create() {
+  return createAutoreleased<PhysicsScene>();
+}
 
 PhysicsScene::PhysicsScene() = default;
 
 // The world goes first, so the bodies of the children no longer point at it when they die.
-PhysicsScene::~PhysicsScene() { world_.reset(); }
+PhysicsScene::~PhysicsScene() {
+  world_.reset();
+}
 
 bool PhysicsScene::init() {
   if (!Scene::init()) return false;
@@ -17,6 +21,8 @@ bool PhysicsScene::init() {
   return true;
 }
 
-void PhysicsScene::stepPhysics(float dt) { world_->step(dt); }
+void PhysicsScene::stepPhysics(float dt) {
+  world_->step(dt);
+}
 
 }  // namespace engine

@@ -10,8 +10,12 @@ namespace engine {
 
 namespace {
 
-bool finite(float v) { return std::isfinite(v); }
-bool finite(const Vec2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+bool finite(float v) {
+  return std::isfinite(v);
+}
+bool finite(const Vec2& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y);
+}
 
 bool validMaterial(const PhysicsMaterial& m) {
   return finite(m.density) && finite(m.restitution) && finite(m.friction) && m.density >= 0.f &&
@@ -64,8 +68,7 @@ PhysicsShape* PhysicsShape::createEdgeBox(const Size& size, const PhysicsMateria
         static_cast<double>(size.height));
     return nullptr;
   }
-  return make(Type::EDGEBOX, {{-w, -h}, {w, -h}, {w, h}, {-w, h}}, border / 2.f, material,
-              offset);
+  return make(Type::EDGEBOX, {{-w, -h}, {w, -h}, {w, h}, {-w, h}}, border / 2.f, material, offset);
 }
 
 void PhysicsShape::setMaterial(const PhysicsMaterial& material) {
@@ -133,8 +136,9 @@ bool PhysicsShape::initOutline(Type type, std::vector<Vec2> points, float radius
       std::vector<cpVect> in;
       for (const Vec2& p : points) in.push_back(toCp(p));
       std::vector<cpVect> hull(in.size());
-      int n = in.empty() ? 0 : cpConvexHull(static_cast<int>(in.size()), in.data(), hull.data(),
-                                               nullptr, 0.0);
+      int n = in.empty()
+                  ? 0
+                  : cpConvexHull(static_cast<int>(in.size()), in.data(), hull.data(), nullptr, 0.0);
       double area = n >= 3 ? cpAreaForPoly(n, hull.data(), 0.0) : 0.0;
       if (n < 3 || !(area > 1e-6)) {
         log("PhysicsShape: refused a polygon without area");

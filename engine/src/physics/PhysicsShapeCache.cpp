@@ -182,10 +182,10 @@ PhysicsBody* PhysicsShapeCache::createBodyWithName(const std::string& name) cons
   const BodyDef& def = *it->second;
   PhysicsBody* body = PhysicsBody::create();
   for (const BodyDef::Shape& s : def.shapes) {
-    PhysicsShape* shape =
-        s.circle ? PhysicsShape::createCircle(s.radius, s.material, s.offset)
-                 : PhysicsShape::createPolygon(s.vertices.data(), static_cast<int>(s.vertices.size()),
-                                               s.material, s.offset);
+    PhysicsShape* shape = s.circle ? PhysicsShape::createCircle(s.radius, s.material, s.offset)
+                                   : PhysicsShape::createPolygon(
+                                         s.vertices.data(), static_cast<int>(s.vertices.size()),
+                                         s.material, s.offset);
     if (!shape) {
       log("PhysicsShapeCache: body '%s' has a degenerate shape", name.c_str());
       continue;
@@ -202,7 +202,9 @@ PhysicsBody* PhysicsShapeCache::createBodyWithName(const std::string& name) cons
   return body;
 }
 
-bool PhysicsShapeCache::hasBody(const std::string& name) const { return bodies_.count(name) != 0; }
+bool PhysicsShapeCache::hasBody(const std::string& name) const {
+  return bodies_.count(name) != 0;
+}
 
 void PhysicsShapeCache::removeShapesWithFile(const std::string& plist) {
   auto it = namesByFile_.find(plist);

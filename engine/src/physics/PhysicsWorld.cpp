@@ -53,7 +53,9 @@ float clampScale(float s) {
   return s < 0.f ? -kMinScale : kMinScale;
 }
 
-PhysicsShape* shapeOf(cpShape* s) { return static_cast<PhysicsShape*>(cpShapeGetUserData(s)); }
+PhysicsShape* shapeOf(cpShape* s) {
+  return static_cast<PhysicsShape*>(cpShapeGetUserData(s));
+}
 
 }  // namespace
 

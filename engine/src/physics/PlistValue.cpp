@@ -72,7 +72,9 @@ const PlistValue& PlistValue::operator[](const std::string& key) const {
   return it == dict_.end() ? kNone : it->second;
 }
 
-bool PlistValue::has(const std::string& key) const { return dict_.count(key) != 0; }
+bool PlistValue::has(const std::string& key) const {
+  return dict_.count(key) != 0;
+}
 
 double PlistValue::asNumber(double fallback) const {
   switch (kind_) {
@@ -96,13 +98,16 @@ bool PlistValue::asBool(bool fallback) const {
   return fallback;
 }
 
-std::string PlistValue::asString() const { return kind_ == Kind::STRING ? text_ : std::string(); }
+std::string PlistValue::asString() const {
+  return kind_ == Kind::STRING ? text_ : std::string();
+}
 
 bool PlistValue::asPoint(Vec2* out) const {
   if (kind_ != Kind::STRING) return false;
   float x = 0.f, y = 0.f;
   char close = 0;
-  if (std::sscanf(text_.c_str(), " { %f , %f %c", &x, &y, &close) != 3 || close != '}') return false;
+  if (std::sscanf(text_.c_str(), " { %f , %f %c", &x, &y, &close) != 3 || close != '}')
+    return false;
   if (!std::isfinite(x) || !std::isfinite(y)) return false;
   *out = {x, y};
   return true;

@@ -10,6 +10,7 @@
 
 #include "LabelRenderer.h"
 #include "PixelBlend.h"
+#include "StampRasterizer.h"
 #include "engine/ClippingNode.h"
 #include "engine/ClippingRectangleNode.h"
 #include "engine/Director.h"
@@ -378,6 +379,19 @@ struct Renderer::Impl {
     return s;
   }
 
+  // The picture padded for the rasterizer; kept for the session when its source is cached.
+  const render::StampRasterizer::Padded& paddedPicture(cairo_surface_t* base, int x, int y, int w,
+                                                       int h, bool keep) {
+    auto key = std::make_tuple(static_cast<const void*>(base), x, y, w, h);
+    if (keep) {
+      auto it = padded.find(key);
+      if (it != padded.end()) return it->second;
+      return padded[key] = render::StampRasterizer::pad(base, x, y, w, h);
+    }
+    scratchPadded = render::StampRasterizer::pad(base, x, y, w, h);
+    return scratchPadded;
+  }
+
   void drawTextureImpl(Texture2D* texture, const Rect& srcRect, const Rect& dest,
                        const Color3B& tint, uint8_t opacity, const BlendFunc& blend,
                        bool rotated) {
@@ -410,11 +424,31 @@ struct Renderer::Impl {
     if (x1 - x0 <= 0.f || y1 - y0 <= 0.f || dest.size.width == 0.f || dest.size.height == 0.f) {
       return;
     }
-    cairo_operator_t op;
+    cairo_operator_t op = CAIRO_OPERATOR_OVER;
     const bool exact = exactOperator(blend, &op);
-    // Opacity goes into the picture when a mask must be used or the blend is worked per pixel;
-    // otherwise cairo applies it while painting.
-    const bool bakeOpacity = !exact || (clip && clip->mask);
+    // Picture pixels (y down) to node points (y up).
+    const double sw = srcRect.size.width, sh = srcRect.size.height;
+    cairo_matrix_t local;
+    if (rotated) {
+      cairo_matrix_init(&local, 0, dest.size.height / sh, dest.size.width / sw, 0,
+                        dest.getMinX(), dest.getMinY());
+    } else {
+      cairo_matrix_init(&local, dest.size.width / sw, 0, 0, -dest.size.height / sh,
+                        dest.getMinX(), dest.getMinY() + dest.size.height);
+    }
+    cairo_matrix_t device = deviceFrom(self.transform_), srcToDevice;
+    cairo_matrix_multiply(&srcToDevice, &local, &device);
+    // pixman is fast for plain copies at whole-pixel offsets; every other transform goes through
+    // the stamp rasterizer, unless a clipping rectangle needs cairo's clip.
+    const bool wholePixels = x0 == std::floor(x0) && y0 == std::floor(y0) &&
+                             x1 == std::floor(x1) && y1 == std::floor(y1);
+    const bool plainCopy = srcToDevice.xx == 1 && srcToDevice.yy == 1 && srcToDevice.xy == 0 &&
+                           srcToDevice.yx == 0 && srcToDevice.x0 == std::floor(srcToDevice.x0) &&
+                           srcToDevice.y0 == std::floor(srcToDevice.y0);
+    const bool raster = exact && wholePixels && !plainCopy && !(clip && !clip->quads.empty());
+    // Opacity goes into the picture when a mask must be used, the blend is worked per pixel or
+    // the rasterizer draws; otherwise cairo applies it while painting.
+    const bool bakeOpacity = !exact || raster || (clip && clip->mask);
     const uint8_t baked = bakeOpacity ? opacity : 255;
     cairo_surface_t* base = nullptr;
     if (texture != nullptr) {
@@ -428,20 +462,20 @@ struct Renderer::Impl {
       ownedTemp.push_back(adoptSurface(base));
     }
     if (base == nullptr) return;
+    if (raster) {
+      const render::StampRasterizer::Padded& padded = paddedPicture(
+          base, static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
+          static_cast<int>(y1 - y0), texture != nullptr);
+      render::StampRasterizer::Op rop = op == CAIRO_OPERATOR_ADD ? render::StampRasterizer::Op::ADD
+                                        : op == CAIRO_OPERATOR_DEST_OUT
+                                            ? render::StampRasterizer::Op::DEST_OUT
+                                            : render::StampRasterizer::Op::OVER;
+      render::StampRasterizer::draw(padded, srcToDevice, surface, rop,
+                                    clip && clip->mask ? clip->mask.get() : nullptr);
+      return;
+    }
     cairo_surface_t* sub =
         cairo_surface_create_for_rectangle(base, x0, y0, x1 - x0, y1 - y0);
-    // Picture pixels (y down) to node points (y up).
-    const double sw = srcRect.size.width, sh = srcRect.size.height;
-    cairo_matrix_t local;
-    if (rotated) {
-      cairo_matrix_init(&local, 0, dest.size.height / sh, dest.size.width / sw, 0,
-                        dest.getMinX(), dest.getMinY());
-    } else {
-      cairo_matrix_init(&local, dest.size.width / sw, 0, 0, -dest.size.height / sh,
-                        dest.getMinX(), dest.getMinY() + dest.size.height);
-    }
-    cairo_matrix_t device = deviceFrom(self.transform_), srcToDevice;
-    cairo_matrix_multiply(&srcToDevice, &local, &device);
     if (exact) {
       cairo_save(cr);
       applyClipQuads(cr, 0, 0);
@@ -636,6 +670,8 @@ struct Renderer::Impl {
   // Stencils with no alpha test count every covered pixel: pictures draw as solid quads.
   bool coverageOnly = false;
   std::map<CacheKey, CacheEntry> cache;
+  std::map<std::tuple<const void*, int, int, int, int>, render::StampRasterizer::Padded> padded;
+  render::StampRasterizer::Padded scratchPadded;
   std::vector<std::shared_ptr<cairo_surface_t>> ownedTemp;
 };
 

@@ -15,7 +15,9 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-float clamp01(float v) { return std::max(0.f, std::min(1.f, v)); }
+float clamp01(float v) {
+  return std::max(0.f, std::min(1.f, v));
+}
 
 float num(const PlistValue& dict, const char* key, float fallback = 0.f) {
   double v = dict[key].asNumber(fallback);
@@ -23,7 +25,8 @@ float num(const PlistValue& dict, const char* key, float fallback = 0.f) {
 }
 
 Color4F colour(const PlistValue& dict, const std::string& prefix, const char* suffix = "") {
-  return {num(dict, (prefix + "Red" + suffix).c_str()), num(dict, (prefix + "Green" + suffix).c_str()),
+  return {num(dict, (prefix + "Red" + suffix).c_str()),
+          num(dict, (prefix + "Green" + suffix).c_str()),
           num(dict, (prefix + "Blue" + suffix).c_str()),
           num(dict, (prefix + "Alpha" + suffix).c_str())};
 }
@@ -91,8 +94,8 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
   std::string textureName = dict["textureFileName"].asString();
   if (!textureName.empty()) {
     std::string beside = folderOf(full) + textureName;
-    Texture2D* texture = TextureCache::getInstance()->addImage(
-        files->isFileExist(beside) ? beside : textureName);
+    Texture2D* texture =
+        TextureCache::getInstance()->addImage(files->isFileExist(beside) ? beside : textureName);
     if (texture) {
       texture->retain();
       texture_ = texture;
@@ -158,7 +161,8 @@ void ParticleSystem::update(float dt) {
       p.velocity += gravity_ * dt;
       p.position += p.velocity * dt;
       p.color = {clamp01(p.color.r + p.deltaColor.r * dt), clamp01(p.color.g + p.deltaColor.g * dt),
-                 clamp01(p.color.b + p.deltaColor.b * dt), clamp01(p.color.a + p.deltaColor.a * dt)};
+                 clamp01(p.color.b + p.deltaColor.b * dt),
+                 clamp01(p.color.a + p.deltaColor.a * dt)};
       p.size = std::max(0.f, p.size + p.deltaSize * dt);
       ++i;
     } else {
@@ -199,9 +203,9 @@ void ParticleSystem::draw(Renderer& renderer) {
     if (texture_) {
       Rect source(0.f, 0.f, static_cast<float>(texture_->getPixelsWide()),
                   static_cast<float>(texture_->getPixelsHigh()));
-      renderer.drawTexture(texture_, source, dest, Color3B(byte(p.color.r), byte(p.color.g),
-                                                           byte(p.color.b)),
-                           alpha, getBlendFunc());
+      renderer.drawTexture(texture_, source, dest,
+                           Color3B(byte(p.color.r), byte(p.color.g), byte(p.color.b)), alpha,
+                           getBlendFunc());
     } else {
       renderer.fillCircle(p.position, p.size / 2.f,
                           Color4B(byte(p.color.r), byte(p.color.g), byte(p.color.b), alpha),

@@ -15,7 +15,9 @@ namespace {
 const char* const kTweenKey = "engine.ScrollView.tween";
 }
 
-ScrollView* ScrollView::create() { return create(Size(200.f, 200.f), nullptr); }
+ScrollView* ScrollView::create() {
+  return create(Size(200.f, 200.f), nullptr);
+}
 
 ScrollView* ScrollView::create(const Size& viewSize, Node* container) {
   auto* view = new ScrollView();
@@ -39,7 +41,9 @@ ScrollView::~ScrollView() {
   }
 }
 
-bool ScrollView::init() { return initWithViewSize(Size(200.f, 200.f), nullptr); }
+bool ScrollView::init() {
+  return initWithViewSize(Size(200.f, 200.f), nullptr);
+}
 
 bool ScrollView::initWithViewSize(const Size& viewSize, Node* container) {
   if (!ClippingRectangleNode::init()) return false;
@@ -85,11 +89,17 @@ const Size& ScrollView::getContentSize() const {
   return container_ ? container_->getContentSize() : Node::getContentSize();
 }
 
-void ScrollView::setClippingToBounds(bool clipping) { setClippingEnabled(clipping); }
+void ScrollView::setClippingToBounds(bool clipping) {
+  setClippingEnabled(clipping);
+}
 
-Vec2 ScrollView::getContentOffset() const { return container_->getPosition(); }
+Vec2 ScrollView::getContentOffset() const {
+  return container_->getPosition();
+}
 
-Vec2 ScrollView::maxContainerOffset() const { return Vec2::ZERO; }
+Vec2 ScrollView::maxContainerOffset() const {
+  return Vec2::ZERO;
+}
 
 Vec2 ScrollView::minContainerOffset() const {
   const Size& c = container_->getContentSize();
@@ -151,13 +161,17 @@ void ScrollView::springBack() {
   if (target != container_->getPosition()) startTween(target, BOUNCE_DURATION);
 }
 
-float ScrollView::getZoomScale() const { return container_->getScale(); }
+float ScrollView::getZoomScale() const {
+  return container_->getScale();
+}
 
 void ScrollView::setZoomScale(float scale) {
   zoomAbout(scale, convertToWorldSpace(Vec2(viewSize_.width / 2.f, viewSize_.height / 2.f)));
 }
 
-void ScrollView::setZoomScale(float scale, bool /*animated*/) { setZoomScale(scale); }
+void ScrollView::setZoomScale(float scale, bool /*animated*/) {
+  setZoomScale(scale);
+}
 
 void ScrollView::zoomAbout(float scale, const Vec2& worldCentre) {
   if (!std::isfinite(scale)) return;
@@ -251,7 +265,9 @@ void ScrollView::onTouchEnded(Touch* touch) {
   }
 }
 
-void ScrollView::addChild(Node* child) { addChild(child, child ? child->getLocalZOrder() : 0); }
+void ScrollView::addChild(Node* child) {
+  addChild(child, child ? child->getLocalZOrder() : 0);
+}
 
 void ScrollView::addChild(Node* child, int localZOrder) {
   if (child == container_ || !container_) {
@@ -281,7 +297,7 @@ void ScrollView::onEnter() {
   ClippingRectangleNode::onEnter();
   if (!listener_->isRegistered()) {
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener_,
-                                                                                         this);
+                                                                                          this);
   }
 }
 

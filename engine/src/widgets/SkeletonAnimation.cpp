@@ -206,7 +206,9 @@ bool SkeletonAnimation::setAnimation(int trackIndex, const std::string& name, bo
   return true;
 }
 
-void SkeletonAnimation::clearTrack(int trackIndex) { tracks_.erase(trackIndex); }
+void SkeletonAnimation::clearTrack(int trackIndex) {
+  tracks_.erase(trackIndex);
+}
 
 std::string SkeletonAnimation::getCurrentAnimation(int trackIndex) const {
   auto it = tracks_.find(trackIndex);

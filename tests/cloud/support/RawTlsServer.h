@@ -14,7 +14,7 @@
 namespace cloudtest {
 
 struct RecordedRequest {
-  std::string head;                  // request line and header lines, up to the blank line
+  std::string head;  // request line and header lines, up to the blank line
   std::string method;
   std::string target;                // as sent, still percent-encoded
   std::vector<std::string> headers;  // header lines in order, without CRLF

@@ -27,10 +27,10 @@ StandinProcess::StandinProcess(const std::string& program) : dir(makeTempFolder(
   posix_spawn_file_actions_addclose(&actions, in[1]);
   posix_spawn_file_actions_addclose(&actions, out[0]);
   std::string dataArg = dir;
-  const char* argv[] = {program.c_str(), "--data", dataArg.c_str(), "--port", "0",
+  const char* argv[] = {program.c_str(),       "--data", dataArg.c_str(), "--port", "0",
                         "--exit-on-stdin-eof", nullptr};
-  const int failed = posix_spawn(&pid, program.c_str(), &actions, nullptr,
-                                 const_cast<char**>(argv), environ);
+  const int failed =
+      posix_spawn(&pid, program.c_str(), &actions, nullptr, const_cast<char**>(argv), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(in[0]);
   close(out[1]);

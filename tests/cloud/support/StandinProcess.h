@@ -2,8 +2,8 @@
 // The cloud stand-in run as a child process on a free port with a fresh data folder; it
 // exits when this process closes its stdin, so no test leaks a server.
 
-#include <string>
 #include <sys/types.h>
+#include <string>
 
 #include "cloud/CloudSettings.h"
 

@@ -91,6 +91,8 @@ TestPki::TestPki() : dir(makeTempFolder("vumbo-pki-")) {
   EVP_PKEY_free(caKey);
 }
 
-TestPki::~TestPki() { removeTree(dir); }
+TestPki::~TestPki() {
+  removeTree(dir);
+}
 
 }  // namespace cloudtest

@@ -1,0 +1,93 @@
+// One full 1024 x 768 frame drawn by the software renderer, as the window and screenshots draw
+// it: a colour layer, 200 sprites of 96 x 96 (a quarter of them rotated and scaled, some faded
+// or tinted) and 4 TrueType labels with outline.
+// Baseline (same run): the same frame with the colour layer alone, the fixed cost of a frame.
+// Reported: time per frame and budget_ratio, that time over the 16.7 ms frame budget.
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "engine/Director.h"
+#include "engine/Label.h"
+#include "engine/LayerColor.h"
+#include "engine/Log.h"
+#include "engine/RenderSurface.h"
+#include "engine/Renderer.h"
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
+#include "engine/Texture2D.h"
+
+namespace {
+
+constexpr double kFrameBudgetSeconds = 1.0 / 60.0;
+
+engine::Texture2D* pictureTexture(uint8_t r, uint8_t g, uint8_t b) {
+  constexpr int kSide = 96;
+  std::vector<uint8_t> px(kSide * kSide * 4);
+  for (int y = 0; y < kSide; ++y) {
+    for (int x = 0; x < kSide; ++x) {
+      uint8_t* p = &px[(y * kSide + x) * 4];
+      const bool edge = x < 4 || y < 4 || x >= kSide - 4 || y >= kSide - 4;
+      p[0] = edge ? 30 : r;
+      p[1] = edge ? 30 : g;
+      p[2] = edge ? 30 : b;
+      p[3] = 255;
+    }
+  }
+  auto* t = new engine::Texture2D();
+  t->initWithData(px.data(), kSide, kSide);
+  t->autorelease();
+  return t;
+}
+
+engine::Scene* buildScene(bool loaded) {
+  auto* scene = engine::Scene::create();
+  scene->addChild(engine::LayerColor::create({255, 231, 197, 255}));
+  if (!loaded) return scene;
+  engine::Texture2D* textures[] = {pictureTexture(250, 98, 82), pictureTexture(41, 171, 44),
+                                   pictureTexture(59, 73, 196), pictureTexture(255, 214, 71)};
+  for (int i = 0; i < 200; ++i) {
+    auto* s = engine::Sprite::createWithTexture(textures[i % 4]);
+    s->setPosition(48.f + (i % 20) * 49.f, 48.f + (i / 20) * 72.f);
+    if (i % 4 == 1) {
+      s->setRotation(static_cast<float>(i * 7 % 360));
+      s->setScale(0.8f + (i % 5) * 0.1f);
+    }
+    if (i % 10 == 3) s->setOpacity(160);
+    if (i % 10 == 7) s->setColor({200, 200, 255});
+    scene->addChild(s, i % 3);
+  }
+  const char* texts[] = {"Vumbo Box", "Are you sure? Drawing will be deleted.", "12:34", "Week 49"};
+  for (int i = 0; i < 4; ++i) {
+    auto* l = engine::Label::createWithTTF(texts[i], "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
+                                           36);
+    l->enableOutline({37, 36, 36, 255}, 3);
+    l->setPosition(512.f, 120.f + i * 170.f);
+    scene->addChild(l, 10);
+  }
+  return scene;
+}
+
+void drawFrames(benchmark::State& state, bool loaded) {
+  engine::Log::setEchoToStderr(false);
+  engine::Scene* scene = buildScene(loaded);
+  scene->retain();
+  engine::RenderSurface frame(1024, 768);
+  for (auto _ : state) engine::Renderer::renderScene(scene, frame);
+  state.counters["budget_ratio"] = benchmark::Counter(
+      kFrameBudgetSeconds,
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  scene->release();
+  engine::Director::reset();
+}
+
+void BM_FrameColourLayerOnly(benchmark::State& state) { drawFrames(state, false); }
+void BM_FrameLoaded(benchmark::State& state) { drawFrames(state, true); }
+
+BENCHMARK(BM_FrameColourLayerOnly)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FrameLoaded)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+BENCHMARK_MAIN();

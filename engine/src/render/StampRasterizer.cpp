@@ -1,0 +1,156 @@
+#include "StampRasterizer.h"
+
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cmath>
+
+namespace engine::render {
+
+StampRasterizer::Padded StampRasterizer::pad(cairo_surface_t* picture, int x, int y, int w,
+                                             int h) {
+  Padded out;
+  cairo_surface_flush(picture);
+  const unsigned char* data = cairo_image_surface_get_data(picture);
+  const int stride = cairo_image_surface_get_stride(picture);
+  const int pw = cairo_image_surface_get_width(picture), ph = cairo_image_surface_get_height(picture);
+  if (data == nullptr || w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > pw || y + h > ph) return out;
+  out.width = w;
+  out.height = h;
+  out.pixels.resize(static_cast<size_t>(w + 2) * (h + 2));
+  for (int row = -1; row <= h; ++row) {
+    const int sy = y + std::clamp(row, 0, h - 1);
+    const auto* src = reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(sy) * stride);
+    uint32_t* dst = &out.pixels[static_cast<size_t>(row + 1) * (w + 2)];
+    for (int col = -1; col <= w; ++col) dst[col + 1] = src[x + std::clamp(col, 0, w - 1)];
+  }
+  return out;
+}
+
+namespace {
+
+// x / 255 for 16-bit lanes holding at most 255 * 255, rounded.
+inline __m128i div255(__m128i x) {
+  x = _mm_add_epi16(x, _mm_set1_epi16(128));
+  return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+}
+
+// The x range [lo, hi) of pixel centres x + 0.5 with 0 <= base + slope * (x + 0.5) < limit.
+void narrow(double base, double slope, double limit, double& lo, double& hi) {
+  if (std::fabs(slope) < 1e-12) {
+    if (base < 0 || base >= limit) hi = lo;  // the whole row is outside
+    return;
+  }
+  double a = (0 - base) / slope - 0.5, b = (limit - base) / slope - 0.5;
+  if (a > b) std::swap(a, b);
+  lo = std::max(lo, a);
+  hi = std::min(hi, b);
+}
+
+}  // namespace
+
+void StampRasterizer::draw(const Padded& picture, const cairo_matrix_t& pictureToDevice,
+                           cairo_surface_t* target, Op op, cairo_surface_t* mask) {
+  if (picture.pixels.empty()) return;
+  cairo_matrix_t inverse = pictureToDevice;
+  if (cairo_matrix_invert(&inverse) != CAIRO_STATUS_SUCCESS) return;
+  const int tw = cairo_image_surface_get_width(target), th = cairo_image_surface_get_height(target);
+  // Device bounds of the quad.
+  double xs[4] = {0, static_cast<double>(picture.width), 0, static_cast<double>(picture.width)};
+  double ys[4] = {0, 0, static_cast<double>(picture.height), static_cast<double>(picture.height)};
+  double minX = 1e30, maxX = -1e30, minY = 1e30, maxY = -1e30;
+  for (int k = 0; k < 4; ++k) {
+    cairo_matrix_transform_point(&pictureToDevice, &xs[k], &ys[k]);
+    minX = std::min(minX, xs[k]);
+    maxX = std::max(maxX, xs[k]);
+    minY = std::min(minY, ys[k]);
+    maxY = std::max(maxY, ys[k]);
+  }
+  const int y0 = std::max(0, static_cast<int>(std::floor(minY)));
+  const int y1 = std::min(th, static_cast<int>(std::ceil(maxY)));
+  const int bx0 = std::max(0, static_cast<int>(std::floor(minX)));
+  const int bx1 = std::min(tw, static_cast<int>(std::ceil(maxX)));
+  if (y0 >= y1 || bx0 >= bx1) return;
+
+  cairo_surface_flush(target);
+  unsigned char* tdata = cairo_image_surface_get_data(target);
+  const int tstride = cairo_image_surface_get_stride(target);
+  const unsigned char* mdata = nullptr;
+  int mstride = 0;
+  if (mask != nullptr) {
+    cairo_surface_flush(mask);
+    mdata = cairo_image_surface_get_data(mask);
+    mstride = cairo_image_surface_get_stride(mask);
+  }
+  const int pw = picture.width + 2;
+  const uint32_t* pix = picture.pixels.data();
+  const double du = inverse.xx, dv = inverse.yx;
+  // Sample positions in 16.16 fixed point, measured from the padded picture's corner and
+  // shifted half a pixel so that integer parts name the upper-left texel of the 2 x 2 block.
+  const auto fixDu = static_cast<int64_t>(std::llround(du * 65536.0));
+  const auto fixDv = static_cast<int64_t>(std::llround(dv * 65536.0));
+  const int64_t maxU = static_cast<int64_t>(picture.width) << 16;
+  const int64_t maxV = static_cast<int64_t>(picture.height) << 16;
+  const __m128i zero = _mm_setzero_si128();
+
+  for (int y = y0; y < y1; ++y) {
+    const double cy = y + 0.5;
+    const double ub = inverse.xy * cy + inverse.x0;  // u at x = 0 (before adding du * x)
+    const double vb = inverse.yy * cy + inverse.y0;
+    double lo = bx0, hi = bx1;
+    narrow(ub, du, picture.width, lo, hi);
+    narrow(vb, dv, picture.height, lo, hi);
+    int x = std::max(bx0, static_cast<int>(std::ceil(lo)));
+    const int xEnd = std::min(bx1, static_cast<int>(std::floor(hi)) + 1);
+    if (x >= xEnd) continue;
+    auto* row = reinterpret_cast<uint32_t*>(tdata + static_cast<ptrdiff_t>(y) * tstride);
+    const unsigned char* mrow = mdata ? mdata + static_cast<ptrdiff_t>(y) * mstride : nullptr;
+    int64_t U = std::llround((ub + du * (x + 0.5)) * 65536.0);
+    int64_t V = std::llround((vb + dv * (x + 0.5)) * 65536.0);
+    for (; x < xEnd; ++x, U += fixDu, V += fixDv) {
+      // The span is worked out in floating point; this keeps rounding at its ends honest.
+      if (U < 0 || V < 0 || U >= maxU || V >= maxV) continue;
+      if (mrow != nullptr && mrow[x] == 0) continue;
+      const int64_t su = U + (1 << 15), sv = V + (1 << 15);  // +1 border -0.5 centre
+      const int ix = static_cast<int>(su >> 16), iy = static_cast<int>(sv >> 16);
+      const int fu = static_cast<int>((su >> 9) & 0x7f), fv = static_cast<int>((sv >> 9) & 0x7f);
+      const uint32_t* r0 = pix + static_cast<ptrdiff_t>(iy) * pw + ix;
+      __m128i t = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0)), zero);
+      __m128i b =
+          _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + pw)), zero);
+      __m128i v = _mm_add_epi16(_mm_mullo_epi16(t, _mm_set1_epi16(static_cast<short>(128 - fv))),
+                                _mm_mullo_epi16(b, _mm_set1_epi16(static_cast<short>(fv))));
+      v = _mm_srli_epi16(v, 7);
+      const auto wl = static_cast<short>(128 - fu), wr = static_cast<short>(fu);
+      __m128i h = _mm_mullo_epi16(v, _mm_set_epi16(wr, wr, wr, wr, wl, wl, wl, wl));
+      h = _mm_srli_epi16(_mm_add_epi16(h, _mm_srli_si128(h, 8)), 7);
+      h = _mm_unpacklo_epi64(h, zero);
+      const __m128i packed = _mm_packus_epi16(h, zero);
+      if (_mm_cvtsi128_si32(packed) == 0) continue;  // fully transparent sample
+      uint32_t& out = row[x];
+      const __m128i d = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(out)), zero);
+      switch (op) {
+        case Op::OVER: {
+          const int sa = _mm_extract_epi16(h, 3);
+          __m128i keep = div255(_mm_mullo_epi16(d, _mm_set1_epi16(static_cast<short>(255 - sa))));
+          out = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_add_epi16(h, keep), zero)));
+          break;
+        }
+        case Op::ADD:
+          out = static_cast<uint32_t>(_mm_cvtsi128_si32(
+              _mm_adds_epu8(packed, _mm_cvtsi32_si128(static_cast<int>(out)))));
+          break;
+        case Op::DEST_OUT: {
+          const int sa = _mm_extract_epi16(h, 3);
+          __m128i keep = div255(_mm_mullo_epi16(d, _mm_set1_epi16(static_cast<short>(255 - sa))));
+          out = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(keep, zero)));
+          break;
+        }
+      }
+    }
+  }
+  cairo_surface_mark_dirty_rectangle(target, bx0, y0, bx1 - bx0, y1 - y0);
+}
+
+}  // namespace engine::render

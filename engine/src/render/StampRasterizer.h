@@ -1,0 +1,32 @@
+#pragma once
+// Draws one transformed picture onto a cairo ARGB32 surface the way a GL quad is drawn: every
+// pixel whose centre lies inside the quad gets the picture sampled bilinearly (clamped at its
+// edges), blended by OVER, ADD or DEST_OUT. It exists because pixman's general affine path is
+// several times too slow for a finger move of hundreds of scaled, rotated stamps.
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace engine::render {
+
+class StampRasterizer {
+ public:
+  enum class Op { OVER, ADD, DEST_OUT };
+
+  // A picture padded by one replicated pixel on each side, so bilinear reads never leave it.
+  struct Padded {
+    int width = 0;   // of the picture, without the border
+    int height = 0;
+    std::vector<uint32_t> pixels;  // (width + 2) x (height + 2), premultiplied ARGB32
+  };
+  static Padded pad(cairo_surface_t* picture, int x, int y, int w, int h);
+
+  // `pictureToDevice` maps picture pixels (origin top-left of the padded picture's inner part)
+  // to device pixels of `target`. `mask` is null or an A8 surface of the target's size (0 blocks).
+  static void draw(const Padded& picture, const cairo_matrix_t& pictureToDevice,
+                   cairo_surface_t* target, Op op, cairo_surface_t* mask);
+};
+
+}  // namespace engine::render
