@@ -1,6 +1,9 @@
 #include "app/DesktopRunner.h"
 
+#include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <thread>
 
 #include "app/StartHook.h"
 #include "core/JavaBridge.h"
@@ -9,10 +12,14 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/Renderer.h"
+#include "engine/Window.h"
 
 int DesktopRunner::run(const RunOptions& options) {
   engine::FileUtils* files = engine::FileUtils::getInstance();
   if (!options.writable.empty()) files->setWritablePath(options.writable);
+  // The app's pictures, sounds and animations: the resource folder the build generates.
+  files->setSearchPaths({VUMBO_RESOURCE_DIR});
   Management::setCloudConfigPath(options.cloudConfig);
 
   // On a device the Java side loads the library and hands over its environment; here the
@@ -24,18 +31,31 @@ int DesktopRunner::run(const RunOptions& options) {
   engine::Application* app = engine::Application::getInstance();
   if (!app || !app->launch()) return 1;
 
-  if (options.window) {
-    engine::log("vumbo: no window support in this build; running headless");
-  }
-  // Headless frames run as fast as they can: the loop's clock is the fixed 1/60 s step, so the
-  // run is the same whatever the machine's speed.
   engine::Director* director = engine::Director::getInstance();
-  auto frames = static_cast<long>(std::llround(options.seconds / director->getAnimationInterval()));
-  for (long i = 0; i < frames && !director->hasEnded(); ++i) director->mainLoop();
+  if (options.window) {
+    if (engine::Window::open(director->getOpenGLView())) {
+      // Paced at the frame interval until the window is closed; game time stays the fixed step.
+      engine::Window::runLoop(0);
+      engine::Window::close();
+      return 0;
+    }
+    engine::log("vumbo: no window could be opened; running headless");
+  }
+  // The loop's clock is the fixed 1/60 s step. Frames are still paced at that rate in real
+  // time: cloud answers arrive in real time, and a run that raced through its frames would end
+  // before the title scene's sign-in could ever be answered.
+  const double interval = director->getAnimationInterval();
+  auto frames = static_cast<long>(std::llround(options.seconds / interval));
+  const auto start = std::chrono::steady_clock::now();
+  for (long i = 0; i < frames && !director->hasEnded(); ++i) {
+    director->mainLoop();
+    std::this_thread::sleep_until(start + std::chrono::duration<double>(interval * (i + 1)));
+  }
 
   if (!options.screenshot.empty()) {
-    engine::log("vumbo: screenshots are not available in this build; %s not written",
-                options.screenshot.c_str());
+    std::string path = std::filesystem::absolute(options.screenshot).string();
+    if (!engine::Renderer::saveScreenshot(director->getRunningScene(), path)) return 1;
+    engine::log("vumbo: screenshot written to %s", path.c_str());
   }
   return 0;
 }

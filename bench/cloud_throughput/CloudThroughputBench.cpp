@@ -139,6 +139,26 @@ int clientInserts(int from, int to) {
   return failures;
 }
 
+// The same inserts handed to the client all at once: its worker still transfers them one
+// after the other, without waiting for the main thread between two of them.
+int clientInsertsQueued(int from, int to) {
+  int failures = 0;
+  int answered = 0;
+  for (int i = from; i < to; ++i) {
+    CloudObject doc;
+    fill(doc, i);
+    StorageService::getInstance()->InsertJsonDocument("page", "bench_client", &doc, [&](void* p) {
+      ++answered;
+      if (!static_cast<CloudStorageResponse*>(p)->isSuccess) ++failures;
+    });
+  }
+  while (answered < to - from) {
+    frames().step();
+    std::this_thread::yield();
+  }
+  return failures;
+}
+
 double secondsOf(const std::function<int()>& run, int& failures) {
   const auto start = std::chrono::steady_clock::now();
   failures += run();
@@ -146,8 +166,9 @@ double secondsOf(const std::function<int()>& run, int& failures) {
 }
 
 // 2,000 inserts each way, interleaved in batches so that a change in machine load during
-// the run falls on both sides alike. The raw loop is the baseline.
-void BM_InsertsClientVersusRawCurl(benchmark::State& state) {
+// the run falls on both sides alike. The raw loop is the baseline. With `queued` the client
+// gets each batch at once; otherwise every insert waits for the answer of the one before.
+void runVersusRaw(benchmark::State& state, bool queued) {
   const CloudSettings& s = standin();
   constexpr int kBatch = 100;
   for (auto _ : state) {
@@ -157,7 +178,12 @@ void BM_InsertsClientVersusRawCurl(benchmark::State& state) {
     double clientSeconds = 0;
     for (int from = 0; from < kInserts; from += kBatch) {
       rawSeconds += secondsOf([&] { return raw.insert(from, from + kBatch); }, failures);
-      clientSeconds += secondsOf([&] { return clientInserts(from, from + kBatch); }, failures);
+      clientSeconds += secondsOf(
+          [&] {
+            return queued ? clientInsertsQueued(from, from + kBatch)
+                          : clientInserts(from, from + kBatch);
+          },
+          failures);
     }
     state.SetIterationTime(rawSeconds + clientSeconds);
     state.counters["raw_inserts_per_s"] = kInserts / rawSeconds;
@@ -167,9 +193,20 @@ void BM_InsertsClientVersusRawCurl(benchmark::State& state) {
   }
 }
 
+void BM_InsertsAwaitedVersusRawCurl(benchmark::State& state) {
+  runVersusRaw(state, false);
+}
+void BM_InsertsQueuedVersusRawCurl(benchmark::State& state) {
+  runVersusRaw(state, true);
+}
+
 }  // namespace
 
-BENCHMARK(BM_InsertsClientVersusRawCurl)
+BENCHMARK(BM_InsertsAwaitedVersusRawCurl)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InsertsQueuedVersusRawCurl)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <vector>
 
 #include "engine/DelayTime.h"
@@ -73,24 +74,52 @@ void queueTouch() {
   d->queueInput(ended);
 }
 
-void runFrames(benchmark::State& state, int sprites, int listeners) {
-  Log::setEchoToStderr(false);
-  buildScene(sprites, listeners);
+// Seconds per frame over `frames` frames of the scene built now (the benchmark's own timer is
+// not readable from inside the run, so the ratios use this steady clock).
+double secondsPerFrame(int frames) {
   Director* d = Director::getInstance();
-  for (auto _ : state) {
+  auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < frames; ++i) {
     queueTouch();
     d->mainLoop();
   }
-  state.counters["budget_ratio"] = benchmark::Counter(
-      kFrameBudgetSeconds, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  return took.count() / frames;
+}
+
+void runFrames(benchmark::State& state, int sprites, int listeners) {
+  Log::setEchoToStderr(false);
+  // The baseline of this run: the same loop over an empty scene.
+  buildScene(0, 0);
+  const double empty = secondsPerFrame(2000);
+  buildScene(sprites, listeners);
+  Director* d = Director::getInstance();
+  int64_t frames = 0;
+  auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    queueTouch();
+    d->mainLoop();
+    ++frames;
+  }
+  std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  const double perFrame = took.count() / static_cast<double>(frames);
+  state.counters["budget_ratio"] = perFrame / kFrameBudgetSeconds;
+  state.counters["vs_empty_frame"] = perFrame / empty;
   Director::reset();
 }
 
-void BM_EmptyFrame(benchmark::State& state) { runFrames(state, 0, 0); }
-void BM_LoadedFrame(benchmark::State& state) { runFrames(state, 1000, 200); }
+void BM_EmptyFrame(benchmark::State& state) {
+  runFrames(state, 0, 0);
+}
+void BM_LoadedFrame(benchmark::State& state) {
+  runFrames(state, 1000, 200);
+}
 
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(BM_LoadedFrame)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LoadedFrame)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -13,8 +13,8 @@ bool CloudStartup::start(const std::string& path) {
 #ifdef VUMBO_HAVE_CLOUD
   std::optional<CloudSettings> settings;
   if (!path.empty()) settings = CloudSettings::loadFromFile(path);
-  if (settings && (settings->host.empty() || settings->apiKey.empty() ||
-                   settings->secretKey.empty())) {
+  if (settings &&
+      (settings->host.empty() || settings->apiKey.empty() || settings->secretKey.empty())) {
     settings.reset();
   }
   std::string apiKey, secretKey;

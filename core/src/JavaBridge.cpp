@@ -52,8 +52,11 @@ jint JNICALL vmPrint(FILE* stream, const char* format, va_list args) {
 char32_t decodeUtf8(const std::string& text, size_t& i) {
   auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
   unsigned char lead = byte(i);
-  size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3
-                                  : (lead >> 3) == 0x1E ? 4 : 0;
+  size_t length = lead < 0x80           ? 1
+                  : (lead >> 5) == 0x6  ? 2
+                  : (lead >> 4) == 0xE  ? 3
+                  : (lead >> 3) == 0x1E ? 4
+                                        : 0;
   if (length == 0 || i + length > text.size()) {
     ++i;
     return 0xFFFD;
@@ -92,8 +95,10 @@ void appendUtf8(std::string& out, char32_t cp) {
 
 JavaVM* startVm(BridgeState& s) {
   std::string classPath = s.classPath;
-  if (const char* env = std::getenv("VUMBO_JAVA_CLASSPATH"); env && *env) classPath = env;
-  else if (!s.classPathSet) classPath = VUMBO_JAVA_CLASSPATH;
+  if (const char* env = std::getenv("VUMBO_JAVA_CLASSPATH"); env && *env)
+    classPath = env;
+  else if (!s.classPathSet)
+    classPath = VUMBO_JAVA_CLASSPATH;
 
   std::vector<std::string> texts = {"-Djava.class.path=" + classPath,
                                     // The app keeps its own signals (Ctrl-C, SIGTERM).

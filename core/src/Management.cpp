@@ -55,9 +55,13 @@ Management* Management::sharedManagement() {
   return instance;
 }
 
-void Management::setCloudConfigPath(const std::string& path) { configPath() = path; }
+void Management::setCloudConfigPath(const std::string& path) {
+  configPath() = path;
+}
 
-std::string Management::cloudConfigPath() { return configPath(); }
+std::string Management::cloudConfigPath() {
+  return configPath();
+}
 
 void Management::startCloud() {
   engine::log("NetworkManagement::startCloud()");
@@ -67,8 +71,7 @@ void Management::startCloud() {
 std::string Management::getUUID() {
   JavaMethodInfo info;
   if (!getActivityMethodInfo(info, "GetDevicesUUID", "()Ljava/lang/String;")) return "";
-  auto answer =
-      static_cast<jstring>(info.env->CallStaticObjectMethod(info.classID, info.methodID));
+  auto answer = static_cast<jstring>(info.env->CallStaticObjectMethod(info.classID, info.methodID));
   std::string uuid;
   if (!JavaBridge::clearPendingException(info.env, "GetDevicesUUID")) {
     uuid = JavaBridge::toString(info.env, answer);
@@ -117,13 +120,21 @@ void Management::crosspromotion(int app) {
   callInt("crosspromotion", app);
 }
 
-void Management::saveSns(std::string path) { callString("postWithImage", path); }
+void Management::saveSns(std::string path) {
+  callString("postWithImage", path);
+}
 
-void Management::initKidoz() { callVoid("addPanelToView"); }
+void Management::initKidoz() {
+  callVoid("addPanelToView");
+}
 
-void Management::showKidoz() { callVoid("addPanelToView"); }
+void Management::showKidoz() {
+  callVoid("addPanelToView");
+}
 
-void Management::hideKidoz() { callVoid("hidePanelToView"); }
+void Management::hideKidoz() {
+  callVoid("hidePanelToView");
+}
 
 void Management::openOtherAppAndroid(std::string packageId) {
   callString("openotherapp", packageId);

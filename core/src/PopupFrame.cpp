@@ -35,7 +35,9 @@ void PopupFrame::dismiss() {
   release();
 }
 
-bool PopupFrame::onTouchBegan(engine::Touch*, engine::Event*) { return true; }
+bool PopupFrame::onTouchBegan(engine::Touch*, engine::Event*) {
+  return true;
+}
 
 void PopupFrame::onTouchMoved(engine::Touch*, engine::Event*) {}
 
@@ -66,9 +68,9 @@ engine::LayerColor* PopupFrame::darkLayer(uint8_t alpha) {
 void PopupFrame::popIn(engine::Node* node) {
   node->setScale(0.5f);
   node->setOpacity(0);
-  node->runAction(engine::Spawn::create(
-      engine::EaseBackOut::create(engine::ScaleTo::create(0.3f, 1.0f)),
-      engine::FadeIn::create(0.3f)));
+  node->runAction(
+      engine::Spawn::create(engine::EaseBackOut::create(engine::ScaleTo::create(0.3f, 1.0f)),
+                            engine::FadeIn::create(0.3f)));
 }
 
 void PopupFrame::dropIn(engine::Node* node) {

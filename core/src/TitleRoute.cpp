@@ -9,7 +9,9 @@ TitleRoute::Factory& factory() {
 }
 }  // namespace
 
-void TitleRoute::set(Factory createScene) { factory() = std::move(createScene); }
+void TitleRoute::set(Factory createScene) {
+  factory() = std::move(createScene);
+}
 
 engine::Scene* TitleRoute::createScene() {
   if (factory()) return factory()();

@@ -10,6 +10,7 @@
 #include "engine/FileUtils.h"
 #include "engine/LayerColor.h"
 #include "engine/Log.h"
+#include "engine/LwfNode.h"
 #include "engine/Sequence.h"
 #include "engine/TextureCache.h"
 #include "engine/UserDefault.h"
@@ -20,9 +21,13 @@ engine::Scene* logo::createScene() {
   return scene;
 }
 
-logo* logo::create() { return engine::createAutoreleased<logo>(); }
+logo* logo::create() {
+  return engine::createAutoreleased<logo>();
+}
 
-logo::~logo() { engine::log("logo::~logo()"); }
+logo::~logo() {
+  engine::log("logo::~logo()");
+}
 
 bool logo::prepareTempFolder(const std::string& writablePath) {
   if (writablePath.empty() || writablePath.front() != '/') {
@@ -45,9 +50,9 @@ bool logo::prepareTempFolder(const std::string& writablePath) {
 }
 
 engine::Node* logo::createAnimationNode(const std::string& file) {
-  // The vector-animation player is not part of the engine yet; a named node keeps the
-  // animation's place, position and z-order in the tree until it is.
-  engine::Node* node = engine::Node::create();
+  engine::Node* node = engine::LwfNode::create(file);
+  // A missing animation file leaves the white splash without its logo; the run goes on.
+  if (!node) node = engine::Node::create();
   node->setName(file);
   return node;
 }
@@ -98,7 +103,9 @@ void logo::createBG() {
   addChild(animation_, 1);
 }
 
-void logo::sayTxt() { engine::AudioEngine::getInstance()->playEffect("snd/logo.mp3", false, 1, 0, 1); }
+void logo::sayTxt() {
+  engine::AudioEngine::getInstance()->playEffect("snd/logo.mp3", false, 1, 0, 1);
+}
 
 void logo::gotoNext() {
   engine::Director::getInstance()->replaceScene(LoadingScene<TitleRoute>::scene());

@@ -5,11 +5,17 @@
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 
-popup_alert* popup_alert::create() { return engine::createRetained<popup_alert>(); }
+popup_alert* popup_alert::create() {
+  return engine::createRetained<popup_alert>();
+}
 
-popup_alert::~popup_alert() { engine::log("popup_alert::~popup_alert()"); }
+popup_alert::~popup_alert() {
+  engine::log("popup_alert::~popup_alert()");
+}
 
-bool popup_alert::init() { return PopupFrame::init(); }
+bool popup_alert::init() {
+  return PopupFrame::init();
+}
 
 void popup_alert::show() {
   engine::log("popup_alert::show()");
@@ -29,4 +35,6 @@ void popup_alert::show() {
   addToCreationScene();
 }
 
-void popup_alert::onTouchEnded(engine::Touch*, engine::Event*) { dismiss(); }
+void popup_alert::onTouchEnded(engine::Touch*, engine::Event*) {
+  dismiss();
+}

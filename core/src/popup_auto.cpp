@@ -10,9 +10,13 @@ popup_auto* popup_auto::create() {
   return engine::createRetained<popup_auto>();
 }
 
-popup_auto::~popup_auto() { engine::log("popup_auto::~popup_auto()"); }
+popup_auto::~popup_auto() {
+  engine::log("popup_auto::~popup_auto()");
+}
 
-bool popup_auto::init() { return PopupFrame::init(); }
+bool popup_auto::init() {
+  return PopupFrame::init();
+}
 
 void popup_auto::show() {
   engine::Size win = engine::Director::getInstance()->getWinSize();

@@ -9,11 +9,17 @@
 #include "engine/MenuItemImage.h"
 #include "engine/Sprite.h"
 
-popup_capture* popup_capture::create() { return engine::createRetained<popup_capture>(); }
+popup_capture* popup_capture::create() {
+  return engine::createRetained<popup_capture>();
+}
 
-popup_capture::~popup_capture() { engine::log("popup_capture::~popup_capture()"); }
+popup_capture::~popup_capture() {
+  engine::log("popup_capture::~popup_capture()");
+}
 
-bool popup_capture::init() { return PopupFrame::init(); }
+bool popup_capture::init() {
+  return PopupFrame::init();
+}
 
 void popup_capture::show() {
   engine::log("popup_capture::show()");
@@ -30,9 +36,10 @@ void popup_capture::show() {
     picture->setScale(0.6f);
     // A snapshot that was not written has nothing to share; the popup still closes on a tap.
     engine::MenuItemImage* share =
-        haveSnapshot ? buttonOrBlank("img/btn/btn_down.png",
-                                     [this](engine::Ref* sender) { popup_capture_onClickOk(sender); })
-                     : nullptr;
+        haveSnapshot
+            ? buttonOrBlank("img/btn/btn_down.png",
+                            [this](engine::Ref* sender) { popup_capture_onClickOk(sender); })
+            : nullptr;
     if (share) {
       engine::Menu* menu = engine::Menu::create(share);
       picture->addChild(menu, 11);
@@ -49,7 +56,9 @@ void popup_capture::popup_capture_onClickOk(engine::Ref*) {
   Management::sharedManagement()->saveSns(std::string(imagePath));
 }
 
-void popup_capture::onTouchEnded(engine::Touch*, engine::Event*) { dismiss(); }
+void popup_capture::onTouchEnded(engine::Touch*, engine::Event*) {
+  dismiss();
+}
 
 void popup_capture::dismiss() {
   Management::sharedManagement()->popupShown = false;

@@ -12,6 +12,7 @@
 #include "engine/Menu.h"
 #include "engine/MenuItemImage.h"
 #include "engine/MoveTo.h"
+#include "engine/ScrollView.h"
 #include "engine/UserDefault.h"
 
 namespace {
@@ -21,11 +22,17 @@ std::function<void()>& editorResetNation() {
 }
 }  // namespace
 
-popup_flag* popup_flag::create() { return engine::createRetained<popup_flag>(); }
+popup_flag* popup_flag::create() {
+  return engine::createRetained<popup_flag>();
+}
 
-popup_flag::~popup_flag() { engine::log("popup_flag::~popup_flag()"); }
+popup_flag::~popup_flag() {
+  engine::log("popup_flag::~popup_flag()");
+}
 
-bool popup_flag::init() { return PopupFrame::init(); }
+bool popup_flag::init() {
+  return PopupFrame::init();
+}
 
 void popup_flag::setEditorResetNation(std::function<void()> resetNation) {
   editorResetNation() = std::move(resetNation);
@@ -35,17 +42,6 @@ engine::Vec2 popup_flag::flagPosition(int n, float w) {
   int row = n / kColumns;
   int column = n % kColumns;
   return {w / 2 - 456 + 130 * column, 1750.f - 140 * row};
-}
-
-engine::Node* popup_flag::makeScrollView(engine::Node* content, float w, float h) {
-  // The engine has no scroll view yet: the grid is placed at the view's starting offset, with
-  // the top of the grid in sight, and does not move.
-  engine::Layer* view = engine::Layer::create();
-  view->setContentSize(engine::Size(w, h));
-  view->setPosition(0, 0);
-  content->setPosition(0, -(kContentHeight - h));
-  view->addChild(content);
-  return view;
 }
 
 void popup_flag::show() {
@@ -68,7 +64,16 @@ void popup_flag::show() {
   content_ = engine::Layer::create();
   content_->setContentSize(engine::Size(w, h));
   content_->setAnchorPoint(engine::Vec2(0, 0));
-  dark->addChild(makeScrollView(content_, w, h), 5);
+  scrollView_ = engine::ScrollView::create(engine::Size(w, h), content_);
+  scrollView_->setContentSize(engine::Size(w, kContentHeight));
+  scrollView_->setDelegate(this);
+  scrollView_->setBounceable(true);
+  scrollView_->setPosition(0, 0);
+  scrollView_->setClippingToBounds(true);
+  scrollView_->setDirection(engine::ScrollView::Direction::VERTICAL);
+  // The top of the grid shows first.
+  scrollView_->setContentOffset(engine::Vec2(0, -(kContentHeight - h)), false);
+  dark->addChild(scrollView_, 5);
 
   for (int n = 0; n < kFlagCount; ++n) {
     char name[128];
@@ -106,5 +111,6 @@ void popup_flag::callbackflag(engine::Ref* sender) {
 void popup_flag::dismiss() {
   Management::sharedManagement()->popupShown = false;
   content_ = nullptr;
+  scrollView_ = nullptr;
   PopupFrame::dismiss();
 }

@@ -10,11 +10,17 @@
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 
-popup_getvumbo* popup_getvumbo::create() { return engine::createRetained<popup_getvumbo>(); }
+popup_getvumbo* popup_getvumbo::create() {
+  return engine::createRetained<popup_getvumbo>();
+}
 
-popup_getvumbo::~popup_getvumbo() { engine::log("popup_getvumbo::~popup_getvumbo()"); }
+popup_getvumbo::~popup_getvumbo() {
+  engine::log("popup_getvumbo::~popup_getvumbo()");
+}
 
-bool popup_getvumbo::init() { return PopupFrame::init(); }
+bool popup_getvumbo::init() {
+  return PopupFrame::init();
+}
 
 void popup_getvumbo::show() {
   engine::log("popup_getvumbo::show()");
@@ -39,4 +45,6 @@ void popup_getvumbo::show() {
   addToCreationScene();
 }
 
-void popup_getvumbo::onTouchEnded(engine::Touch*, engine::Event*) { dismiss(); }
+void popup_getvumbo::onTouchEnded(engine::Touch*, engine::Event*) {
+  dismiss();
+}

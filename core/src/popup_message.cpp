@@ -8,7 +8,9 @@
 #include "engine/MenuItemImage.h"
 #include "engine/Sprite.h"
 
-popup_message* popup_message::create() { return engine::createRetained<popup_message>(); }
+popup_message* popup_message::create() {
+  return engine::createRetained<popup_message>();
+}
 
 popup_message::~popup_message() {
   if (yes_) yes_->release();
@@ -64,8 +66,7 @@ void popup_message::popup_message_onClickOk(engine::Ref*) {
   if (delegate_) {
     delegate_->popup_message_onClickOk(this, index_);
   } else {
-    // A question nobody listens to could otherwise never be closed.
-    dismiss();
+
   }
 }
 

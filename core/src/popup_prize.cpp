@@ -9,9 +9,13 @@
 #include "engine/Sprite.h"
 #include "engine/UserDefault.h"
 
-popup_prize* popup_prize::create() { return engine::createRetained<popup_prize>(); }
+popup_prize* popup_prize::create() {
+  return engine::createRetained<popup_prize>();
+}
 
-popup_prize::~popup_prize() { engine::log("popup_prize::~popup_prize()"); }
+popup_prize::~popup_prize() {
+  engine::log("popup_prize::~popup_prize()");
+}
 
 bool popup_prize::init() {
   award = 0;
@@ -41,7 +45,9 @@ void popup_prize::show() {
   addToCreationScene();
 }
 
-void popup_prize::onTouchEnded(engine::Touch*, engine::Event*) { dismiss(); }
+void popup_prize::onTouchEnded(engine::Touch*, engine::Event*) {
+  dismiss();
+}
 
 void popup_prize::dismiss() {
   Management::sharedManagement()->popupShown = false;

@@ -18,7 +18,9 @@ Application::~Application() {
   if (g_application == this) g_application = nullptr;
 }
 
-Application* Application::getInstance() { return g_application; }
+Application* Application::getInstance() {
+  return g_application;
+}
 
 bool Application::launch() {
   initGLContextAttrs();

@@ -23,7 +23,9 @@ Director* Director::getInstance() {
   return g_director;
 }
 
-Director* Director::peekInstance() { return g_director; }
+Director* Director::peekInstance() {
+  return g_director;
+}
 
 void Director::reset() {
   if (g_director == nullptr) return;
@@ -57,7 +59,9 @@ Director::~Director() {
   if (SchedulerHook::current() == scheduler_.get()) SchedulerHook::current() = nullptr;
 }
 
-TextureCache* Director::getTextureCache() const { return TextureCache::getInstance(); }
+TextureCache* Director::getTextureCache() const {
+  return TextureCache::getInstance();
+}
 
 void Director::setOpenGLView(GLView* view) {
   if (view == view_) return;
@@ -78,7 +82,9 @@ Size Director::getVisibleSize() const {
   return view_ ? view_->getVisibleSize() : GLView::DEFAULT_FRAME_SIZE;
 }
 
-Vec2 Director::getVisibleOrigin() const { return view_ ? view_->getVisibleOrigin() : Vec2::ZERO; }
+Vec2 Director::getVisibleOrigin() const {
+  return view_ ? view_->getVisibleOrigin() : Vec2::ZERO;
+}
 
 void Director::runWithScene(Scene* scene) {
   if (scene == nullptr) {
@@ -164,7 +170,9 @@ void Director::setAnimationInterval(double interval) {
   if (interval > 0.0) animationInterval_ = interval;
 }
 
-void Director::queueInput(InputEvent event) { input_.push_back(std::move(event)); }
+void Director::queueInput(InputEvent event) {
+  input_.push_back(std::move(event));
+}
 
 void Director::addDrawPhaseJob(std::function<void()> job) {
   if (job) drawJobs_.push_back(std::move(job));
@@ -194,7 +202,8 @@ void Director::processInput() {
         eventDispatcher_->dispatchKey(e.keyCode, false);
         break;
       case InputEvent::Kind::ACCELERATION:
-        if (Device::isAccelerometerEnabled()) eventDispatcher_->dispatchAcceleration(e.acceleration);
+        if (Device::isAccelerometerEnabled())
+          eventDispatcher_->dispatchAcceleration(e.acceleration);
         break;
     }
   }
@@ -213,17 +222,17 @@ void Director::mainLoop() {
   if (!animating_) return;
   ++totalFrames_;
   const float dt = static_cast<float>(animationInterval_);
-  processInput();                          // 1
-  actionManager_->update(dt);              // 2
-  scheduler_->updatePerFrame(dt);          // 3
-  scheduler_->updateTimers(dt);            // 4
-  if (runningScene_) {                     // 5
+  processInput();                  // 1
+  actionManager_->update(dt);      // 2
+  scheduler_->updatePerFrame(dt);  // 3
+  scheduler_->updateTimers(dt);    // 4
+  if (runningScene_) {             // 5
     Scene* scene = runningScene_;
     scene->retain();
     scene->stepPhysics(dt);
     scene->release();
   }
-  if (nextScene_) setNextScene();          // 6
+  if (nextScene_) setNextScene();           // 6
   if (drawHook_) drawHook_(runningScene_);  // 7
   if (!drawJobs_.empty()) {
     std::vector<std::function<void()>> jobs;

@@ -51,8 +51,7 @@ void EventDispatcher::addListener(EventListener* listener) {
   listeners_.push_back(listener);
 }
 
-void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener,
-                                                             Node* node) {
+void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
   if (listener == nullptr || node == nullptr) {
     log("EventDispatcher: listener or node missing");
     return;
@@ -194,14 +193,16 @@ std::vector<EventListener*> EventDispatcher::sortedListeners(int type,
       if (scene) rankDrawOrder(scene, stamp, rank, mark);
     }
     // Nodes outside the running scene have no rank; their listeners are left out.
-    std::erase_if(graph, [stamp](const EventListener* l) { return l->node_->orderStamp_ != stamp; });
+    std::erase_if(graph,
+                  [stamp](const EventListener* l) { return l->node_->orderStamp_ != stamp; });
     // Topmost first: higher global z, then later in drawing order.
-    std::stable_sort(graph.begin(), graph.end(), [](const EventListener* a, const EventListener* b) {
-      float za = a->node_->getGlobalZOrder();
-      float zb = b->node_->getGlobalZOrder();
-      if (za != zb) return za > zb;
-      return a->node_->orderRank_ > b->node_->orderRank_;
-    });
+    std::stable_sort(graph.begin(), graph.end(),
+                     [](const EventListener* a, const EventListener* b) {
+                       float za = a->node_->getGlobalZOrder();
+                       float zb = b->node_->getGlobalZOrder();
+                       if (za != zb) return za > zb;
+                       return a->node_->orderRank_ > b->node_->orderRank_;
+                     });
   }
 
   std::vector<EventListener*> out;

@@ -2,6 +2,8 @@
 
 namespace engine {
 
-EventListenerKeyboard* EventListenerKeyboard::create() { return createAutoreleased<EventListenerKeyboard>(); }
+EventListenerKeyboard* EventListenerKeyboard::create() {
+  return createAutoreleased<EventListenerKeyboard>();
+}
 
 }  // namespace engine

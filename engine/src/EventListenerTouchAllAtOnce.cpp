@@ -2,6 +2,8 @@
 
 namespace engine {
 
-EventListenerTouchAllAtOnce* EventListenerTouchAllAtOnce::create() { return createAutoreleased<EventListenerTouchAllAtOnce>(); }
+EventListenerTouchAllAtOnce* EventListenerTouchAllAtOnce::create() {
+  return createAutoreleased<EventListenerTouchAllAtOnce>();
+}
 
 }  // namespace engine

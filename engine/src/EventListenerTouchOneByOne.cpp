@@ -2,6 +2,8 @@
 
 namespace engine {
 
-EventListenerTouchOneByOne* EventListenerTouchOneByOne::create() { return createAutoreleased<EventListenerTouchOneByOne>(); }
+EventListenerTouchOneByOne* EventListenerTouchOneByOne::create() {
+  return createAutoreleased<EventListenerTouchOneByOne>();
+}
 
 }  // namespace engine

@@ -23,9 +23,13 @@ bool GLView::init(const std::string& viewName, const Size& frameSize) {
   return true;
 }
 
-void GLView::setGLContextAttrs(const GLContextAttrs& attrs) { g_contextAttrs = attrs; }
+void GLView::setGLContextAttrs(const GLContextAttrs& attrs) {
+  g_contextAttrs = attrs;
+}
 
-GLContextAttrs GLView::getGLContextAttrs() { return g_contextAttrs; }
+GLContextAttrs GLView::getGLContextAttrs() {
+  return g_contextAttrs;
+}
 
 void GLView::setFrameSize(float width, float height) {
   frameSize_ = {width, height};

@@ -32,14 +32,20 @@ Size estimate(const Label& label) {
 }
 }  // namespace
 
-void Label::setMeasureFunction(Measure measure) { measureFunction() = std::move(measure); }
+void Label::setMeasureFunction(Measure measure) {
+  measureFunction() = std::move(measure);
+}
 
-Label::Measure Label::getMeasureFunction() { return measureFunction(); }
+Label::Measure Label::getMeasureFunction() {
+  return measureFunction();
+}
 
-Label* Label::create() { return createAutoreleased<Label>(); }
+Label* Label::create() {
+  return createAutoreleased<Label>();
+}
 
-Label* Label::createWithSystemFont(const std::string& text, const std::string& font,
-                                   float fontSize, const Size& dimensions, TextHAlignment hAlign,
+Label* Label::createWithSystemFont(const std::string& text, const std::string& font, float fontSize,
+                                   const Size& dimensions, TextHAlignment hAlign,
                                    TextVAlignment vAlign) {
   Label* label = create();
   label->ttf_ = false;
@@ -66,16 +72,20 @@ Label* Label::createWithTTF(const std::string& text, const std::string& fontFile
   return label;
 }
 
-Label* Label::createWithTTF(const TTFConfig& config, const std::string& text,
-                            TextHAlignment hAlign, int maxLineWidth) {
+Label* Label::createWithTTF(const TTFConfig& config, const std::string& text, TextHAlignment hAlign,
+                            int maxLineWidth) {
   return createWithTTF(text, config.fontFilePath, config.fontSize,
                        Size(static_cast<float>(std::max(0, maxLineWidth)), 0.f), hAlign,
                        TextVAlignment::TOP);
 }
 
-Label::Label() { anchorPoint_ = Vec2::ANCHOR_MIDDLE; }
+Label::Label() {
+  anchorPoint_ = Vec2::ANCHOR_MIDDLE;
+}
 
-bool Label::init() { return Node::init(); }
+bool Label::init() {
+  return Node::init();
+}
 
 void Label::setString(const std::string& text) {
   text_ = text;

@@ -4,7 +4,9 @@
 
 namespace engine {
 
-Layer* Layer::create() { return createAutoreleased<Layer>(); }
+Layer* Layer::create() {
+  return createAutoreleased<Layer>();
+}
 
 bool Layer::init() {
   setIgnoreAnchorPointForPosition(true);
@@ -12,5 +14,19 @@ bool Layer::init() {
   setContentSize(Director::getInstance()->getWinSize());
   return true;
 }
+
+bool Layer::onTouchBegan(Touch* /*touch*/, Event* /*event*/) {
+  return false;
+}
+void Layer::onTouchMoved(Touch* /*touch*/, Event* /*event*/) {}
+void Layer::onTouchEnded(Touch* /*touch*/, Event* /*event*/) {}
+void Layer::onTouchCancelled(Touch* /*touch*/, Event* /*event*/) {}
+void Layer::onTouchesBegan(const std::vector<Touch*>& /*touches*/, Event* /*event*/) {}
+void Layer::onTouchesMoved(const std::vector<Touch*>& /*touches*/, Event* /*event*/) {}
+void Layer::onTouchesEnded(const std::vector<Touch*>& /*touches*/, Event* /*event*/) {}
+void Layer::onTouchesCancelled(const std::vector<Touch*>& /*touches*/, Event* /*event*/) {}
+void Layer::onKeyPressed(EventKeyboard::KeyCode /*keyCode*/, Event* /*event*/) {}
+void Layer::onKeyReleased(EventKeyboard::KeyCode /*keyCode*/, Event* /*event*/) {}
+void Layer::onAcceleration(Acceleration* /*acceleration*/, Event* /*event*/) {}
 
 }  // namespace engine

@@ -7,9 +7,13 @@
 
 namespace engine {
 
-Menu* Menu::create() { return createWithArray({}); }
+Menu* Menu::create() {
+  return createWithArray({});
+}
 
-Menu* Menu::createWithItem(MenuItem* item) { return createWithArray({item}); }
+Menu* Menu::createWithItem(MenuItem* item) {
+  return createWithArray({item});
+}
 
 Menu* Menu::createWithArray(const std::vector<MenuItem*>& items) {
   auto* menu = new Menu();

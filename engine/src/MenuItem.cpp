@@ -2,7 +2,9 @@
 
 namespace engine {
 
-MenuItem* MenuItem::create() { return create(nullptr); }
+MenuItem* MenuItem::create() {
+  return create(nullptr);
+}
 
 MenuItem* MenuItem::create(const Callback& callback) {
   auto* item = new MenuItem();

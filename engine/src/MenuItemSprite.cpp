@@ -55,9 +55,13 @@ void MenuItemSprite::setNormalImage(Node* image) {
   if (normal_) setContentSize(normal_->getContentSize());
 }
 
-void MenuItemSprite::setSelectedImage(Node* image) { replaceImage(selected_, image, kSelectedTag); }
+void MenuItemSprite::setSelectedImage(Node* image) {
+  replaceImage(selected_, image, kSelectedTag);
+}
 
-void MenuItemSprite::setDisabledImage(Node* image) { replaceImage(disabled_, image, kDisabledTag); }
+void MenuItemSprite::setDisabledImage(Node* image) {
+  replaceImage(disabled_, image, kDisabledTag);
+}
 
 void MenuItemSprite::selected() {
   MenuItem::selected();

@@ -41,7 +41,9 @@ class ChildSnapshot {
 };
 }  // namespace
 
-Node* Node::create() { return createAutoreleased<Node>(); }
+Node* Node::create() {
+  return createAutoreleased<Node>();
+}
 
 Node::Node() = default;
 
@@ -58,13 +60,19 @@ Node::~Node() {
   }
 }
 
-bool Node::init() { return true; }
+bool Node::init() {
+  return true;
+}
 
 // --- children -------------------------------------------------------------------------------
 
-void Node::addChild(Node* child) { addChild(child, child ? child->localZOrder_ : 0); }
+void Node::addChild(Node* child) {
+  addChild(child, child ? child->localZOrder_ : 0);
+}
 
-void Node::addChild(Node* child, int localZOrder) { insertChild(child, localZOrder); }
+void Node::addChild(Node* child, int localZOrder) {
+  insertChild(child, localZOrder);
+}
 
 void Node::addChild(Node* child, int localZOrder, int tag) {
   // The tag is set first so that the child's onEnter can already see it.
@@ -181,39 +189,57 @@ void Node::reorderChild(Node* child, int localZOrder) {
   sortChildren();
 }
 
-void Node::sortChildren() { std::stable_sort(children_.begin(), children_.end(), sortsBefore); }
+void Node::sortChildren() {
+  std::stable_sort(children_.begin(), children_.end(), sortsBefore);
+}
 
 // --- geometry -------------------------------------------------------------------------------
 
-void Node::setPosition(const Vec2& position) { position_ = position; }
+void Node::setPosition(const Vec2& position) {
+  position_ = position;
+}
 
 void Node::getPosition(float* x, float* y) const {
   if (x) *x = position_.x;
   if (y) *y = position_.y;
 }
 
-void Node::setAnchorPoint(const Vec2& anchor) { anchorPoint_ = anchor; }
+void Node::setAnchorPoint(const Vec2& anchor) {
+  anchorPoint_ = anchor;
+}
 
 Vec2 Node::getAnchorPointInPoints() const {
   return {anchorPoint_.x * contentSize_.width, anchorPoint_.y * contentSize_.height};
 }
 
-void Node::setContentSize(const Size& size) { contentSize_ = size; }
+void Node::setContentSize(const Size& size) {
+  contentSize_ = size;
+}
 
-void Node::setIgnoreAnchorPointForPosition(bool ignore) { ignoreAnchorPointForPosition_ = ignore; }
+void Node::setIgnoreAnchorPointForPosition(bool ignore) {
+  ignoreAnchorPointForPosition_ = ignore;
+}
 
-void Node::setScale(float scale) { scaleX_ = scaleY_ = scale; }
+void Node::setScale(float scale) {
+  scaleX_ = scaleY_ = scale;
+}
 
 void Node::setScale(float scaleX, float scaleY) {
   scaleX_ = scaleX;
   scaleY_ = scaleY;
 }
 
-void Node::setScaleX(float scaleX) { scaleX_ = scaleX; }
+void Node::setScaleX(float scaleX) {
+  scaleX_ = scaleX;
+}
 
-void Node::setScaleY(float scaleY) { scaleY_ = scaleY; }
+void Node::setScaleY(float scaleY) {
+  scaleY_ = scaleY;
+}
 
-void Node::setRotation(float degrees) { rotation_ = degrees; }
+void Node::setRotation(float degrees) {
+  rotation_ = degrees;
+}
 
 AffineTransform Node::getNodeToParentTransform() const {
   Vec2 anchor = getAnchorPointInPoints();
@@ -283,8 +309,8 @@ Vec2 Node::convertTouchToNodeSpaceAR(const Touch* touch) const {
 }
 
 Rect Node::getBoundingBox() const {
-  return getNodeToParentTransform().applyToRect(Rect(0.f, 0.f, contentSize_.width,
-                                                     contentSize_.height));
+  return getNodeToParentTransform().applyToRect(
+      Rect(0.f, 0.f, contentSize_.width, contentSize_.height));
 }
 
 // --- appearance -----------------------------------------------------------------------------
@@ -394,7 +420,9 @@ void Node::resume() {
   d->getEventDispatcher()->resumeEventListenersForTarget(this);
 }
 
-Scheduler* Node::getScheduler() const { return Director::getInstance()->getScheduler(); }
+Scheduler* Node::getScheduler() const {
+  return Director::getInstance()->getScheduler();
+}
 
 ActionManager* Node::getActionManager() const {
   return Director::getInstance()->getActionManager();
@@ -421,14 +449,21 @@ void Node::stopAction(Action* action) {
 }
 
 void Node::stopAllActions() {
-  if (Director* d = Director::peekInstance()) d->getActionManager()->removeAllActionsFromTarget(this);
+  if (Director* d = Director::peekInstance())
+    d->getActionManager()->removeAllActionsFromTarget(this);
 }
 
-void Node::stopActionByTag(int tag) { getActionManager()->removeActionByTag(tag, this); }
+void Node::stopActionByTag(int tag) {
+  getActionManager()->removeActionByTag(tag, this);
+}
 
-void Node::stopAllActionsByTag(int tag) { getActionManager()->removeAllActionsByTag(tag, this); }
+void Node::stopAllActionsByTag(int tag) {
+  getActionManager()->removeAllActionsByTag(tag, this);
+}
 
-Action* Node::getActionByTag(int tag) const { return getActionManager()->getActionByTag(tag, this); }
+Action* Node::getActionByTag(int tag) const {
+  return getActionManager()->getActionByTag(tag, this);
+}
 
 size_t Node::getNumberOfRunningActions() const {
   return getActionManager()->getNumberOfRunningActionsInTarget(this);
@@ -440,7 +475,9 @@ void Node::scheduleUpdateWithPriority(int priority) {
   getScheduler()->scheduleUpdate(this, priority, !running_, [this](float dt) { update(dt); });
 }
 
-void Node::unscheduleUpdate() { getScheduler()->unscheduleUpdate(this); }
+void Node::unscheduleUpdate() {
+  getScheduler()->unscheduleUpdate(this);
+}
 
 void Node::update(float /*dt*/) {}
 
@@ -457,8 +494,8 @@ void Node::schedule(const TimerCallback& callback, float interval, const std::st
   schedule(callback, interval, REPEAT_FOREVER, 0.f, key);
 }
 
-void Node::schedule(const TimerCallback& callback, float interval, unsigned int repeat,
-                    float delay, const std::string& key) {
+void Node::schedule(const TimerCallback& callback, float interval, unsigned int repeat, float delay,
+                    const std::string& key) {
   getScheduler()->schedule(callback, this, interval, repeat, delay, !running_, key);
 }
 
@@ -466,7 +503,9 @@ void Node::scheduleOnce(const TimerCallback& callback, float delay, const std::s
   schedule(callback, 0.f, 0, delay, key);
 }
 
-void Node::unschedule(const std::string& key) { getScheduler()->unschedule(key, this); }
+void Node::unschedule(const std::string& key) {
+  getScheduler()->unschedule(key, this);
+}
 
 bool Node::isScheduled(const std::string& key) const {
   return getScheduler()->isScheduled(key, this);

@@ -22,11 +22,11 @@ void Scheduler::scheduleUpdate(const void* target, int priority, bool paused, Ca
   entry->order = nextOrder_++;
   entry->paused = paused;
   entry->callback = std::move(callback);
-  auto pos = std::upper_bound(updates_.begin(), updates_.end(), entry,
-                              [](const auto& a, const auto& b) {
-                                if (a->priority != b->priority) return a->priority < b->priority;
-                                return a->order < b->order;
-                              });
+  auto pos =
+      std::upper_bound(updates_.begin(), updates_.end(), entry, [](const auto& a, const auto& b) {
+        if (a->priority != b->priority) return a->priority < b->priority;
+        return a->order < b->order;
+      });
   updates_.insert(pos, std::move(entry));
 }
 
@@ -45,8 +45,8 @@ bool Scheduler::isUpdateScheduled(const void* target) const {
                      [&](const auto& e) { return e->target == target && !e->removed; });
 }
 
-void Scheduler::schedule(Callback callback, const void* target, float interval,
-                         unsigned int repeat, float delay, bool paused, const std::string& key) {
+void Scheduler::schedule(Callback callback, const void* target, float interval, unsigned int repeat,
+                         float delay, bool paused, const std::string& key) {
   for (auto& t : timers_) {
     if (t->target == target && t->key == key && !t->removed) {
       t->interval = std::max(0.f, interval);
@@ -192,7 +192,9 @@ void Scheduler::scheduleEveryFrame(const void* owner, Step step) {
   scheduleUpdate(owner, kHookPriority, false, std::move(step));
 }
 
-void Scheduler::unscheduleEveryFrame(const void* owner) { unscheduleUpdate(owner); }
+void Scheduler::unscheduleEveryFrame(const void* owner) {
+  unscheduleUpdate(owner);
+}
 
 size_t Scheduler::getUpdateCount() const {
   return static_cast<size_t>(

@@ -44,7 +44,8 @@ void Sequence::update(float t) {
     const double length = action->getDuration();
     const bool lastStep = current_ + 1 == count;
     if (!currentStarted_) {
-      if (!end && time + kTimeEpsilon < start) break;
+      // The first step starts at once, even at an eased time below 0.
+      if (!end && current_ > 0 && time + kTimeEpsilon < start) break;
       action->startWithTarget(target);
       currentStarted_ = true;
     }

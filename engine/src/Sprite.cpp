@@ -18,7 +18,9 @@ Sprite* makeSprite(InitFn init) {
 }
 }  // namespace
 
-Sprite* Sprite::create() { return createAutoreleased<Sprite>(); }
+Sprite* Sprite::create() {
+  return createAutoreleased<Sprite>();
+}
 
 Sprite* Sprite::create(const std::string& filename) {
   return makeSprite([&](Sprite* s) { return s->initWithFile(filename); });
@@ -44,13 +46,17 @@ Sprite* Sprite::createWithSpriteFrameName(const std::string& frameName) {
   return makeSprite([&](Sprite* s) { return s->initWithSpriteFrameName(frameName); });
 }
 
-Sprite::Sprite() { anchorPoint_ = Vec2::ANCHOR_MIDDLE; }
+Sprite::Sprite() {
+  anchorPoint_ = Vec2::ANCHOR_MIDDLE;
+}
 
 Sprite::~Sprite() {
   if (texture_) texture_->release();
 }
 
-bool Sprite::init() { return Node::init(); }
+bool Sprite::init() {
+  return Node::init();
+}
 
 bool Sprite::initWithFile(const std::string& filename) {
   Texture2D* texture = filename.empty() ? nullptr : TextureCache::getInstance()->addImage(filename);
@@ -141,7 +147,9 @@ void Sprite::setTexture(const std::string& filename) {
   resourceName_ = filename;
 }
 
-void Sprite::setTextureRect(const Rect& rect) { setTextureRect(rect, false, rect.size); }
+void Sprite::setTextureRect(const Rect& rect) {
+  setTextureRect(rect, false, rect.size);
+}
 
 void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize) {
   rect_ = rect;

@@ -26,10 +26,18 @@ TEST_F(RunOptionsTest, AcceptedCommandLines) {
   };
   const Row rows[] = {
       {{}, false, 5, "", "", "/data/xdg/vumbo/standin/cloud.json"},
-      {{"--seconds", "3.5", "--screenshot", "/tmp/s.png"}, false, 3.5, "/tmp/s.png", "",
+      {{"--seconds", "3.5", "--screenshot", "/tmp/s.png"},
+       false,
+       3.5,
+       "/tmp/s.png",
+       "",
        "/data/xdg/vumbo/standin/cloud.json"},
       {{"--window"}, true, 5, "", "", "/data/xdg/vumbo/standin/cloud.json"},
-      {{"--writable", "/w/", "--cloud-config", "/c.json", "--seconds", "0"}, false, 0, "", "/w/",
+      {{"--writable", "/w/", "--cloud-config", "/c.json", "--seconds", "0"},
+       false,
+       0,
+       "",
+       "/w/",
        "/c.json"},
   };
   for (const Row& row : rows) {
@@ -46,8 +54,8 @@ TEST_F(RunOptionsTest, AcceptedCommandLines) {
 
 TEST_F(RunOptionsTest, RefusedCommandLines) {
   const std::vector<std::vector<std::string>> rows = {
-      {"--seconds"}, {"--seconds", "abc"}, {"--seconds", "-1"}, {"--seconds", "nan"},
-      {"--seconds", "5x"}, {"--screenshot"}, {"--frobnicate"}};
+      {"--seconds"},       {"--seconds", "abc"}, {"--seconds", "-1"}, {"--seconds", "nan"},
+      {"--seconds", "5x"}, {"--screenshot"},     {"--frobnicate"}};
   for (const auto& args : rows) {
     std::string error;
     EXPECT_FALSE(RunOptions::parse(args, error)) << args[0];

@@ -141,7 +141,7 @@ struct FaultRow {
 
 TEST(FailedAnswer, FaultFieldsByKindOfFailure) {
   const std::string fault =
-      "{\"app42Fault\":0,\"cloudFault\":{\"httpErrorCode\":404,\"appErrorCode\":2608,"
+      "{\"extra\":0,\"cloudFault\":{\"httpErrorCode\":404,\"appErrorCode\":2608,"
       "\"message\":\"Not Found\",\"details\":\"No document found\"}}";
   const std::vector<FaultRow> rows = {
       {"fault body", 404, fault, "", 404, 404, 2608, "No document found", "Not Found"},

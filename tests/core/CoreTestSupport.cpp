@@ -2,7 +2,10 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include <filesystem>
+#include <fstream>
 
 #include "core/Management.h"
 #include "core/TitleRoute.h"
@@ -21,29 +24,38 @@ void writePicture(const std::string& path, int w, int h) {
 
 const std::string& resourceDir() {
   static const std::string dir = [] {
-    std::string d = (std::filesystem::temp_directory_path() /
-                     ("vumbo-core-res-" + std::to_string(::getpid())))
-                        .string() + "/";
+    std::string d =
+        (std::filesystem::temp_directory_path() / ("vumbo-core-res-" + std::to_string(::getpid())))
+            .string() +
+        "/";
     struct Picture {
       const char* name;
       int w, h;
     };
-    for (const Picture& p : {Picture{"img/dummy/blank.png", 4, 4},
-                             Picture{"img/popup/popup_bg.png", 600, 400},
-                             Picture{"img/popup/popup_2.png", 560, 300},
-                             Picture{"img/popup/popup_airplanemode.png", 300, 200},
-                             Picture{"img/popup/btn_yes.png", 200, 80},
-                             Picture{"img/popup/btn_no.png", 200, 80},
-                             Picture{"img/btn/btn_down.png", 100, 60},
-                             Picture{"img/btn/btn_close.png", 80, 80},
-                             Picture{"img/award/Award3_0.png", 400, 300},
-                             Picture{"img/award/Award3_1.png", 400, 300},
-                             Picture{"img/award/Award10_0.png", 400, 300}}) {
+    for (const Picture& p :
+         {Picture{"img/dummy/blank.png", 4, 4}, Picture{"img/popup/popup_bg.png", 600, 400},
+          Picture{"img/popup/popup_2.png", 560, 300},
+          Picture{"img/popup/popup_airplanemode.png", 300, 200},
+          Picture{"img/popup/btn_yes.png", 200, 80}, Picture{"img/popup/btn_no.png", 200, 80},
+          Picture{"img/btn/btn_down.png", 100, 60}, Picture{"img/btn/btn_close.png", 80, 80},
+          Picture{"img/award/Award3_0.png", 400, 300}, Picture{"img/award/Award3_1.png", 400, 300},
+          Picture{"img/award/Award10_0.png", 400, 300}}) {
       writePicture(d + p.name, p.w, p.h);
+    }
+    {
+      std::filesystem::create_directories(d + "lwf/quindlemar_logo_line");
+      std::ofstream(d + "lwf/quindlemar_logo_line/quindlemar_logo_line.lwf")
+          << R"({"width": 600, "height": 300, "frameRate": 30, "frames": 75})";
     }
     for (int n = 0; n < 96; ++n) {
       writePicture(d + "img/flag/icon_flag_" + std::to_string(n) + ".png", 80, 60);
     }
+    // Every test runs in a process of its own; each removes its folder when it ends.
+    static const std::string* kept = new std::string(d);
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(*kept, ec);
+    });
     return d;
   }();
   return dir;

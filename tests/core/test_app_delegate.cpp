@@ -28,9 +28,9 @@ class LaunchTest : public coretest::CoreTest {
 
 struct LanguageLaunch {
   const char* code;
-  const char* language;    // as stored text
+  const char* language;  // as stored text
   const char* chinaMarket;
-  const char* logLine;     // "" for none
+  const char* logLine;  // "" for none
 };
 
 class LaunchLanguage : public LaunchTest, public ::testing::WithParamInterface<LanguageLaunch> {};
@@ -56,22 +56,20 @@ TEST_P(LaunchLanguage, WritesLanguageThenMarketThenFlushesOnce) {
     EXPECT_EQ(written, std::string(line) == row.logLine) << line;
   }
   UserDefault::getInstance()->reload();
-  EXPECT_EQ(std::to_string(UserDefault::getInstance()->getIntegerForKey("language")),
-            row.language);
+  EXPECT_EQ(std::to_string(UserDefault::getInstance()->getIntegerForKey("language")), row.language);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, LaunchLanguage,
-    ::testing::Values(LanguageLaunch{"en", "0", "false", ""},
-                      LanguageLaunch{"zh", "2", "true", "CHINESE"},
-                      LanguageLaunch{"ko", "1", "false", ""},
-                      LanguageLaunch{"de", "4", "false", "GERMAN"},
-                      LanguageLaunch{"it", "5", "false", "ITALIAN"},
-                      LanguageLaunch{"pt", "6", "false", "PORTUGUESE"},
-                      LanguageLaunch{"es", "7", "false", "SPANISH"},
-                      LanguageLaunch{"fr", "0", "false", ""},
-                      LanguageLaunch{"ja", "0", "false", ""}),
-    [](const auto& info) { return std::string(info.param.code); });
+INSTANTIATE_TEST_SUITE_P(Rows, LaunchLanguage,
+                         ::testing::Values(LanguageLaunch{"en", "0", "false", ""},
+                                           LanguageLaunch{"zh", "2", "true", "CHINESE"},
+                                           LanguageLaunch{"ko", "1", "false", ""},
+                                           LanguageLaunch{"de", "4", "false", "GERMAN"},
+                                           LanguageLaunch{"it", "5", "false", "ITALIAN"},
+                                           LanguageLaunch{"pt", "6", "false", "PORTUGUESE"},
+                                           LanguageLaunch{"es", "7", "false", "SPANISH"},
+                                           LanguageLaunch{"fr", "0", "false", ""},
+                                           LanguageLaunch{"ja", "0", "false", ""}),
+                         [](const auto& info) { return std::string(info.param.code); });
 
 TEST_F(LaunchTest, SetsUpTheViewAndRunsTheLogoFirst) {
   ASSERT_TRUE(launch());
@@ -149,8 +147,8 @@ TEST_F(LaunchTest, BackgroundStopsLoopAndMusicForegroundRestartsBoth) {
   app.applicationWillEnterForeground();
   EXPECT_TRUE(h().director()->isAnimating());
   EXPECT_TRUE(music->isBackgroundMusicPlaying());
-  EXPECT_EQ(audio(), (std::vector<std::string>{"pauseBackgroundMusic()",
-                                               "resumeBackgroundMusic()"}));
+  EXPECT_EQ(audio(),
+            (std::vector<std::string>{"pauseBackgroundMusic()", "resumeBackgroundMusic()"}));
 }
 
 }  // namespace

@@ -3,10 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <unistd.h>
 
 #include "JavaTestSupport.h"
 #include "core/JavaBridge.h"
@@ -58,45 +58,67 @@ INSTANTIATE_TEST_SUITE_P(
     EveryMember, BridgeRows,
     ::testing::Values(
         BridgeRow{"getUUID", [](Management* m) { m->getUUID(); }, {"GetDevicesUUID()"}, {}},
-        BridgeRow{"eventZero", [](Management* m) { m->sendAnalysisEvent(0); }, {"trackEvent(0)"},
+        BridgeRow{
+            "eventZero", [](Management* m) { m->sendAnalysisEvent(0); }, {"trackEvent(0)"}, {}},
+        BridgeRow{
+            "eventHundredIsNativeOnly", [](Management* m) { m->sendAnalysisEvent(100); }, {}, {}},
+        BridgeRow{"eventNegative",
+                  [](Management* m) { m->sendAnalysisEvent(-5); },
+                  {"trackEvent(-5)"},
                   {}},
-        BridgeRow{"eventHundredIsNativeOnly", [](Management* m) { m->sendAnalysisEvent(100); },
-                  {}, {}},
-        BridgeRow{"eventNegative", [](Management* m) { m->sendAnalysisEvent(-5); },
-                  {"trackEvent(-5)"}, {}},
-        BridgeRow{"androidStart", [](Management* m) { m->sendAnalysisEventAndroidStart(); },
-                  {"trackView()"}, {"Management::sendAnalysisEventAndroidStart()"}},
-        BridgeRow{"openReview", [](Management* m) { m->openReview(); },
-                  {"trackEvent(201)", "openreview()"}, {"Management::openReview() android"}},
-        BridgeRow{"openCompanyApp", [](Management* m) { m->openCompanyApp(); },
+        BridgeRow{"androidStart",
+                  [](Management* m) { m->sendAnalysisEventAndroidStart(); },
+                  {"trackView()"},
+                  {"Management::sendAnalysisEventAndroidStart()"}},
+        BridgeRow{"openReview",
+                  [](Management* m) { m->openReview(); },
+                  {"trackEvent(201)", "openreview()"},
+                  {"Management::openReview() android"}},
+        BridgeRow{"openCompanyApp",
+                  [](Management* m) { m->openCompanyApp(); },
                   {"trackEvent(202)", "openrecompanyapp()"},
                   {"Management::openCompanyApp() android"}},
-        BridgeRow{"openCompanyFace", [](Management* m) { m->openCompanyFace(); },
-                  {"trackEvent(203)", "openfacebook()"}, {}},
-        BridgeRow{"openCompanyHome", [](Management* m) { m->openCompanyHome(); },
-                  {"trackEvent(200)", "openhome()"}, {"Management::openCompanyHome() android"}},
-        BridgeRow{"crosspromotion", [](Management* m) { m->crosspromotion(7); },
-                  {"trackEvent(20007)", "crosspromotion(7)"}, {}},
-        BridgeRow{"crosspromotionBig", [](Management* m) { m->crosspromotion(102); },
-                  {"trackEvent(20102)", "crosspromotion(102)"}, {}},
-        BridgeRow{"saveSns", [](Management* m) { m->saveSns("/data/w/temp/shot 1.png"); },
-                  {"postWithImage(/data/w/temp/shot 1.png)"}, {}},
+        BridgeRow{"openCompanyFace",
+                  [](Management* m) { m->openCompanyFace(); },
+                  {"trackEvent(203)", "openfacebook()"},
+                  {}},
+        BridgeRow{"openCompanyHome",
+                  [](Management* m) { m->openCompanyHome(); },
+                  {"trackEvent(200)", "openhome()"},
+                  {"Management::openCompanyHome() android"}},
+        BridgeRow{"crosspromotion",
+                  [](Management* m) { m->crosspromotion(7); },
+                  {"trackEvent(20007)", "crosspromotion(7)"},
+                  {}},
+        BridgeRow{"crosspromotionBig",
+                  [](Management* m) { m->crosspromotion(102); },
+                  {"trackEvent(20102)", "crosspromotion(102)"},
+                  {}},
+        BridgeRow{"saveSns",
+                  [](Management* m) { m->saveSns("/data/w/temp/shot 1.png"); },
+                  {"postWithImage(/data/w/temp/shot 1.png)"},
+                  {}},
         // Text beyond the BMP and an embedded NUL differ between UTF-8 and JNI's modified
         // UTF-8; both must arrive unchanged.
         BridgeRow{"saveSnsNonBmp",
                   [](Management* m) { m->saveSns("/w/붐보_\xF0\x9F\x98\x80.png"); },
-                  {"postWithImage(/w/붐보_\xF0\x9F\x98\x80.png)"}, {}},
+                  {"postWithImage(/w/붐보_\xF0\x9F\x98\x80.png)"},
+                  {}},
         BridgeRow{"saveSnsNul",
                   [](Management* m) { m->saveSns(std::string("a\0b", 3)); },
-                  {std::string("postWithImage(a\0b)", 18)}, {}},
+                  {std::string("postWithImage(a\0b)", 18)},
+                  {}},
         BridgeRow{"initKidoz", [](Management* m) { m->initKidoz(); }, {"addPanelToView()"}, {}},
         BridgeRow{"showKidoz", [](Management* m) { m->showKidoz(); }, {"addPanelToView()"}, {}},
         BridgeRow{"hideKidoz", [](Management* m) { m->hideKidoz(); }, {"hidePanelToView()"}, {}},
         BridgeRow{"openOtherApp",
                   [](Management* m) { m->openOtherAppAndroid("com.quindlemar.vumbohall"); },
-                  {"openotherapp(com.quindlemar.vumbohall)"}, {}},
-        BridgeRow{"openTavik", [](Management* m) { m->openTavik(); },
-                  {"trackEvent(888)", "opentavik()"}, {}}),
+                  {"openotherapp(com.quindlemar.vumbohall)"},
+                  {}},
+        BridgeRow{"openTavik",
+                  [](Management* m) { m->openTavik(); },
+                  {"trackEvent(888)", "opentavik()"},
+                  {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(JavaBridgeTest, InvalidUtf8ArrivesAsReplacementCharacters) {
@@ -128,15 +150,15 @@ TEST_P(MissingMethods, AreSilentAndLeaveNothingPending) {
 INSTANTIATE_TEST_SUITE_P(
     SparseActivity, MissingMethods,
     ::testing::Values(
-        MissingRow{"faceWithoutMethod", [](Management* m) { m->openCompanyFace(); },
-                   {"trackEvent(203)"}},
-        MissingRow{"reviewWithoutMethod", [](Management* m) { m->openReview(); },
-                   {"trackEvent(201)"}},
-        MissingRow{"promotionOtherSignature", [](Management* m) { m->crosspromotion(7); },
+        MissingRow{
+            "faceWithoutMethod", [](Management* m) { m->openCompanyFace(); }, {"trackEvent(203)"}},
+        MissingRow{
+            "reviewWithoutMethod", [](Management* m) { m->openReview(); }, {"trackEvent(201)"}},
+        MissingRow{"promotionOtherSignature",
+                   [](Management* m) { m->crosspromotion(7); },
                    {"trackEvent(20007)"}},
         MissingRow{"shareWithoutMethod", [](Management* m) { m->saveSns("/a.png"); }, {}},
-        MissingRow{"uuidWithoutMethod",
-                   [](Management* m) { EXPECT_EQ(m->getUUID(), ""); }, {}}),
+        MissingRow{"uuidWithoutMethod", [](Management* m) { EXPECT_EQ(m->getUUID(), ""); }, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(JavaBridgeTest, MissingActivityClassIsSilent) {

@@ -14,6 +14,7 @@
 #include "core/logo.h"
 #include "core/title_stub.h"
 #include "engine/LayerColor.h"
+#include "engine/LwfNode.h"
 #include "engine/TransitionScene.h"
 #include "engine/UserDefault.h"
 
@@ -62,29 +63,40 @@ TEST_P(LogoFirstRun, WritesOnlyTheMissingDefaults) {
 
 const W kFlush{Kind::Flush, "", ""};
 
-INSTANTIATE_TEST_SUITE_P(
-    Runs, LogoFirstRun,
-    ::testing::Values(
-        FirstRunRow{"freshInstall",
-                    {},
-                    {{Kind::Int, "nation", "0"}, {Kind::Int, "setprofile", "0"},
-                     {Kind::Int, "profile1", "0"}, {Kind::Int, "profile2", "0"},
-                     {Kind::Int, "profile3", "0"}, {Kind::Int, "profile4", "0"},
-                     {Kind::Int, "review", "0"}, {Kind::Bool, "firstSetting", "true"},
-                     {Kind::Int, "point", "0"}, kFlush, {Kind::Int, "getHeart", "0"},
-                     {Kind::Bool, "heartSetting", "true"}, kFlush},
-                    {"firstsetting", "heartSetting"}},
-        FirstRunRow{"olderInstallWithoutHearts",
-                    {{Kind::Bool, "firstSetting", "true"}, {Kind::Int, "nation", "42"},
-                     {Kind::Int, "profile2", "3"}, {Kind::Int, "point", "30"}},
-                    {{Kind::Int, "getHeart", "0"}, {Kind::Bool, "heartSetting", "true"}, kFlush},
-                    {"heartSetting"}},
-        FirstRunRow{"laterRun",
-                    {{Kind::Bool, "firstSetting", "true"}, {Kind::Bool, "heartSetting", "true"},
-                     {Kind::Int, "setprofile", "1"}, {Kind::Int, "point", "70"}},
-                    {},
-                    {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Runs, LogoFirstRun,
+                         ::testing::Values(FirstRunRow{"freshInstall",
+                                                       {},
+                                                       {{Kind::Int, "nation", "0"},
+                                                        {Kind::Int, "setprofile", "0"},
+                                                        {Kind::Int, "profile1", "0"},
+                                                        {Kind::Int, "profile2", "0"},
+                                                        {Kind::Int, "profile3", "0"},
+                                                        {Kind::Int, "profile4", "0"},
+                                                        {Kind::Int, "review", "0"},
+                                                        {Kind::Bool, "firstSetting", "true"},
+                                                        {Kind::Int, "point", "0"},
+                                                        kFlush,
+                                                        {Kind::Int, "getHeart", "0"},
+                                                        {Kind::Bool, "heartSetting", "true"},
+                                                        kFlush},
+                                                       {"firstsetting", "heartSetting"}},
+                                           FirstRunRow{"olderInstallWithoutHearts",
+                                                       {{Kind::Bool, "firstSetting", "true"},
+                                                        {Kind::Int, "nation", "42"},
+                                                        {Kind::Int, "profile2", "3"},
+                                                        {Kind::Int, "point", "30"}},
+                                                       {{Kind::Int, "getHeart", "0"},
+                                                        {Kind::Bool, "heartSetting", "true"},
+                                                        kFlush},
+                                                       {"heartSetting"}},
+                                           FirstRunRow{"laterRun",
+                                                       {{Kind::Bool, "firstSetting", "true"},
+                                                        {Kind::Bool, "heartSetting", "true"},
+                                                        {Kind::Int, "setprofile", "1"},
+                                                        {Kind::Int, "point", "70"}},
+                                                       {},
+                                                       {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LogoTest, EmptiesTheTempFolderOfTheLastRun) {
   fs::path temp = fs::path(h().writablePath()) / "temp";
@@ -133,6 +145,7 @@ TEST_F(LogoTest, ShowsWhiteAndTheAnimationAtItsOrigin) {
   EXPECT_EQ(colours[0]->getContentSize(), engine::Size(1024, 768));
   engine::Node* animation = layer->getAnimationNode();
   ASSERT_NE(animation, nullptr);
+  EXPECT_NE(dynamic_cast<engine::LwfNode*>(animation), nullptr);
   EXPECT_EQ(animation->getName(), "lwf/quindlemar_logo_line/quindlemar_logo_line.lwf");
   EXPECT_EQ(animation->getPosition(), engine::Vec2(1024 / 2 - 700, 768));
   EXPECT_EQ(animation->getLocalZOrder(), 1);
@@ -183,8 +196,8 @@ TEST_F(LogoTest, SoundAtPointTwoAndTitleBridgeAtTwoPointFiveSeconds) {
     bool sound;
     bool bridgeOrLater;
   };
-  const Row rows[] = {{1, false, false},   {11, false, false}, {13, true, false},
-                      {60, true, false},   {148, true, false}, {152, true, true}};
+  const Row rows[] = {{1, false, false}, {11, false, false}, {13, true, false},
+                      {60, true, false}, {148, true, false}, {152, true, true}};
   h().runScene(logo::createScene());
   h().clearAudio();
   int frame = 0;

@@ -109,14 +109,14 @@ std::function<PopupFrame*()> opener(std::function<void(P*)> configure = nullptr)
 INSTANTIATE_TEST_SUITE_P(
     EveryPopup, PopupSwallow,
     ::testing::Values(
-        SwallowRow{"message", opener<popup_message>([](popup_message* p) { p->setMesasge("Quit?"); }),
+        SwallowRow{"message",
+                   opener<popup_message>([](popup_message* p) { p->setMesasge("Quit?"); }),
                    "popup_message::~popup_message()", false, false},
         SwallowRow{"alert", opener<popup_alert>([](popup_alert* p) { p->text = "offline"; }),
                    "popup_alert::~popup_alert()", true, false},
         SwallowRow{"auto", opener<popup_auto>([](popup_auto* p) { p->text = "wait"; }),
                    "popup_auto::~popup_auto()", false, false},
-        SwallowRow{"capture",
-                   opener<popup_capture>([](popup_capture* p) {
+        SwallowRow{"capture", opener<popup_capture>([](popup_capture* p) {
                      p->imagePath = coretest::resourceDir() + "img/popup/popup_2.png";
                    }),
                    "popup_capture::~popup_capture()", true, true},
@@ -173,12 +173,11 @@ TEST_P(MessageAnswers, ReachTheListenerWithTheQuestionNumber) {
 
 INSTANTIATE_TEST_SUITE_P(
     Buttons, MessageAnswers,
-    ::testing::Values(
-        AnswerRow{"yesWithIndex", true, 2, true, "img/popup/btn_yes.png", {"ok 2"}},
-        AnswerRow{"noWithIndex", true, 7, true, "img/popup/btn_no.png", {"cancel 7"}},
-        AnswerRow{"yesUnsetIndex", false, 0, true, "img/popup/btn_yes.png", {"ok 0"}},
-        AnswerRow{"yesWithoutListener", true, 1, false, "img/popup/btn_yes.png", {}},
-        AnswerRow{"noWithoutListener", true, 1, false, "img/popup/btn_no.png", {}}),
+    ::testing::Values(AnswerRow{"yesWithIndex", true, 2, true, "img/popup/btn_yes.png", {"ok 2"}},
+                      AnswerRow{"noWithIndex", true, 7, true, "img/popup/btn_no.png", {"cancel 7"}},
+                      AnswerRow{"yesUnsetIndex", false, 0, true, "img/popup/btn_yes.png", {"ok 0"}},
+                      AnswerRow{"yesWithoutListener", true, 1, false, "img/popup/btn_yes.png", {}},
+                      AnswerRow{"noWithoutListener", true, 1, false, "img/popup/btn_no.png", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PopupTest, MessageLaysOutTextAndButtonsOnItsBackground) {
@@ -308,8 +307,7 @@ TEST_F(PopupTest, NewMascotVoicesArePickedIndependently) {
 
 // Every popup with its pictures gone, and then the blank picture gone too: nothing crashes,
 // nothing null is hung in the tree, and each still closes the way it should.
-class PopupWithoutPictures : public coretest::CoreTest,
-                             public ::testing::WithParamInterface<bool> {
+class PopupWithoutPictures : public coretest::CoreTest, public ::testing::WithParamInterface<bool> {
  protected:
   static engine::testing::HarnessOptions options(bool withBlank) {
     auto o = defaultOptions();

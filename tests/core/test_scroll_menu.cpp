@@ -10,6 +10,7 @@
 #include "engine/EventDispatcher.h"
 #include "engine/EventListenerTouchOneByOne.h"
 #include "engine/MenuItemImage.h"
+#include "engine/ScrollView.h"
 #include "engine/UserDefault.h"
 
 namespace {
@@ -147,10 +148,10 @@ TEST_F(FlagTest, TappedFlagIsStoredAndFlushedThenTheChooserCloses) {
     h().clearLog();
     h().tap(flagOnScreen(n));
     using Kind = engine::UserDefault::Write::Kind;
-    EXPECT_THAT(h().settingsWrites(),
-                ::testing::ElementsAre(
-                    engine::UserDefault::Write{Kind::Int, "nation", std::to_string(n)},
-                    engine::UserDefault::Write{Kind::Flush, "", ""}));
+    EXPECT_THAT(
+        h().settingsWrites(),
+        ::testing::ElementsAre(engine::UserDefault::Write{Kind::Int, "nation", std::to_string(n)},
+                               engine::UserDefault::Write{Kind::Flush, "", ""}));
     EXPECT_EQ(audio(), std::vector<std::string>{"playEffect(snd/sfx/pop_small.wav)"});
     EXPECT_TRUE(h().logContains("[" + std::to_string(n) + "]"));
     EXPECT_TRUE(h().logContains("popup_flag::~popup_flag()"));
@@ -176,6 +177,25 @@ TEST_F(FlagTest, TopFiveRowsAreInViewBeforeScrolling) {
   p->dismiss();
 }
 
+TEST_F(FlagTest, DraggingFromAFlagScrollsTheGridUpToTheLastFlag) {
+  popup_flag* p = open();
+  const float before = p->getScrollView()->getContentOffset().y;
+  // Two long upward drags, each starting on a flag: the grid moves, nothing is chosen.
+  h().drag(flagOnScreen(32), flagOnScreen(32) + engine::Vec2(0, 690), 10);
+  EXPECT_GT(p->getScrollView()->getContentOffset().y, before + 600);
+  h().drag(flagOnScreen(40), flagOnScreen(40) + engine::Vec2(0, 700), 10);
+  h().stepSeconds(0.5);  // a spring back at the end of the content
+  EXPECT_TRUE(h().settingsWrites().empty());
+  EXPECT_TRUE(Management::sharedManagement()->popupShown);
+
+  engine::Vec2 last = flagOnScreen(99);
+  ASSERT_GE(last.y, 0);
+  ASSERT_LE(last.y, 768);
+  h().tap(last);
+  EXPECT_EQ(engine::UserDefault::getInstance()->getIntegerForKey("nation"), 99);
+  EXPECT_TRUE(h().logContains("popup_flag::~popup_flag()"));
+}
+
 TEST_F(FlagTest, LastFlagsWithoutPicturesStillCarryTheirNumbers) {
   popup_flag* p = open();
   // The fixture has no pictures for 96 to 99; their buttons show the blank picture.
@@ -187,7 +207,6 @@ TEST_F(FlagTest, LastFlagsWithoutPicturesStillCarryTheirNumbers) {
 TEST_F(FlagTest, CloseAndTapsBetweenFlagsChooseNothing) {
   open();
   h().tap({121, 618});  // between the flags of columns 0 and 1
-  h().drag(flagOnScreen(2), flagOnScreen(2) + engine::Vec2(0, 60), 4);  // a drag from a flag
   EXPECT_TRUE(h().settingsWrites().empty());
   EXPECT_FALSE(h().logContains("popup_flag::~popup_flag()"));
   EXPECT_TRUE(Management::sharedManagement()->popupShown);

@@ -56,7 +56,8 @@ TEST(TipTexts, EveryArrayHoldsSixteenDistinctReadableTips) {
   // The translated arrays each point the reader to the maker in the app store.
   for (int a = 2; a < 7; ++a) {
     int mentions = 0;
-    for (int i = 0; i < 16; ++i) mentions += std::string(tipTexts[a][i]).find("Quindlemar") != std::string::npos;
+    for (int i = 0; i < 16; ++i)
+      mentions += std::string(tipTexts[a][i]).find("Quindlemar") != std::string::npos;
     EXPECT_EQ(mentions, 1) << "array " << a;
   }
 }
@@ -136,12 +137,12 @@ TEST_F(CCDateTest, BreaksTheFixedClockDownInItsZone) {
     int year, month, mday, hour, min, sec;
   };
   const Row rows[] = {
-      {1451606400, 0, 2016, 1, 1, 0, 0, 0},            // New Year 2016, UTC
-      {1451606400, 32400, 2016, 1, 1, 9, 0, 0},        // the same moment in Seoul
-      {1451606400, -18000, 2015, 12, 31, 19, 0, 0},    // and five hours west: still 2015
-      {1456747199, 0, 2016, 2, 29, 11, 59, 59},        // leap day
-      {1482364799, 0, 2016, 12, 21, 23, 59, 59},       // last second of the ad-free window
-      {4102444800, 3600, 2100, 1, 1, 1, 0, 0},         // beyond 2038
+      {1451606400, 0, 2016, 1, 1, 0, 0, 0},          // New Year 2016, UTC
+      {1451606400, 32400, 2016, 1, 1, 9, 0, 0},      // the same moment in Seoul
+      {1451606400, -18000, 2015, 12, 31, 19, 0, 0},  // and five hours west: still 2015
+      {1456747199, 0, 2016, 2, 29, 11, 59, 59},      // leap day
+      {1482364799, 0, 2016, 12, 21, 23, 59, 59},     // last second of the ad-free window
+      {4102444800, 3600, 2100, 1, 1, 1, 0, 0},       // beyond 2038
   };
   engine::Clock* clock = engine::Clock::getInstance();
   for (const Row& r : rows) {

@@ -237,20 +237,51 @@ TEST_F(ActionFixture, TagsFindAndRemoveTheRightActions) {
   EXPECT_EQ(node->getActionByTag(2), other);
 }
 
-TEST_F(ActionFixture, AKeptActionRunsAgainFromTheStart) {
-  Node* node = addNode();
-  Action* move = MoveBy::create(0.1f, Vec2(10, 0));
-  move->retain();
-  node->runAction(move);
-  step(6);
-  EXPECT_NEAR(node->getPositionX(), 10.f, 1e-4);
-  node->runAction(move);
-  step(3);
-  EXPECT_NEAR(node->getPositionX(), 15.f, 1e-4);
-  step(3);
-  EXPECT_NEAR(node->getPositionX(), 20.f, 1e-4);
-  move->release();
+struct KeptRow {
+  const char* label;
+  std::function<Action*()> make;  // moves the node 10 points right in 0.1 s
+};
+
+void PrintTo(const KeptRow& row, std::ostream* os) {
+  *os << row.label;
 }
+
+class KeptAction : public ActionFixture, public ::testing::WithParamInterface<KeptRow> {};
+
+TEST_P(KeptAction, RunsAgainFromTheStart) {
+  Node* node = addNode();
+  Action* kept = GetParam().make();
+  kept->retain();
+  node->runAction(kept);
+  step(6);
+  EXPECT_NEAR(node->getPositionX(), 10.f, 1e-4) << GetParam().label;
+  ASSERT_EQ(node->getNumberOfRunningActions(), 0u);
+  node->runAction(kept);
+  step(3);
+  EXPECT_GT(node->getPositionX(), 10.5f) << GetParam().label;
+  EXPECT_LT(node->getPositionX(), 19.5f) << GetParam().label;
+  step(3);
+  EXPECT_NEAR(node->getPositionX(), 20.f, 1e-4) << GetParam().label;
+  kept->release();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, KeptAction,
+    ::testing::Values(
+        KeptRow{"MoveBy", [] { return MoveBy::create(0.1f, Vec2(10, 0)); }},
+        KeptRow{"Sequence",
+                [] {
+                  return Sequence::create(MoveBy::create(0.05f, Vec2(5, 0)),
+                                          MoveBy::create(0.05f, Vec2(5, 0)));
+                }},
+        KeptRow{"Spawn",
+                [] {
+                  return Spawn::create(MoveBy::create(0.1f, Vec2(4, 0)),
+                                       MoveBy::create(0.1f, Vec2(6, 0)));
+                }},
+        KeptRow{"Repeat", [] { return Repeat::create(MoveBy::create(0.05f, Vec2(5, 0)), 2); }},
+        KeptRow{"EaseIn", [] { return EaseIn::create(MoveBy::create(0.1f, Vec2(10, 0)), 2.f); }}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(ActionFixture, ANodeKeptOnlyByItsActionsLivesToTheEndOfTheFrame) {
   bool destroyed = false;

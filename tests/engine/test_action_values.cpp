@@ -220,6 +220,18 @@ TEST_P(OvershootThrough, TheLastStepShowsTheOvershootAndStillEndsOnTheValue) {
   EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
 }
 
+TEST_P(OvershootThrough, TheFirstStepShowsTheDipBeforeTheStart) {
+  Node* node = addNode();
+  node->runAction(EaseBackIn::create(GetParam().wrap(ScaleTo::create(0.5f, 2.f))));
+  float lowest = 1.f;
+  for (int i = 0; i < 30; ++i) {
+    step();
+    lowest = std::min(lowest, node->getScale());
+  }
+  EXPECT_LT(lowest, 0.95f) << GetParam().label;
+  EXPECT_EQ(node->getScale(), 2.f) << GetParam().label;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Composites, OvershootThrough,
     ::testing::Values(

@@ -3,12 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "engine/ActionManager.h"
 #include "engine/Application.h"
 #include "engine/CallFunc.h"
+#include "engine/Clock.h"
+#include "engine/Device.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/EventListenerTouchOneByOne.h"
+#include "engine/FileUtils.h"
 #include "engine/GLView.h"
 #include "engine/LayerColor.h"
 #include "engine/Scheduler.h"
@@ -123,9 +129,8 @@ TEST_F(EngineTest, OneFrameRunsItsPhasesInTheDocumentedOrder) {
   harness().touchBegin(0, {5, 5});
   Scene* next = RecScene::make("next", nullptr);
   next->retain();
-  harness().director()->setDrawHook([&](Scene* s) {
-    order.push_back(s == next ? "draw(next)" : "draw(old)");
-  });
+  harness().director()->setDrawHook(
+      [&](Scene* s) { order.push_back(s == next ? "draw(next)" : "draw(old)"); });
   harness().director()->addDrawPhaseJob([&] { order.push_back("job"); });
   harness().director()->replaceScene(next);
   harness().step();
@@ -141,9 +146,8 @@ TEST_F(EngineTest, TheFirstFrameStepsActionsBeforeUpdatesAndTimers) {
   Node* n = Node::create();
   scene->addChild(n);
   n->runAction(CallFunc::create([&] { order.push_back("action"); }));
-  harness().director()->getScheduler()->scheduleUpdate(n, 0, false, [&](float) {
-    order.push_back("update");
-  });
+  harness().director()->getScheduler()->scheduleUpdate(n, 0, false,
+                                                       [&](float) { order.push_back("update"); });
   harness().step();
   EXPECT_EQ(order, (std::vector<std::string>{"action", "update"}));
 }
@@ -400,10 +404,12 @@ class ShortLivedApp : public Application {
     Director* d = Director::getInstance();
     if (d->getOpenGLView() == nullptr) d->setOpenGLView(GLView::create("Vumbo Box"));
     Scene* scene = Scene::create();
-    scene->scheduleOnce([this](float) {
-      calls.push_back("end");
-      Director::getInstance()->end();
-    }, 0.05f, "end");
+    scene->scheduleOnce(
+        [this](float) {
+          calls.push_back("end");
+          Director::getInstance()->end();
+        },
+        0.05f, "end");
     d->runWithScene(scene);
     return true;
   }
@@ -431,6 +437,42 @@ TEST(ApplicationTest, AFailedLaunchEndsAtOnce) {
   ShortLivedApp app(false);
   EXPECT_EQ(app.run(), 1);
   EXPECT_EQ(h.director()->getTotalFrames(), 0u);
+}
+
+}  // namespace
+}  // namespace engine::test
+
+namespace engine::test {
+namespace {
+
+TEST(HarnessTest, EachHarnessStartsFromTheSameFreshState) {
+  std::string folder;
+  std::vector<int> firstDraws;
+  for (int round = 0; round < 2; ++round) {
+    Harness h;
+    EXPECT_NE(h.writablePath(), folder);  // a new folder each time
+    folder = h.writablePath();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(folder.back(), '/');
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_EQ(FileUtils::getInstance()->getWritablePath(), folder);
+    EXPECT_EQ(Device::getLanguageCode(), "en");
+    EXPECT_EQ(Clock::getInstance()->now(), 1458037230);
+    EXPECT_EQ(Clock::getInstance()->localTime().hour, 10);
+    std::vector<int> draws{std::rand(), std::rand(), static_cast<int>(lrand48())};
+    if (round == 0) {
+      firstDraws = draws;
+      // Leave some state behind for the next round to not see.
+      h.runScene(Scene::create());
+      h.setLanguage("ko");
+      h.sendKey(6);
+    } else {
+      EXPECT_EQ(draws, firstDraws);
+      EXPECT_EQ(h.runningScene(), nullptr);
+      EXPECT_EQ(h.director()->getQueuedInputCount(), 0u);
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder));  // removed with its harness
 }
 
 }  // namespace

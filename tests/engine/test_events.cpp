@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Device.h"
+#include "engine/EventCustom.h"
 #include "engine/EventDispatcher.h"
 #include "engine/EventKeyboard.h"
 #include "engine/EventListenerAcceleration.h"
@@ -11,7 +12,6 @@
 #include "engine/EventListenerKeyboard.h"
 #include "engine/EventListenerTouchAllAtOnce.h"
 #include "engine/EventListenerTouchOneByOne.h"
-#include "engine/EventCustom.h"
 #include "engine/Scene.h"
 #include "engine/Touch.h"
 #include "engine/testing/Harness.h"
@@ -30,8 +30,7 @@ class EventsTest : public EngineTest {
   EventDispatcher* dispatcher() { return harness().director()->getEventDispatcher(); }
 
   // A one-by-one listener on `node` that writes "<name>:<phase>" and claims as told.
-  EventListenerTouchOneByOne* track(Node* node, const std::string& name, bool claim,
-                                    bool swallow) {
+  EventListenerTouchOneByOne* track(Node* node, const std::string& name, bool claim, bool swallow) {
     auto* l = EventListenerTouchOneByOne::create();
     l->setSwallowTouches(swallow);
     l->onTouchBegan = [this, name, claim](Touch*, Event*) {
@@ -86,8 +85,7 @@ TEST_F(EventsTest, ClaimAndSwallowDecideWhoSeesTheTouch) {
       // Not claimed: passes on; the top listener gets no later phases.
       {false, true, {"top:began", "low:began", "all:began", "low:ended", "all:ended"}},
       // Claimed without swallowing: both claim; the all-at-once listener also sees it.
-      {true, false,
-       {"top:began", "low:began", "all:began", "top:ended", "low:ended", "all:ended"}},
+      {true, false, {"top:began", "low:began", "all:began", "top:ended", "low:ended", "all:ended"}},
       // Claimed and swallowed: nobody below, not even all-at-once.
       {true, true, {"top:began", "top:ended"}},
   };

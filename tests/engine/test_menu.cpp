@@ -43,7 +43,8 @@ class MenuTest : public EngineTest {
     std::string path = harness().writablePath() + name;
     auto bytes = solidPng(w, h);
     std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
     return path;
   }
   // A menu at the origin with one 100 x 50 item centred on `at`, noting its activations.
@@ -122,7 +123,7 @@ TEST_F(MenuTest, HitTestIncludesTheEdgesAndNothingBeyond) {
     Vec2 touch;
     bool hit;
   };
-  const Row rows[] = {{{150, 75}, true},    {{250, 125}, true},  {{149.5f, 100}, false},
+  const Row rows[] = {{{150, 75}, true},      {{250, 125}, true},    {{149.5f, 100}, false},
                       {{250.5f, 100}, false}, {{200, 74.5f}, false}, {{200, 125.5f}, false}};
   for (const Row& r : rows) {
     fired.clear();
@@ -204,12 +205,10 @@ TEST_F(MenuTest, MenusAndItemsCascadeOpacity) {
 
 TEST_F(MenuTest, AnItemWithoutItsPictureIsNullAndLogged) {
   harness().clearLog();
-  EXPECT_EQ(MenuItemImage::create(harness().writablePath() + "missing.png", pressed),
-            nullptr);
+  EXPECT_EQ(MenuItemImage::create(harness().writablePath() + "missing.png", pressed), nullptr);
   EXPECT_TRUE(harness().logContains("missing.png"));
   // A missing pressed picture leaves the item with its normal one.
-  MenuItemImage* item =
-      MenuItemImage::create(button, harness().writablePath() + "nope.png");
+  MenuItemImage* item = MenuItemImage::create(button, harness().writablePath() + "nope.png");
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(item->getSelectedImage(), nullptr);
   item->selected();

@@ -55,24 +55,43 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TransformRow{"identity", {0, 0}, {0, 0}, {10, 10}, 1, 1, 0, {3, 4}, {3, 4}},
         TransformRow{"translate", {100, 50}, {0, 0}, {10, 10}, 1, 1, 0, {3, 4}, {103, 54}},
-        TransformRow{"anchor centre", {100, 50}, {0.5f, 0.5f}, {10, 20}, 1, 1, 0, {5, 10},
-                     {100, 50}},
-        TransformRow{"anchor corner", {100, 50}, {0.5f, 0.5f}, {10, 20}, 1, 1, 0, {0, 0},
-                     {95, 40}},
-        TransformRow{"uniform scale about anchor", {100, 50}, {0.5f, 0.5f}, {10, 20}, 2, 2, 0,
-                     {0, 0}, {90, 30}},
+        TransformRow{
+            "anchor centre", {100, 50}, {0.5f, 0.5f}, {10, 20}, 1, 1, 0, {5, 10}, {100, 50}},
+        TransformRow{"anchor corner", {100, 50}, {0.5f, 0.5f}, {10, 20}, 1, 1, 0, {0, 0}, {95, 40}},
+        TransformRow{"uniform scale about anchor",
+                     {100, 50},
+                     {0.5f, 0.5f},
+                     {10, 20},
+                     2,
+                     2,
+                     0,
+                     {0, 0},
+                     {90, 30}},
         TransformRow{"per-axis scale", {0, 0}, {0, 0}, {10, 10}, 3, 0.5f, 0, {2, 2}, {6, 1}},
-        TransformRow{"negative x scale mirrors", {50, 0}, {0.5f, 0}, {10, 10}, -1, 1, 0, {0, 0},
-                     {55, 0}},
-        TransformRow{"negative y scale mirrors", {0, 50}, {0, 0.5f}, {10, 10}, 1, -1, 0, {0, 10},
-                     {0, 45}},
-        TransformRow{"rotation is clockwise", {0, 0}, {0, 0}, {10, 10}, 1, 1, 90, {1, 0},
-                     {0, -1}},
+        TransformRow{
+            "negative x scale mirrors", {50, 0}, {0.5f, 0}, {10, 10}, -1, 1, 0, {0, 0}, {55, 0}},
+        TransformRow{
+            "negative y scale mirrors", {0, 50}, {0, 0.5f}, {10, 10}, 1, -1, 0, {0, 10}, {0, 45}},
+        TransformRow{"rotation is clockwise", {0, 0}, {0, 0}, {10, 10}, 1, 1, 90, {1, 0}, {0, -1}},
         TransformRow{"rotation 180", {0, 0}, {0, 0}, {10, 10}, 1, 1, 180, {1, 2}, {-1, -2}},
-        TransformRow{"rotation -90 is counter-clockwise", {0, 0}, {0, 0}, {10, 10}, 1, 1, -90,
-                     {1, 0}, {0, 1}},
-        TransformRow{"rotate about the anchor", {100, 100}, {0.5f, 0.5f}, {20, 20}, 1, 1, 90,
-                     {20, 10}, {100, 90}},
+        TransformRow{"rotation -90 is counter-clockwise",
+                     {0, 0},
+                     {0, 0},
+                     {10, 10},
+                     1,
+                     1,
+                     -90,
+                     {1, 0},
+                     {0, 1}},
+        TransformRow{"rotate about the anchor",
+                     {100, 100},
+                     {0.5f, 0.5f},
+                     {20, 20},
+                     1,
+                     1,
+                     90,
+                     {20, 10},
+                     {100, 90}},
         TransformRow{"scale then rotate", {0, 0}, {0, 0}, {10, 10}, 2, 1, 90, {1, 1}, {1, -2}}),
     [](const auto& info) {
       std::string s = info.param.what;
@@ -228,11 +247,8 @@ TEST_F(NodeTest, OpacityAndColourCascadeOnlyWhenEnabled) {
     uint8_t expected;
   };
   const Row rows[] = {
-      {false, 128, 255, 255},
-      {true, 128, 255, 128},
-      {true, 128, 128, 64},
-      {true, 0, 255, 0},
-      {false, 0, 200, 200},
+      {false, 128, 255, 255}, {true, 128, 255, 128}, {true, 128, 128, 64},
+      {true, 0, 255, 0},      {false, 0, 200, 200},
   };
   for (const Row& r : rows) {
     Node* parent = Node::create();
@@ -305,8 +321,8 @@ TEST_F(NodeLifecycle, RemovalRunsExitHooksAndCleanupOnlyWhenAsked) {
         {"b", "exit", "S"},
         {"a", "cleanup", "S"},
         {"b", "cleanup", "S"}}},
-      {false, {{"a", "exitStart", "S"}, {"b", "exitStart", "S"}, {"a", "exit", "S"},
-               {"b", "exit", "S"}}},
+      {false,
+       {{"a", "exitStart", "S"}, {"b", "exitStart", "S"}, {"a", "exit", "S"}, {"b", "exit", "S"}}},
   };
   for (const Row& r : rows) {
     RecNode* a = RecNode::make("a", &journal);
@@ -346,7 +362,10 @@ TEST_F(NodeLifecycle, ActionsTimersAndListenersFollowTheStage) {
   n->schedule([&](float) { ++ticks; }, "tick");
   n->runAction(MoveBy::create(1.f, {60, 0}));
   auto* listener = EventListenerTouchOneByOne::create();
-  listener->onTouchBegan = [&](Touch*, Event*) { ++calls; return true; };
+  listener->onTouchBegan = [&](Touch*, Event*) {
+    ++calls;
+    return true;
+  };
   harness().director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, n);
   n->setContentSize({1024, 768});
 

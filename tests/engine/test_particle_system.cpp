@@ -161,8 +161,7 @@ namespace {
 TEST(ParticleResources, TheNamedParticleFilesLoad) {
   testing::Harness harness;
   const char* paths[] = {"img/page/page_7/page_7_particle.plist", "particle/heart.plist",
-                         "particle/camera.plist", "particle/snow.plist",
-                         "particle/firework.plist"};
+                         "particle/camera.plist", "particle/snow.plist", "particle/firework.plist"};
   if (FileUtils::getInstance()->fullPathForFilename(paths[0]).empty()) {
     GTEST_SKIP() << "generated resources not built";
   }

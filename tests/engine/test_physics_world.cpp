@@ -21,6 +21,8 @@
 #include "engine/PhysicsScene.h"
 #include "engine/PhysicsShape.h"
 #include "engine/PhysicsWorld.h"
+#include "engine/Scene.h"
+#include "engine/TransitionFade.h"
 #include "engine/testing/Harness.h"
 
 namespace engine {
@@ -242,6 +244,37 @@ TEST_F(PhysicsTest, ABodyRejoinsWhenItsNodeComesBackAndMovesBetweenNodes) {
   EXPECT_NEAR(body->getPosition().x, 300.f, 1e-3);
   setPhysicsBody(b, nullptr);
   EXPECT_TRUE(world()->getAllBodies().empty());
+}
+
+TEST_F(PhysicsTest, ABodyJoinsTheWorldOfTheSceneItsNodeEnters) {
+  Scene* plain = Scene::create();
+  plain->retain();
+  Node* node = Node::create();
+  PhysicsBody* body = PhysicsBody::createCircle(10.f);
+  setPhysicsBody(node, body);
+  plain->addChild(node);
+  plain->onEnter();  // a running scene without physics
+  EXPECT_EQ(PhysicsWorld::of(node), nullptr);
+  EXPECT_EQ(body->getWorld(), nullptr);
+  node->retain();
+  node->removeFromParent();
+  Node* layer = Layer::create();
+  scene_->addChild(layer);
+  layer->addChild(node);
+  node->release();
+  EXPECT_EQ(PhysicsWorld::of(node), world());
+  EXPECT_EQ(body->getWorld(), world());
+  plain->onExit();
+  plain->release();
+}
+
+TEST_F(PhysicsTest, TheIncomingSceneSimulatesDuringAFade) {
+  PhysicsScene* next = PhysicsScene::create();
+  next->getPhysicsWorld()->setGravity({0.f, -600.f});
+  Node* node = addBodyNode(PhysicsBody::createCircle(10.f), {500.f, 700.f}, next);
+  harness_.director()->replaceScene(TransitionFade::create(1.f, next, Color3B::WHITE));
+  harness_.stepSeconds(0.5);
+  EXPECT_LT(node->getPositionY(), 700.f - 30.f);
 }
 
 // --- impulses, velocity, enable and gravity ------------------------------------------------

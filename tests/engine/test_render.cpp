@@ -179,6 +179,49 @@ TEST_F(RenderTest, RotationIsClockwiseAndScaleTurnsAboutTheAnchor) {
   EXPECT_TRUE(near(rt->getPixel(7, 1), red));
 }
 
+// A sheet frame stored turned 90 degrees clockwise shows upright: the stored picture has the
+// bar's red end on top, the sprite shows it on the left.
+TEST_F(RenderTest, RotatedSheetFrameShowsUpright) {
+  Texture2D* stored = makeTexture(4, 8, [](int, int row) {
+    return row < 4 ? Color4B(255, 0, 0, 255) : Color4B(0, 0, 255, 255);
+  });
+  Sprite* frame = Sprite::createWithTexture(stored, Rect(0, 0, 8, 4), true);
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->getContentSize(), Size(8, 4));
+  frame->setAnchorPoint(Vec2::ZERO);
+  RenderTexture* rt = drawInto(8, 4, {frame});
+  EXPECT_TRUE(near(rt->getPixel(1, 1), {255, 0, 0, 255}));
+  EXPECT_TRUE(near(rt->getPixel(6, 2), {0, 0, 255, 255}));
+}
+
+// Nodes of other kinds draw through the renderer's primitives in their own space.
+class Badge : public Node, public RenderDrawable {
+ public:
+  static Badge* create() { return createAutoreleased<Badge>(); }
+  bool init() override { return Node::init(); }
+  void draw(Renderer& r) override {
+    r.fillCircle({4, 4}, 3, {0, 255, 0, 255}, BlendFunc::ALPHA_NON_PREMULTIPLIED);
+    r.fillRect({8, 0, 2, 2}, {255, 0, 0, 128}, BlendFunc::ALPHA_NON_PREMULTIPLIED);
+    r.drawTexture(picture, Rect(0, 0, 2, 2), Rect(12, 0, 4, 4), {255, 0, 0}, 255,
+                  BlendFunc::ALPHA_PREMULTIPLIED);
+  }
+  Texture2D* picture = nullptr;
+};
+
+TEST_F(RenderTest, CustomNodesDrawWithThePrimitives) {
+  Badge* badge = Badge::create();
+  badge->picture = makeTexture(2, 2, [](int, int) { return Color4B(255, 255, 255, 255); });
+  badge->setPosition(2, 2);
+  RenderTexture* rt = drawInto(20, 8, {badge});
+  EXPECT_TRUE(near(rt->getPixel(6, 6), {0, 255, 0, 255}));    // the disc, moved by (2, 2)
+  EXPECT_EQ(rt->getPixel(2, 2), Color4B(0, 0, 0, 0));         // outside the disc
+  // Straight red at alpha 128 by (SRC_ALPHA, ONE_MINUS_SRC_ALPHA) into a clear target gives what
+  // GL gives: colour 255 * 0.5, alpha 0.5 * 0.5.
+  EXPECT_TRUE(near(rt->getPixel(10, 2), {128, 0, 0, 64}));
+  EXPECT_TRUE(near(rt->getPixel(15, 4), {255, 0, 0, 255}));   // the tinted picture, scaled 2x
+  EXPECT_EQ(rt->getPixel(18, 4), Color4B(0, 0, 0, 0));
+}
+
 TEST_F(RenderTest, ChildrenFollowTheParentAndDrawInZOrder) {
   Node* parent = Node::create();
   parent->setPosition(4, 4);

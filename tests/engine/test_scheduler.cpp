@@ -18,7 +18,7 @@ struct TimerRow {
   float interval;
   unsigned int repeat;
   float delay;
-  bool once;  // scheduleOnce(delay)
+  bool once;                       // scheduleOnce(delay)
   std::vector<int> firesOnFrames;  // 1 is the first frame after scheduling
 };
 
@@ -48,17 +48,20 @@ std::vector<int> everyNth(int n, int count, int first) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SchedulerTimers,
-    ::testing::Values(
-        TimerRow{"every frame, 3 repeats", 0.f, 3, 0.f, false, {1, 2, 3, 4}},
-        TimerRow{"0.1 s forever", 0.1f, Scheduler::REPEAT_FOREVER, 0.f, false,
-                 everyNth(6, 21, 6)},
-        TimerRow{"0.5 s twice", 0.5f, 1, 0.f, false, {30, 60}},
-        TimerRow{"1 s once after 0.25 s", 1.f, 0, 0.25f, false, {15}},
-        TimerRow{"delay then interval", 0.5f, 2, 1.f, false, {60, 90, 120}},
-        TimerRow{"once after 2 s", 0.f, 0, 2.f, true, {120}},
-        TimerRow{"once now", 0.f, 0, 0.f, true, {1}},
-        TimerRow{"interval shorter than a frame fires once a frame", 0.001f, 4, 0.f, false,
-                 {1, 2, 3, 4, 5}}),
+    ::testing::Values(TimerRow{"every frame, 3 repeats", 0.f, 3, 0.f, false, {1, 2, 3, 4}},
+                      TimerRow{"0.1 s forever", 0.1f, Scheduler::REPEAT_FOREVER, 0.f, false,
+                               everyNth(6, 21, 6)},
+                      TimerRow{"0.5 s twice", 0.5f, 1, 0.f, false, {30, 60}},
+                      TimerRow{"1 s once after 0.25 s", 1.f, 0, 0.25f, false, {15}},
+                      TimerRow{"delay then interval", 0.5f, 2, 1.f, false, {60, 90, 120}},
+                      TimerRow{"once after 2 s", 0.f, 0, 2.f, true, {120}},
+                      TimerRow{"once now", 0.f, 0, 0.f, true, {1}},
+                      TimerRow{"interval shorter than a frame fires once a frame",
+                               0.001f,
+                               4,
+                               0.f,
+                               false,
+                               {1, 2, 3, 4, 5}}),
     [](const auto& info) {
       std::string s = info.param.what;
       for (char& c : s)
@@ -132,10 +135,12 @@ TEST_F(SchedulerTest, CallbacksMayUnscheduleThemselvesAndEachOther) {
 
 TEST_F(SchedulerTest, ACallbackMayUnscheduleEverythingOfItsTarget) {
   int runs = 0;
-  scene->schedule([&](float) {
-    ++runs;
-    scene->unscheduleAllCallbacks();
-  }, "x");
+  scene->schedule(
+      [&](float) {
+        ++runs;
+        scene->unscheduleAllCallbacks();
+      },
+      "x");
   scene->scheduleUpdate();
   harness().step(3);
   EXPECT_EQ(runs, 1);

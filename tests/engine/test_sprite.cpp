@@ -44,7 +44,8 @@ class SpriteTest : public EngineTest {
   }
   void write(const std::string& relative, const std::vector<uint8_t>& bytes) {
     std::ofstream(res + relative, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
   }
   std::string res;
   Scene* scene = nullptr;
@@ -84,8 +85,8 @@ TEST_F(SpriteTest, MissingEmptyOrUndecodableFilesGiveNullAndALogLine) {
 TEST_F(SpriteTest, FramesGiveTheirUntrimmedSizeAndTheHarnessFindsThem) {
   Texture2D* sheet = TextureCache::getInstance()->addImage("img/wide.png");
   ASSERT_NE(sheet, nullptr);
-  SpriteFrame* left = SpriteFrame::createWithTexture(sheet, Rect(0, 0, 10, 11), false,
-                                                     Vec2(1, 0), Size(12, 11));
+  SpriteFrame* left =
+      SpriteFrame::createWithTexture(sheet, Rect(0, 0, 10, 11), false, Vec2(1, 0), Size(12, 11));
   SpriteFrame* right = SpriteFrame::createWithTexture(sheet, Rect(20, 0, 17, 11));
   SpriteFrameCache::getInstance()->addSpriteFrame(left, "left.png");
   SpriteFrameCache::getInstance()->addSpriteFrame(right, "right.png");

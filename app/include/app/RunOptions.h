@@ -6,13 +6,13 @@
 #include <vector>
 
 struct RunOptions {
-  bool window = false;        // open a real window (default when a display is present)
-  bool windowGiven = false;   // --window or --headless was on the command line
-  double seconds = 5;         // headless: simulated seconds to run
-  std::string screenshot;     // headless: PNG written at the end
-  std::string writable;       // writable folder; empty: the engine's default
-  std::string cloudConfig;    // cloud settings file; empty: the default place
-  bool offline = false;       // no cloud settings at all
+  bool window = false;       // open a real window (default when a display is present)
+  bool windowGiven = false;  // --window or --headless was on the command line
+  double seconds = 5;        // headless: simulated seconds to run
+  std::string screenshot;    // headless: PNG written at the end
+  std::string writable;      // writable folder; empty: the engine's default
+  std::string cloudConfig;   // cloud settings file; empty: the default place
+  bool offline = false;      // no cloud settings at all
   bool help = false;
 
   // Parses argv[1..]; nullopt with `error` set for an unknown or malformed option.

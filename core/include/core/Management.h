@@ -11,16 +11,16 @@ class Management : public engine::Node {
   // The single instance, made with the defaults on the first call and never destroyed.
   static Management* sharedManagement();
 
-  int pageIdx = 1;              // 0 free drawing, 1 to 19 story pages
-  int openMode = 0;             // 0 story mode, 2 cloud mode (a page above a gallery)
-  bool isOverlayOpen = false;   // a story page is open above a gallery list
-  bool popupShown = false;      // the capture, flag or prize popup is on screen
-  std::string cloudFileName;    // under "temp/": the gallery picture being opened
-  bool isOnline = false;        // the title scene's cloud sign-in succeeded
-  std::string albumFileName;    // under "my/": thumbnail of the drawing saved last
-  std::string selectedUserId;   // owner of the gallery picture tapped last
-  bool isFirst = true;          // the first home-screen visit of this run is still to come
-  int adVisitCount = 0;         // counter of the promotion rotation
+  int pageIdx = 1;             // 0 free drawing, 1 to 19 story pages
+  int openMode = 0;            // 0 story mode, 2 cloud mode (a page above a gallery)
+  bool isOverlayOpen = false;  // a story page is open above a gallery list
+  bool popupShown = false;     // the capture, flag or prize popup is on screen
+  std::string cloudFileName;   // under "temp/": the gallery picture being opened
+  bool isOnline = false;       // the title scene's cloud sign-in succeeded
+  std::string albumFileName;   // under "my/": thumbnail of the drawing saved last
+  std::string selectedUserId;  // owner of the gallery picture tapped last
+  bool isFirst = true;         // the first home-screen visit of this run is still to come
+  int adVisitCount = 0;        // counter of the promotion rotation
 
   // Initialises the user, upload and storage services with the installation's keys, read from
   // the cloud settings file; without one the app runs offline.

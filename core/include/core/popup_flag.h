@@ -5,8 +5,13 @@
 #include <functional>
 
 #include "core/PopupFrame.h"
+#include "engine/ScrollViewDelegate.h"
 
-class popup_flag : public PopupFrame {
+namespace engine {
+class ScrollView;
+}
+
+class popup_flag : public PopupFrame, public engine::ScrollViewDelegate {
  public:
   static constexpr int kFlagCount = 100;
   static constexpr int kColumns = 8;
@@ -22,8 +27,8 @@ class popup_flag : public PopupFrame {
   void callbackflag(engine::Ref* sender);
 
   // The scroll view's listener operations; nothing to do here.
-  void scrollViewDidScroll(engine::Node* view) { (void)view; }
-  void scrollViewDidZoom(engine::Node* view) { (void)view; }
+  void scrollViewDidScroll(engine::ScrollView* view) override { (void)view; }
+  void scrollViewDidZoom(engine::ScrollView* view) override { (void)view; }
 
   // The live avatar editor's resetNation, installed while the editor is on screen and cleared
   // when it leaves; a chosen flag is handed to it only while it is set.
@@ -33,10 +38,9 @@ class popup_flag : public PopupFrame {
   static engine::Vec2 flagPosition(int n, float w);
 
   engine::Node* getGridContent() const { return content_; }
+  engine::ScrollView* getScrollView() const { return scrollView_; }
 
  private:
-  // The node that holds the grid and scrolls it vertically.
-  engine::Node* makeScrollView(engine::Node* content, float w, float h);
-
   engine::Node* content_ = nullptr;
+  engine::ScrollView* scrollView_ = nullptr;
 };

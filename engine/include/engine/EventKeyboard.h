@@ -29,7 +29,8 @@ class EventKeyboard : public Event {
     KEY_ENTER = 164,
   };
 
-  EventKeyboard(KeyCode code, bool pressed) : Event(Type::KEYBOARD), code_(code), pressed_(pressed) {}
+  EventKeyboard(KeyCode code, bool pressed)
+      : Event(Type::KEYBOARD), code_(code), pressed_(pressed) {}
   KeyCode getKeyCode() const { return code_; }
   bool isPressed() const { return pressed_; }
 

@@ -88,7 +88,6 @@ class Label : public Node {
   // Code points of the text (UTF-8 aware).
   size_t getStringLength() const;
 
-
  private:
   void updateContent();
 

@@ -40,10 +40,10 @@ class Menu : public Layer {
   void removeChild(Node* child, bool cleanup = true) override;
   void onExit() override;
 
-  virtual bool onTouchBegan(Touch* touch, Event* event);
-  virtual void onTouchEnded(Touch* touch, Event* event);
-  virtual void onTouchCancelled(Touch* touch, Event* event);
-  virtual void onTouchMoved(Touch* touch, Event* event);
+  bool onTouchBegan(Touch* touch, Event* event) override;
+  void onTouchEnded(Touch* touch, Event* event) override;
+  void onTouchCancelled(Touch* touch, Event* event) override;
+  void onTouchMoved(Touch* touch, Event* event) override;
 
  protected:
   // The topmost visible, enabled item under the touch, or null.

@@ -12,8 +12,7 @@ class MenuItemSprite : public MenuItem {
   static MenuItemSprite* create(Node* normal, Node* selected);
   static MenuItemSprite* create(Node* normal, Node* selected, Node* disabled,
                                 const Callback& callback);
-  bool initWithNormalSprite(Node* normal, Node* selected, Node* disabled,
-                            const Callback& callback);
+  bool initWithNormalSprite(Node* normal, Node* selected, Node* disabled, const Callback& callback);
 
   Node* getNormalImage() const { return normal_; }
   Node* getSelectedImage() const { return selected_; }

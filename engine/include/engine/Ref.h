@@ -3,6 +3,7 @@
 // engine object (nodes, actions, textures, listeners).
 
 #include <cstddef>
+#include <cstddef>
 #include <vector>
 
 namespace engine {

@@ -67,7 +67,6 @@ class Renderer {
   struct Impl;
 
  private:
-  friend struct RendererAccess;
   std::unique_ptr<Impl> impl_;
   AffineTransform transform_;
 };

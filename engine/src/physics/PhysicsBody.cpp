@@ -109,8 +109,13 @@ void PhysicsBody::refreshMass() {
     totalArea += s->getArea();
     derivedMass += static_cast<double>(s->getDensity()) * s->getArea();
   }
-  if (!massSet_)
-    mass_ = derivedMass > 0.0 && std::isfinite(derivedMass) ? static_cast<float>(derivedMass) : 1.f;
+  // Chipmunk aborts on a dynamic body without a positive, finite mass or moment, so a body
+  // without density (edges, or shapes that leave the mass to the body) falls back to mass 1.
+  auto positive = [](double v, float fallback) {
+    auto f = static_cast<float>(v);
+    return f > 0.f && std::isfinite(f) ? f : fallback;
+  };
+  if (!massSet_) mass_ = positive(derivedMass, 1.f);
   if (!momentSet_) {
     // Each shape carries the share of the mass its area gives it (equal shares for edges).
     double moment = 0.0;
@@ -119,7 +124,7 @@ void PhysicsBody::refreshMass() {
                                      : mass_ / static_cast<double>(shapes_.size());
       moment += s->momentFor(share);
     }
-    moment_ = moment > 0.0 && std::isfinite(moment) ? static_cast<float>(moment) : mass_;
+    moment_ = positive(moment, mass_);
   }
   if (native_ && cpBodyGetType(native_->body) == CP_BODY_TYPE_DYNAMIC) {
     cpBodySetMass(native_->body, mass_);

@@ -128,8 +128,9 @@ PhysicsWorld::PhysicsWorld(Scene* scene) : scene_(scene), impl_(std::make_unique
 }
 
 PhysicsWorld::~PhysicsWorld() {
+  // Queued jobs hold references to bodies; let them finish before everything goes.
+  runDeferred();
   tearingDown_ = true;
-  deferred_.clear();
   std::vector<PhysicsBody*> bodies;
   bodies.swap(bodies_);
   for (PhysicsBody* body : bodies) {

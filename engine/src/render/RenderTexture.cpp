@@ -81,9 +81,11 @@ bool RenderTexture::saveToFile(const std::string& fileName, ImageFormat format, 
   // The picture is taken now, as drawn so far; the file is written in the drawing phase.
   auto picture = std::make_shared<Image>(surface_->toImage());
   const std::string fullPath = FileUtils::getInstance()->getWritablePath() + fileName;
+  // The job holds a reference until it has run, or until it is dropped unrun (a director reset).
   retain();
+  std::shared_ptr<RenderTexture> self(this, [](RenderTexture* rt) { rt->release(); });
   Director::getInstance()->addDrawPhaseJob(
-      [this, picture, fullPath, format, withAlpha, callback = std::move(callback)]() {
+      [self, picture, fullPath, format, withAlpha, callback = std::move(callback)]() {
         bool ok = false;
         if (format != ImageFormat::PNG) {
           log("RenderTexture::saveToFile: only PNG can be written, not saving %s",
@@ -92,8 +94,7 @@ bool RenderTexture::saveToFile(const std::string& fileName, ImageFormat format, 
           ok = picture->saveToFile(fullPath, withAlpha);
         }
         if (!ok) log("RenderTexture::saveToFile: cannot write %s", fullPath.c_str());
-        if (callback) callback(this, fullPath);
-        release();
+        if (callback) callback(self.get(), fullPath);
       });
   return true;
 }

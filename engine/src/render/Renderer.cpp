@@ -339,13 +339,11 @@ struct Renderer::Impl {
   }
 
   void drawLabel(Label* label, const Color3B& tint, uint8_t opacity) {
-    const Size size = label->getContentSize();
     cairo_surface_t* text = render::LabelRenderer::render(*label);
     if (text == nullptr) return;
     Rect whole(0, 0, static_cast<float>(cairo_image_surface_get_width(text)),
                static_cast<float>(cairo_image_surface_get_height(text)));
     // The picture is made at the content size, so it maps one to one.
-    (void)size;
     drawSurface(text, 0, nullptr, whole, whole, tint, opacity, label->getBlendFunc(), false,
                 /*cacheable=*/false);
     cairo_surface_destroy(text);
@@ -445,7 +443,9 @@ struct Renderer::Impl {
     const bool plainCopy = srcToDevice.xx == 1 && srcToDevice.yy == 1 && srcToDevice.xy == 0 &&
                            srcToDevice.yx == 0 && srcToDevice.x0 == std::floor(srcToDevice.x0) &&
                            srcToDevice.y0 == std::floor(srcToDevice.y0);
-    const bool raster = exact && wholePixels && !plainCopy && !(clip && !clip->quads.empty());
+    // (The rasterizer's fixed point holds pictures up to 30000 pixels on a side.)
+    const bool raster = exact && wholePixels && !plainCopy && !(clip && !clip->quads.empty()) &&
+                        x1 - x0 < 30000 && y1 - y0 < 30000;
     // Opacity goes into the picture when a mask must be used, the blend is worked per pixel or
     // the rasterizer draws; otherwise cairo applies it while painting.
     const bool bakeOpacity = !exact || raster || (clip && clip->mask);

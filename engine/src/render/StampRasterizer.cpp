@@ -48,6 +48,55 @@ void narrow(double base, double slope, double limit, double& lo, double& hi) {
   hi = std::min(hi, b);
 }
 
+
+// One span of a row: pixels [x, xEnd) whose sample positions (16.16, padded picture space, half
+// a texel shifted) start at (su, sv) and step by (dsu, dsv).
+template <StampRasterizer::Op kOp, bool kMask>
+void drawSpan(uint32_t* row, const unsigned char* mrow, int x, int xEnd, int32_t su, int32_t sv,
+              int32_t dsu, int32_t dsv, const uint32_t* pix, int pw) {
+  const __m128i zero = _mm_setzero_si128();
+  for (; x < xEnd; ++x, su += dsu, sv += dsv) {
+    if (kMask && mrow[x] == 0) continue;
+    const int ix = su >> 16, iy = sv >> 16;
+    const int fu = (su >> 9) & 0x7f, fv = (sv >> 9) & 0x7f;
+    const uint32_t* r0 = pix + static_cast<ptrdiff_t>(iy) * pw + ix;
+    __m128i t = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0)), zero);
+    __m128i b = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + pw)), zero);
+    // a + (b - a) * f in 7-bit weights: exact on flat areas, one multiply per direction.
+    __m128i v = _mm_add_epi16(_mm_slli_epi16(t, 7),
+                              _mm_mullo_epi16(_mm_sub_epi16(b, t), _mm_set1_epi16(static_cast<short>(fv))));
+    v = _mm_srli_epi16(v, 7);
+    __m128i h = _mm_add_epi16(
+        _mm_slli_epi16(v, 7),
+        _mm_mullo_epi16(_mm_sub_epi16(_mm_srli_si128(v, 8), v), _mm_set1_epi16(static_cast<short>(fu))));
+    h = _mm_srli_epi16(h, 7);
+    h = _mm_unpacklo_epi64(h, zero);
+    const __m128i packed = _mm_packus_epi16(h, zero);
+    if (_mm_cvtsi128_si32(packed) == 0) continue;  // a fully transparent sample changes nothing
+    uint32_t& out = row[x];
+    if constexpr (kOp == StampRasterizer::Op::ADD) {
+      out = static_cast<uint32_t>(
+          _mm_cvtsi128_si32(_mm_adds_epu8(packed, _mm_cvtsi32_si128(static_cast<int>(out)))));
+    } else {
+      const __m128i d = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(out)), zero);
+      const int sa = _mm_extract_epi16(h, 3);
+      __m128i keep = div255(_mm_mullo_epi16(d, _mm_set1_epi16(static_cast<short>(255 - sa))));
+      if constexpr (kOp == StampRasterizer::Op::OVER) keep = _mm_add_epi16(h, keep);
+      out = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(keep, zero)));
+    }
+  }
+}
+
+template <StampRasterizer::Op kOp>
+void drawSpanMasked(bool masked, uint32_t* row, const unsigned char* mrow, int x, int xEnd,
+                    int32_t su, int32_t sv, int32_t dsu, int32_t dsv, const uint32_t* pix, int pw) {
+  if (masked) {
+    drawSpan<kOp, true>(row, mrow, x, xEnd, su, sv, dsu, dsv, pix, pw);
+  } else {
+    drawSpan<kOp, false>(row, mrow, x, xEnd, su, sv, dsu, dsv, pix, pw);
+  }
+}
+
 }  // namespace
 
 void StampRasterizer::draw(const Padded& picture, const cairo_matrix_t& pictureToDevice,
@@ -92,7 +141,6 @@ void StampRasterizer::draw(const Padded& picture, const cairo_matrix_t& pictureT
   const auto fixDv = static_cast<int64_t>(std::llround(dv * 65536.0));
   const int64_t maxU = static_cast<int64_t>(picture.width) << 16;
   const int64_t maxV = static_cast<int64_t>(picture.height) << 16;
-  const __m128i zero = _mm_setzero_si128();
 
   for (int y = y0; y < y1; ++y) {
     const double cy = y + 0.5;
@@ -108,46 +156,30 @@ void StampRasterizer::draw(const Padded& picture, const cairo_matrix_t& pictureT
     const unsigned char* mrow = mdata ? mdata + static_cast<ptrdiff_t>(y) * mstride : nullptr;
     int64_t U = std::llround((ub + du * (x + 0.5)) * 65536.0);
     int64_t V = std::llround((vb + dv * (x + 0.5)) * 65536.0);
-    for (; x < xEnd; ++x, U += fixDu, V += fixDv) {
-      // The span is worked out in floating point; this keeps rounding at its ends honest.
-      if (U < 0 || V < 0 || U >= maxU || V >= maxV) continue;
-      if (mrow != nullptr && mrow[x] == 0) continue;
-      const int64_t su = U + (1 << 15), sv = V + (1 << 15);  // +1 border -0.5 centre
-      const int ix = static_cast<int>(su >> 16), iy = static_cast<int>(sv >> 16);
-      const int fu = static_cast<int>((su >> 9) & 0x7f), fv = static_cast<int>((sv >> 9) & 0x7f);
-      const uint32_t* r0 = pix + static_cast<ptrdiff_t>(iy) * pw + ix;
-      __m128i t = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0)), zero);
-      __m128i b =
-          _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + pw)), zero);
-      __m128i v = _mm_add_epi16(_mm_mullo_epi16(t, _mm_set1_epi16(static_cast<short>(128 - fv))),
-                                _mm_mullo_epi16(b, _mm_set1_epi16(static_cast<short>(fv))));
-      v = _mm_srli_epi16(v, 7);
-      const auto wl = static_cast<short>(128 - fu), wr = static_cast<short>(fu);
-      __m128i h = _mm_mullo_epi16(v, _mm_set_epi16(wr, wr, wr, wr, wl, wl, wl, wl));
-      h = _mm_srli_epi16(_mm_add_epi16(h, _mm_srli_si128(h, 8)), 7);
-      h = _mm_unpacklo_epi64(h, zero);
-      const __m128i packed = _mm_packus_epi16(h, zero);
-      if (_mm_cvtsi128_si32(packed) == 0) continue;  // fully transparent sample
-      uint32_t& out = row[x];
-      const __m128i d = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(out)), zero);
-      switch (op) {
-        case Op::OVER: {
-          const int sa = _mm_extract_epi16(h, 3);
-          __m128i keep = div255(_mm_mullo_epi16(d, _mm_set1_epi16(static_cast<short>(255 - sa))));
-          out = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_add_epi16(h, keep), zero)));
-          break;
-        }
-        case Op::ADD:
-          out = static_cast<uint32_t>(_mm_cvtsi128_si32(
-              _mm_adds_epu8(packed, _mm_cvtsi32_si128(static_cast<int>(out)))));
-          break;
-        case Op::DEST_OUT: {
-          const int sa = _mm_extract_epi16(h, 3);
-          __m128i keep = div255(_mm_mullo_epi16(d, _mm_set1_epi16(static_cast<short>(255 - sa))));
-          out = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(keep, zero)));
-          break;
-        }
-      }
+    // The span comes from floating point; trim its ends so every sample lies inside.
+    auto inside = [&](int64_t u, int64_t v) { return u >= 0 && v >= 0 && u < maxU && v < maxV; };
+    while (x < xEnd && !inside(U, V)) {
+      ++x;
+      U += fixDu;
+      V += fixDv;
+    }
+    int last = xEnd - 1;
+    while (last >= x && !inside(U + fixDu * (last - x), V + fixDv * (last - x))) --last;
+    if (last < x) continue;
+    const auto su = static_cast<int32_t>(U + (1 << 15));  // +1 border -0.5 centre
+    const auto sv = static_cast<int32_t>(V + (1 << 15));
+    const auto dsu = static_cast<int32_t>(fixDu), dsv = static_cast<int32_t>(fixDv);
+    switch (op) {
+      case Op::OVER:
+        drawSpanMasked<Op::OVER>(mrow != nullptr, row, mrow, x, last + 1, su, sv, dsu, dsv, pix, pw);
+        break;
+      case Op::ADD:
+        drawSpanMasked<Op::ADD>(mrow != nullptr, row, mrow, x, last + 1, su, sv, dsu, dsv, pix, pw);
+        break;
+      case Op::DEST_OUT:
+        drawSpanMasked<Op::DEST_OUT>(mrow != nullptr, row, mrow, x, last + 1, su, sv, dsu, dsv, pix,
+                                     pw);
+        break;
     }
   }
   cairo_surface_mark_dirty_rectangle(target, bx0, y0, bx1 - bx0, y1 - y0);

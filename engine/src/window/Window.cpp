@@ -2,6 +2,7 @@
 
 #define SDL_MAIN_HANDLED
 #include <SDL2/SDL.h>
+#include <cairo.h>
 
 #include <cmath>
 #include <memory>
@@ -10,7 +11,6 @@
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/GLView.h"
-#include "engine/Image.h"
 #include "engine/InputEvent.h"
 #include "engine/Log.h"
 #include "engine/RenderSurface.h"
@@ -71,6 +71,8 @@ Window::Window() : impl_(std::make_unique<Impl>()) {}
 Window::~Window() {
   if (impl_->window != nullptr) SDL_DestroyWindow(impl_->window);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // With nothing else of SDL in use, shut it down entirely so its helpers (D-Bus) go too.
+  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
 Window* Window::current() { return instance().get(); }
@@ -129,10 +131,12 @@ void Window::present(Scene* scene) {
   Renderer::renderScene(scene, frame);
   SDL_Surface* screen = SDL_GetWindowSurface(impl_->window);
   if (screen == nullptr) return;
-  Image pixels = frame.toImage();  // premultiplied RGBA rows; opaque after the black clear
+  // cairo's ARGB32 is SDL's ARGB8888 (both native-endian words); opaque after the black clear.
+  auto* pixels = static_cast<cairo_surface_t*>(frame.nativeHandle());
+  cairo_surface_flush(pixels);
   SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(
-      const_cast<uint8_t*>(pixels.getData().data()), frame.getWidth(), frame.getHeight(), 32,
-      frame.getWidth() * 4, SDL_PIXELFORMAT_RGBA32);
+      cairo_image_surface_get_data(pixels), frame.getWidth(), frame.getHeight(), 32,
+      cairo_image_surface_get_stride(pixels), SDL_PIXELFORMAT_ARGB8888);
   if (src != nullptr) {
     SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
     if (src->w == screen->w && src->h == screen->h) {

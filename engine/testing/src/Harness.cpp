@@ -49,7 +49,9 @@ void walkNode(Node* node, const std::function<void(Node*)>& visit) {
 
 }  // namespace
 
-std::string Harness::defaultResourceDir() { return VUMBO_ASSETS_DIR; }
+std::string Harness::defaultResourceDir() {
+  return VUMBO_ASSETS_DIR;
+}
 
 Harness::Harness(const HarnessOptions& options) {
   Director::reset();
@@ -188,7 +190,9 @@ void Harness::sendAcceleration(double x, double y, double z) {
   director()->queueInput(e);
 }
 
-void Harness::setLanguage(const std::string& code) { Device::setLanguageCode(code); }
+void Harness::setLanguage(const std::string& code) {
+  Device::setLanguageCode(code);
+}
 
 void Harness::walk(const std::function<void(Node*)>& visit) const {
   walkNode(runningScene(), visit);
@@ -253,18 +257,28 @@ const std::vector<AudioEngine::Call>& Harness::audioCalls() const {
   return AudioEngine::getInstance()->getRecord();
 }
 
-void Harness::clearAudio() { AudioEngine::getInstance()->clearRecord(); }
+void Harness::clearAudio() {
+  AudioEngine::getInstance()->clearRecord();
+}
 
 const std::vector<UserDefault::Write>& Harness::settingsWrites() const {
   return UserDefault::getInstance()->getWriteRecord();
 }
 
-void Harness::clearSettingsWrites() { UserDefault::getInstance()->clearWriteRecord(); }
+void Harness::clearSettingsWrites() {
+  UserDefault::getInstance()->clearWriteRecord();
+}
 
-std::vector<std::string> Harness::logTexts() const { return Log::texts(); }
+std::vector<std::string> Harness::logTexts() const {
+  return Log::texts();
+}
 
-bool Harness::logContains(const std::string& fragment) const { return Log::contains(fragment); }
+bool Harness::logContains(const std::string& fragment) const {
+  return Log::contains(fragment);
+}
 
-void Harness::clearLog() { Log::clear(); }
+void Harness::clearLog() {
+  Log::clear();
+}
 
 }  // namespace engine::testing

@@ -1,0 +1,117 @@
+#include "frame/page_ui.h"
+
+#include "core/popup_getvumbo.h"
+#include "engine/AudioEngine.h"
+#include "engine/CallFunc.h"
+#include "engine/DelayTime.h"
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/EventListenerTouchAllAtOnce.h"
+#include "engine/Log.h"
+#include "engine/Menu.h"
+#include "engine/MenuItemImage.h"
+#include "engine/Sequence.h"
+#include "engine/TextureCache.h"
+#include "engine/UserDefault.h"
+
+namespace {
+
+constexpr const char* kPopSound = "snd/sfx/pop_small.wav";
+
+// A one-button menu at `position`, added to `parent`; null when the picture is missing.
+engine::MenuItemImage* addButton(engine::Node* parent, const char* picture,
+                                 const engine::MenuItem::Callback& callback,
+                                 const engine::Vec2& position) {
+  engine::MenuItemImage* item = engine::MenuItemImage::create(picture, picture, callback);
+  if (!item) return nullptr;
+  engine::Menu* menu = engine::Menu::createWithItem(item);
+  menu->setPosition(position);
+  parent->addChild(menu, 12);
+  return item;
+}
+
+}  // namespace
+
+page_ui* page_ui::create() { return engine::createAutoreleased<page_ui>(); }
+
+bool page_ui::init() {
+  if (!engine::Layer::init()) return false;
+  engine::log("- - - - - - - - - - -page_ui::init() ");
+  visibleSize = engine::Director::getInstance()->getVisibleSize();
+  const float W = visibleSize.width;
+  const float H = visibleSize.height;
+  backItem = addButton(
+      this, "img/btn/btn_back.png", [this](engine::Ref* s) { callBackHome(s); },
+      engine::Vec2(70.f, H - 53.f));
+  albumItem = addButton(
+      this, "img/btn/btn_mypage.png", [this](engine::Ref* s) { callBackAlbum(s); },
+      engine::Vec2(W - 70.f, H - 55.f));
+  runAction(engine::Sequence::create(engine::DelayTime::create(kNoticeDelay),
+                                     engine::CallFunc::create([this] { chekGetVumbo(); })));
+  return true;
+}
+
+void page_ui::onEnter() {
+  engine::log("page_ui::onEnter()");
+  engine::Layer::onEnter();
+  auto* listener = engine::EventListenerTouchAllAtOnce::create();
+  listener->onTouchesBegan = [this](const std::vector<engine::Touch*>& t, engine::Event* e) {
+    onTouchesBegan(t, e);
+  };
+  listener->onTouchesMoved = [this](const std::vector<engine::Touch*>& t, engine::Event* e) {
+    onTouchesMoved(t, e);
+  };
+  listener->onTouchesEnded = [this](const std::vector<engine::Touch*>& t, engine::Event* e) {
+    onTouchesEnded(t, e);
+  };
+  getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+}
+
+void page_ui::onExit() {
+  unscheduleAllCallbacks();
+  removeAllChildren();
+  backItem = nullptr;
+  albumItem = nullptr;
+  engine::TextureCache::getInstance()->removeUnusedTextures();
+  engine::Layer::onExit();
+}
+
+void page_ui::onTouchesBegan(const std::vector<engine::Touch*>&, engine::Event*) {}
+void page_ui::onTouchesMoved(const std::vector<engine::Touch*>&, engine::Event*) {}
+void page_ui::onTouchesEnded(const std::vector<engine::Touch*>&, engine::Event*) {}
+
+bool page_ui::isNoticeDue(int draw) { return draw / 3 <= 80 && draw % 3 == 0; }
+
+const char* page_ui::noticeText(int language) {
+  switch (language) {
+    case 1:
+      return "새로운 붐보가 별에 찾아 왔어요!";
+    case 2:
+      return "新一代文宝来星球了!";
+    default:
+      return "Oh! New Vumbo is coming!";
+  }
+}
+
+void page_ui::chekGetVumbo() {
+  auto* settings = engine::UserDefault::getInstance();
+  if (!isNoticeDue(settings->getIntegerForKey("draw"))) return;
+  popup_getvumbo* popup = popup_getvumbo::create();
+  if (!popup) return;
+  popup->text = noticeText(settings->getIntegerForKey("language"));
+  popup->show();
+}
+
+void page_ui::callBackHome(engine::Ref*) {
+  engine::log("page_list::callBackHome");
+  engine::AudioEngine::getInstance()->playEffect(kPopSound);
+  // The page list is not part of the build yet; its road ends here until it is.
+  engine::log("page_ui::callBackHome: no page list to go back to yet");
+}
+
+void page_ui::callBackAlbum(engine::Ref*) {
+  engine::log("page_list::callBackAlbum");
+  engine::AudioEngine::getInstance()->playEffect(kPopSound);
+  // The own-pictures gallery is not part of the build yet; its road ends here until it is.
+  engine::log("page_ui::callBackAlbum: no own-pictures gallery to open yet");
+}

@@ -1,0 +1,121 @@
+#include "story_1_9/obj_n.h"
+
+#include "engine/CallFunc.h"
+#include "engine/DelayTime.h"
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/EventListenerTouchOneByOne.h"
+#include "engine/RotateBy.h"
+#include "engine/Sequence.h"
+#include "engine/Touch.h"
+#include "story_1_9/page_1.h"
+
+namespace {
+
+// Taps that make a fruit fall: the third; rub steps: the touch count reaching six.
+constexpr int kTapsToFall = 2;
+constexpr int kRubsToFall = 6;
+
+}  // namespace
+
+obj_n* obj_n::gameWithName(const char* path) {
+  auto* fruit = new obj_n();
+  if (!fruit->createWithName(path)) {
+    delete fruit;
+    return nullptr;
+  }
+  fruit->autorelease();
+  return fruit;
+}
+
+bool obj_n::createWithName(const char* path) {
+  if (!path || !*path || !initWithFile(path)) return false;
+  touchCount = 0;
+  status = kHanging;
+  scheduleUpdate();
+  return true;
+}
+
+void obj_n::onEnter() {
+  engine::Sprite::onEnter();
+  visibleSize = engine::Director::getInstance()->getVisibleSize();
+  auto* listener = engine::EventListenerTouchOneByOne::create();
+  listener->setSwallowTouches(false);
+  listener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
+  listener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchMoved(t, e); };
+  listener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchEnded(t, e); };
+  getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+}
+
+void obj_n::onExit() {
+  stopAllActions();
+  unscheduleAllCallbacks();
+  engine::Sprite::onExit();
+}
+
+engine::Rect obj_n::getRect() const {
+  const engine::Size box = getBoundingBox().size;
+  return engine::Rect(-box.width / 2.f, -box.height / 2.f, box.width, box.height);
+}
+
+bool obj_n::containsTouchLocation(engine::Touch* touch) const {
+  // The point is in the fruit's own units while the rectangle is scaled, so a fruit shown at
+  // scale s answers within s times its box: the page's layout is made for that.
+  const engine::Vec2 p = convertTouchToNodeSpaceAR(touch);
+  const engine::Rect r = getRect();
+  return p.x >= r.origin.x && p.x <= r.origin.x + r.size.width && p.y >= r.origin.y &&
+         p.y <= r.origin.y + r.size.height;
+}
+
+void obj_n::setStatus() { status = kFallingRubbable; }
+
+void obj_n::wobble() {
+  runAction(engine::Sequence::create(
+      engine::RotateBy::create(0.15f, -25.f), engine::RotateBy::create(0.15f, 25.f),
+      engine::RotateBy::create(0.15f, -25.f), engine::RotateBy::create(0.15f, 15.f),
+      engine::RotateBy::create(0.15f, 0.f)));
+}
+
+void obj_n::fall() {
+  status = kFalling;
+  stopAllActions();
+  if (page_1* page = page_1::sharedpage_1()) page->dropObj(this);
+}
+
+bool obj_n::onTouchBegan(engine::Touch* touch, engine::Event*) {
+  if (status != kHanging || !containsTouchLocation(touch)) return true;
+  if (getNumberOfRunningActions() == 0) wobble();
+  ++touchCount;
+  if (touchCount > kTapsToFall) {
+    fall();
+    return false;
+  }
+  return true;
+}
+
+void obj_n::onTouchMoved(engine::Touch* touch, engine::Event*) {
+  if (status == kFalling || !containsTouchLocation(touch)) return;
+  ++touchCount;
+  if (getNumberOfRunningActions() == 0) wobble();
+  if (touchCount >= kRubsToFall) fall();
+}
+
+void obj_n::onTouchEnded(engine::Touch*, engine::Event*) {
+  if (status != kFalling) return;
+  runAction(engine::Sequence::create(engine::DelayTime::create(0.3f),
+                                     engine::CallFunc::create([this] { setStatus(); })));
+}
+
+void obj_n::update(float) {
+  const engine::Vec2 p = getPosition();
+  if (p.x >= -100.f && p.x <= visibleSize.width + 100.f && p.y >= -100.f &&
+      p.y <= visibleSize.height) {
+    return;
+  }
+  if (page_1* page = page_1::sharedpage_1()) page->removeObj();
+  // Removing the fruit drops its last owner; keep it until the frame ends so that nothing
+  // touches freed memory on the way out of this tick.
+  retain();
+  autorelease();
+  removeFromParentAndCleanup(true);
+}

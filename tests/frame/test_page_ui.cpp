@@ -1,0 +1,112 @@
+// The story-mode overlay: its buttons, the new-mascot notice on every third drawing, and the
+// notice's language.
+
+#include "FrameTestSupport.h"
+#include "core/Management.h"
+#include "core/popup_getvumbo.h"
+#include "engine/Menu.h"
+#include "engine/MenuItemImage.h"
+#include "engine/UserDefault.h"
+#include "frame/page_ui.h"
+
+namespace {
+
+using frametest::FrameTest;
+
+struct NoticeRow {
+  int draw;
+  bool due;
+};
+
+class PageUiNoticeTest : public FrameTest, public ::testing::WithParamInterface<NoticeRow> {};
+
+TEST_P(PageUiNoticeTest, NoticeComesAfterTheDelayOnEveryThirdDrawing) {
+  engine::UserDefault::getInstance()->setIntegerForKey("draw", GetParam().draw);
+  ASSERT_NE(openStoryPage(9), nullptr);
+  h().stepSeconds(2.3);
+  EXPECT_EQ(h().findFirst<popup_getvumbo>(), nullptr);
+  h().stepSeconds(0.3);
+  EXPECT_EQ(h().findFirst<popup_getvumbo>() != nullptr, GetParam().due);
+  EXPECT_EQ(page_ui::isNoticeDue(GetParam().draw), GetParam().due);
+}
+
+INSTANTIATE_TEST_SUITE_P(Draws, PageUiNoticeTest,
+                         ::testing::Values(NoticeRow{0, true}, NoticeRow{3, true},
+                                           NoticeRow{6, true}, NoticeRow{240, true},
+                                           NoticeRow{1, false}, NoticeRow{2, false},
+                                           NoticeRow{4, false}, NoticeRow{5, false},
+                                           NoticeRow{241, false}, NoticeRow{243, false}));
+
+TEST_F(FrameTest, NoticeTextFollowsTheLanguage) {
+  struct Row {
+    int language;
+    const char* text;
+  };
+  for (const Row& row : {Row{1, "새로운 붐보가 별에 찾아 왔어요!"}, Row{2, "新一代文宝来星球了!"},
+                         Row{0, "Oh! New Vumbo is coming!"}, Row{3, "Oh! New Vumbo is coming!"},
+                         Row{7, "Oh! New Vumbo is coming!"}}) {
+    engine::UserDefault::getInstance()->setIntegerForKey("language", row.language);
+    engine::UserDefault::getInstance()->setIntegerForKey("draw", 3);
+    openStoryPage(2);
+    h().stepSeconds(2.6);
+    auto* popup = h().findFirst<popup_getvumbo>();
+    ASSERT_NE(popup, nullptr) << row.language;
+    EXPECT_EQ(popup->text, row.text);
+    leaveScene();
+  }
+}
+
+TEST_F(FrameTest, NoNoticeOnceThePageHasLeft) {
+  engine::UserDefault::getInstance()->setIntegerForKey("draw", 3);
+  openStoryPage(9);
+  h().stepSeconds(1.0);
+  leaveScene();
+  h().stepSeconds(3.0);
+  EXPECT_EQ(h().findFirst<popup_getvumbo>(), nullptr);
+}
+
+TEST_F(FrameTest, OverlayButtonsSitInTheTopCorners) {
+  page_frame* page = openStoryPage(3);
+  ASSERT_NE(page, nullptr);
+  page_ui* ui = page->pageUi;
+  ASSERT_NE(ui, nullptr);
+  const float W = ui->visibleSize.width;
+  const float H = ui->visibleSize.height;
+  ASSERT_NE(ui->backItem, nullptr);
+  ASSERT_NE(ui->albumItem, nullptr);
+  EXPECT_EQ(ui->backItem->getParent()->getPosition(), engine::Vec2(70.f, H - 53.f));
+  EXPECT_EQ(ui->albumItem->getParent()->getPosition(), engine::Vec2(W - 70.f, H - 55.f));
+  EXPECT_EQ(ui->backItem->getParent()->getLocalZOrder(), 12);
+  EXPECT_EQ(ui->albumItem->getParent()->getLocalZOrder(), 12);
+  EXPECT_TRUE(h().logContains("page_ui::onEnter()"));
+}
+
+TEST_F(FrameTest, OverlayButtonsPop) {
+  page_frame* page = openStoryPage(3);
+  ASSERT_NE(page, nullptr);
+  const float W = page->visibleSize.width;
+  const float H = page->visibleSize.height;
+  struct Row {
+    engine::Vec2 at;
+    const char* log;
+  };
+  for (const Row& row : {Row{{70.f, H - 53.f}, "page_list::callBackHome"},
+                         Row{{W - 70.f, H - 55.f}, "page_list::callBackAlbum"}}) {
+    h().clearAudio();
+    h().tap(row.at);
+    EXPECT_TRUE(h().logContains(row.log));
+    EXPECT_TRUE(played("playEffect(snd/sfx/pop_small.wav,false,1,0,1)"));
+  }
+}
+
+TEST_F(FrameTest, BackKeyDoesNothingOnAStoryPage) {
+  page_frame* page = openStoryPage(3);
+  ASSERT_NE(page, nullptr);
+  engine::Scene* scene = h().runningScene();
+  h().sendKey(6);
+  h().step(3);
+  EXPECT_EQ(h().runningScene(), scene);
+  EXPECT_EQ(frametest::sharedPage(3), page);
+}
+
+}  // namespace

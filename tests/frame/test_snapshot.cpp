@@ -1,0 +1,206 @@
+// The camera button: what is hidden around the snapshot, the file it writes into "temp/", the
+// capture popup it opens, and the recovery when no render target can be made.
+
+#include <filesystem>
+
+#include "FrameTestSupport.h"
+#include "core/Management.h"
+#include "core/popup_capture.h"
+#include "engine/Image.h"
+#include "engine/MenuItemImage.h"
+#include "engine/RenderTexture.h"
+#include "engine/Sprite.h"
+#include "frame/page_ui.h"
+#include "frame/page_ui_cloud.h"
+#include "gallery/my_cloud.h"
+#include "story_1_9/page_3.h"
+
+namespace {
+
+using frametest::FrameTest;
+
+TEST(SnapshotName, DateAndTimeWithoutLeadingZeros) {
+  struct Row {
+    int y, mo, d, h, mi, s;
+    const char* name;
+  };
+  const Row rows[] = {
+      {2016, 12, 5, 9, 7, 3, "temp/VumboBox_02016125973.png"},
+      {2016, 3, 15, 10, 20, 30, "temp/VumboBox_02016315102030.png"},
+      {2017, 1, 12, 0, 0, 0, "temp/VumboBox_02017112000.png"},
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(page_frame::snapshotName(r.y, r.mo, r.d, r.h, r.mi, r.s), r.name);
+  }
+  // Month and day without leading zeros make different moments share a name.
+  EXPECT_EQ(page_frame::snapshotName(2017, 1, 12, 8, 30, 15),
+            page_frame::snapshotName(2017, 11, 2, 8, 30, 15));
+}
+
+class SnapshotTest : public FrameTest {
+ protected:
+  // The fixed clock of the harness: 2016-03-15 10:20:30, local zone UTC.
+  std::string expectedPath() const { return harnessPath + "temp/VumboBox_02016315102030.png"; }
+  std::string harnessPath;
+
+  void tapCamera(page_frame* page) {
+    harnessPath = h().writablePath();
+    page->callbackCamera(page->cameraItem);
+    h().step();
+  }
+};
+
+TEST_F(SnapshotTest, StoryModeWritesThePageAndOpensTheCapturePopup) {
+  page_frame* page = openStoryPage(3);
+  ASSERT_NE(page, nullptr);
+  h().clearAudio();
+  tapCamera(page);
+
+  ASSERT_TRUE(std::filesystem::exists(expectedPath()));
+  engine::Image picture;
+  ASSERT_TRUE(picture.initWithImageFile(expectedPath()));
+  EXPECT_EQ(picture.getWidth(), static_cast<int>(page->visibleSize.width));
+  EXPECT_EQ(picture.getHeight(), static_cast<int>(page->visibleSize.height));
+
+  auto* popup = h().findFirst<popup_capture>();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(popup->imagePath, expectedPath());  // the full path, not the relative name
+  EXPECT_TRUE(Management::sharedManagement()->popupShown);
+  // The shutter sound instead of the button pop.
+  ASSERT_FALSE(h().audioCalls().empty());
+  EXPECT_EQ(audio().front(), "playEffect(snd/page_9/camera_2.mp3,false,1,0,1)");
+  EXPECT_FALSE(played("playEffect(snd/sfx/pop_small.wav,false,1,0,1)"));
+  // Everything hidden for the picture is back.
+  EXPECT_TRUE(page->pageUi->isVisible());
+  EXPECT_TRUE(page->cameraItem->isVisible());
+  EXPECT_TRUE(h().logContains("Camera save callback"));
+}
+
+TEST_F(SnapshotTest, PictureLeavesOutTheOverlayAndButtons) {
+  page_frame* page = openStoryPage(3);
+  ASSERT_NE(page, nullptr);
+  tapCamera(page);
+  engine::Image picture;
+  ASSERT_TRUE(picture.initWithImageFile(expectedPath()));
+
+  // The same page drawn without its overlay and buttons, for comparison.
+  auto* bare = static_cast<page_3*>(page);
+  engine::RenderTexture* reference = engine::RenderTexture::create(
+      static_cast<int>(page->visibleSize.width), static_cast<int>(page->visibleSize.height));
+  ASSERT_NE(reference, nullptr);
+  reference->begin();
+  reference->visit(bare->background);
+  reference->end();
+  const engine::Image expected = reference->newImage();
+
+  // And drawn whole, as the child sees it.
+  engine::RenderTexture* whole = engine::RenderTexture::create(
+      static_cast<int>(page->visibleSize.width), static_cast<int>(page->visibleSize.height));
+  whole->begin();
+  whole->visit(page);
+  whole->end();
+  const engine::Image seen = whole->newImage();
+
+  // The back button's centre (top left); the corner decoration lies on the right.
+  const int x = 70;
+  const int row = static_cast<int>(page->visibleSize.height) - 1 - (static_cast<int>(page->visibleSize.height) - 53);
+  ASSERT_FALSE(seen.getPixel(x, row) == expected.getPixel(x, row)) << "the button must show there";
+  EXPECT_TRUE(picture.getPixel(x, row) == expected.getPixel(x, row));
+}
+
+TEST_F(SnapshotTest, CloudModeHidesCloseButtonAndOverlayControlsThenShowsThem) {
+  page_frame* page = openCloudPage(4);
+  ASSERT_NE(page, nullptr);
+  h().step();
+  ASSERT_NE(page->pageUiCloud, nullptr);
+  // Stand-ins for the controls the overlay hides (the real ones come with the record).
+  engine::Node* heart = engine::Node::create();
+  engine::Node* date = engine::Node::create();
+  page->pageUiCloud->addChild(heart);
+  page->pageUiCloud->addChild(date);
+  page->pageUiCloud->heartLabel = heart;
+  page->pageUiCloud->dateLabel = date;
+
+  page->pageUiCloud->hiddenUI();
+  EXPECT_FALSE(heart->isVisible());
+  EXPECT_FALSE(date->isVisible());
+  page->pageUiCloud->showUI();
+
+  tapCamera(page);
+  EXPECT_TRUE(std::filesystem::exists(expectedPath()));
+  EXPECT_TRUE(page->closeItem->isVisible());
+  EXPECT_TRUE(page->cameraItem->isVisible());
+  EXPECT_TRUE(heart->isVisible());
+  EXPECT_TRUE(date->isVisible());
+  EXPECT_NE(h().findFirst<popup_capture>(), nullptr);
+}
+
+TEST_F(SnapshotTest, OwnPicturesOverlayHidesItsTrashButton) {
+  Management::sharedManagement()->openMode = 2;
+  my_cloud* list = my_cloud::create();
+  ASSERT_NE(list, nullptr);
+  engine::Scene* scene = engine::Scene::create();
+  scene->addChild(list);
+  h().runScene(scene);
+  page_ui_cloud* overlay = page_ui_cloud::create();
+  ASSERT_NE(overlay, nullptr);
+  list->addChild(overlay);
+  ASSERT_NE(overlay->trashItem, nullptr);
+  overlay->hiddenUI();
+  EXPECT_FALSE(overlay->trashItem->isVisible());
+  overlay->showUI();
+  EXPECT_TRUE(overlay->trashItem->isVisible());
+}
+
+TEST_F(SnapshotTest, SameSecondReplacesTheEarlierFile) {
+  page_frame* page = openStoryPage(6);
+  ASSERT_NE(page, nullptr);
+  tapCamera(page);
+  ASSERT_TRUE(std::filesystem::exists(expectedPath()));
+  h().findFirst<popup_capture>()->dismiss();
+  tapCamera(page);
+  EXPECT_TRUE(std::filesystem::exists(expectedPath()));
+  size_t files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(h().writablePath() + "temp")) {
+    (void)e;
+    ++files;
+  }
+  EXPECT_EQ(files, 1u);
+}
+
+// A visible width beyond what a render target can hold.
+engine::testing::HarnessOptions tooWideOptions() {
+  engine::testing::HarnessOptions o;
+  o.frameSize = engine::Size(20000.f, 768.f);
+  return o;
+}
+
+class SnapshotWithoutTargetTest : public FrameTest {
+ protected:
+  SnapshotWithoutTargetTest() : FrameTest(tooWideOptions()) {}
+};
+
+TEST_F(SnapshotWithoutTargetTest, ButtonsComeBackWhenNoTargetCanBeMade) {
+  page_frame* page = openCloudPage(2);
+  ASSERT_NE(page, nullptr);
+  h().step();
+  page->callbackCamera(page->cameraItem);
+  // Still usable: the page can be closed and snapshotted again.
+  EXPECT_TRUE(page->closeItem->isVisible());
+  EXPECT_TRUE(page->cameraItem->isVisible());
+  h().step();
+  EXPECT_EQ(h().findFirst<popup_capture>(), nullptr);
+  EXPECT_FALSE(Management::sharedManagement()->popupShown);
+  EXPECT_TRUE(std::filesystem::is_empty(h().writablePath() + "temp"));
+  EXPECT_TRUE(h().logContains("no render target"));
+}
+
+TEST_F(SnapshotWithoutTargetTest, StoryOverlayComesBackWhenNoTargetCanBeMade) {
+  page_frame* page = openStoryPage(9);
+  ASSERT_NE(page, nullptr);
+  page->callbackCamera(page->cameraItem);
+  EXPECT_TRUE(page->pageUi->isVisible());
+  EXPECT_TRUE(page->cameraItem->isVisible());
+}
+
+}  // namespace
