@@ -3,7 +3,6 @@
 // engine object (nodes, actions, textures, listeners).
 
 #include <cstddef>
-#include <cstddef>
 #include <vector>
 
 namespace engine {
