@@ -50,7 +50,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
   // same picks on every run if only the drand48 family were seeded.
   auto seed = engine::Clock::getInstance()->now();
   srand48(static_cast<long>(seed));
-  // x
+  std::srand(static_cast<unsigned>(seed));
 
   director->runWithScene(logo::createScene());
   return true;

@@ -66,7 +66,8 @@ void popup_message::popup_message_onClickOk(engine::Ref*) {
   if (delegate_) {
     delegate_->popup_message_onClickOk(this, index_);
   } else {
-
+    // A question nobody listens to could otherwise never be closed.
+    dismiss();
   }
 }
 

@@ -4,9 +4,13 @@ namespace {
 award_cloud* live = nullptr;
 }  // namespace
 
-award_cloud* award_cloud::create() { return engine::createAutoreleased<award_cloud>(); }
+award_cloud* award_cloud::create() {
+  return engine::createAutoreleased<award_cloud>();
+}
 
-award_cloud* award_cloud::sharedaward_cloud() { return live; }
+award_cloud* award_cloud::sharedaward_cloud() {
+  return live;
+}
 
 award_cloud::~award_cloud() {
   if (live == this) live = nullptr;
@@ -23,4 +27,6 @@ void award_cloud::onExit() {
   engine::Layer::onExit();
 }
 
-void award_cloud::resetTouch() { touchEnabled_ = true; }
+void award_cloud::resetTouch() {
+  touchEnabled_ = true;
+}

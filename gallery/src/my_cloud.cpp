@@ -4,9 +4,13 @@ namespace {
 my_cloud* live = nullptr;
 }  // namespace
 
-my_cloud* my_cloud::create() { return engine::createAutoreleased<my_cloud>(); }
+my_cloud* my_cloud::create() {
+  return engine::createAutoreleased<my_cloud>();
+}
 
-my_cloud* my_cloud::sharedmy_cloud() { return live; }
+my_cloud* my_cloud::sharedmy_cloud() {
+  return live;
+}
 
 my_cloud::~my_cloud() {
   if (live == this) live = nullptr;
@@ -23,4 +27,6 @@ void my_cloud::onExit() {
   engine::Layer::onExit();
 }
 
-void my_cloud::resetTouch() { touchEnabled_ = true; }
+void my_cloud::resetTouch() {
+  touchEnabled_ = true;
+}

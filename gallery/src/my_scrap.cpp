@@ -4,9 +4,13 @@ namespace {
 my_scrap* live = nullptr;
 }  // namespace
 
-my_scrap* my_scrap::create() { return engine::createAutoreleased<my_scrap>(); }
+my_scrap* my_scrap::create() {
+  return engine::createAutoreleased<my_scrap>();
+}
 
-my_scrap* my_scrap::sharedmy_scrap() { return live; }
+my_scrap* my_scrap::sharedmy_scrap() {
+  return live;
+}
 
 my_scrap::~my_scrap() {
   if (live == this) live = nullptr;
@@ -23,4 +27,6 @@ void my_scrap::onExit() {
   engine::Layer::onExit();
 }
 
-void my_scrap::resetTouch() { touchEnabled_ = true; }
+void my_scrap::resetTouch() {
+  touchEnabled_ = true;
+}

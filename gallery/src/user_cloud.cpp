@@ -4,9 +4,13 @@ namespace {
 user_cloud* live = nullptr;
 }  // namespace
 
-user_cloud* user_cloud::create() { return engine::createAutoreleased<user_cloud>(); }
+user_cloud* user_cloud::create() {
+  return engine::createAutoreleased<user_cloud>();
+}
 
-user_cloud* user_cloud::shareduser_cloud() { return live; }
+user_cloud* user_cloud::shareduser_cloud() {
+  return live;
+}
 
 user_cloud::~user_cloud() {
   if (live == this) live = nullptr;
@@ -23,4 +27,6 @@ void user_cloud::onExit() {
   engine::Layer::onExit();
 }
 
-void user_cloud::resetTouch() { touchEnabled_ = true; }
+void user_cloud::resetTouch() {
+  touchEnabled_ = true;
+}

@@ -4,9 +4,13 @@ namespace {
 world_cloud* live = nullptr;
 }  // namespace
 
-world_cloud* world_cloud::create() { return engine::createAutoreleased<world_cloud>(); }
+world_cloud* world_cloud::create() {
+  return engine::createAutoreleased<world_cloud>();
+}
 
-world_cloud* world_cloud::sharedworld_cloud() { return live; }
+world_cloud* world_cloud::sharedworld_cloud() {
+  return live;
+}
 
 world_cloud::~world_cloud() {
   if (live == this) live = nullptr;
@@ -23,4 +27,6 @@ void world_cloud::onExit() {
   engine::Layer::onExit();
 }
 
-void world_cloud::resetTouch() { touchEnabled_ = true; }
+void world_cloud::resetTouch() {
+  touchEnabled_ = true;
+}

@@ -9,15 +9,6 @@
 #include "engine/Image.h"
 #include "engine/PhysicsScene.h"
 #include "engine/PhysicsWorld.h"
-#include "story_1_9/page_1.h"
-#include "story_1_9/page_2.h"
-#include "story_1_9/page_3.h"
-#include "story_1_9/page_4.h"
-#include "story_1_9/page_5.h"
-#include "story_1_9/page_6.h"
-#include "story_1_9/page_7.h"
-#include "story_1_9/page_8.h"
-#include "story_1_9/page_9.h"
 #include "story_10_19/page_10.h"
 #include "story_10_19/page_11.h"
 #include "story_10_19/page_12.h"
@@ -28,6 +19,15 @@
 #include "story_10_19/page_17.h"
 #include "story_10_19/page_18.h"
 #include "story_10_19/page_19.h"
+#include "story_1_9/page_1.h"
+#include "story_1_9/page_2.h"
+#include "story_1_9/page_3.h"
+#include "story_1_9/page_4.h"
+#include "story_1_9/page_5.h"
+#include "story_1_9/page_6.h"
+#include "story_1_9/page_7.h"
+#include "story_1_9/page_8.h"
+#include "story_1_9/page_9.h"
 
 namespace frametest {
 
@@ -41,21 +41,31 @@ struct PageClass {
 
 template <class T>
 PageClass classOf(T* (*shared)()) {
-  return {[] { return T::createScene(); }, [] { return T::create(); }, [shared] { return shared(); }};
+  return {[] { return T::createScene(); }, [] { return T::create(); },
+          [shared] { return shared(); }};
 }
 
 const std::vector<PageClass>& pageClasses() {
   static const std::vector<PageClass> classes = {
       {},
-      classOf<page_1>(&page_1::sharedpage_1),     classOf<page_2>(&page_2::sharedpage_2),
-      classOf<page_3>(&page_3::sharedpage_3),     classOf<page_4>(&page_4::sharedpage_4),
-      classOf<page_5>(&page_5::sharedpage_5),     classOf<page_6>(&page_6::sharedpage_6),
-      classOf<page_7>(&page_7::sharedpage_7),     classOf<page_8>(&page_8::sharedpage_8),
-      classOf<page_9>(&page_9::sharedpage_9),     classOf<page_10>(&page_10::sharedpage_10),
-      classOf<page_11>(&page_11::sharedpage_11),  classOf<page_12>(&page_12::sharedpage_12),
-      classOf<page_13>(&page_13::sharedpage_13),  classOf<page_14>(&page_14::sharedpage_14),
-      classOf<page_15>(&page_15::sharedpage_15),  classOf<page_16>(&page_16::sharedpage_16),
-      classOf<page_17>(&page_17::sharedpage_17),  classOf<page_18>(&page_18::sharedpage_18),
+      classOf<page_1>(&page_1::sharedpage_1),
+      classOf<page_2>(&page_2::sharedpage_2),
+      classOf<page_3>(&page_3::sharedpage_3),
+      classOf<page_4>(&page_4::sharedpage_4),
+      classOf<page_5>(&page_5::sharedpage_5),
+      classOf<page_6>(&page_6::sharedpage_6),
+      classOf<page_7>(&page_7::sharedpage_7),
+      classOf<page_8>(&page_8::sharedpage_8),
+      classOf<page_9>(&page_9::sharedpage_9),
+      classOf<page_10>(&page_10::sharedpage_10),
+      classOf<page_11>(&page_11::sharedpage_11),
+      classOf<page_12>(&page_12::sharedpage_12),
+      classOf<page_13>(&page_13::sharedpage_13),
+      classOf<page_14>(&page_14::sharedpage_14),
+      classOf<page_15>(&page_15::sharedpage_15),
+      classOf<page_16>(&page_16::sharedpage_16),
+      classOf<page_17>(&page_17::sharedpage_17),
+      classOf<page_18>(&page_18::sharedpage_18),
       classOf<page_19>(&page_19::sharedpage_19),
   };
   return classes;
@@ -63,9 +73,15 @@ const std::vector<PageClass>& pageClasses() {
 
 }  // namespace
 
-engine::Scene* createSceneFor(int number) { return pageClasses().at(number).createScene(); }
-page_frame* createPage(int number) { return pageClasses().at(number).create(); }
-page_frame* sharedPage(int number) { return pageClasses().at(number).shared(); }
+engine::Scene* createSceneFor(int number) {
+  return pageClasses().at(number).createScene();
+}
+page_frame* createPage(int number) {
+  return pageClasses().at(number).create();
+}
+page_frame* sharedPage(int number) {
+  return pageClasses().at(number).shared();
+}
 
 FrameTest::FrameTest(engine::testing::HarnessOptions options)
     : harness_(std::make_unique<engine::testing::Harness>(options)) {

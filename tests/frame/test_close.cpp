@@ -41,15 +41,20 @@ class CloseTest : public FrameTest {
   std::vector<Live> live() const {
     std::vector<Live> out;
     if (auto* l = my_cloud::sharedmy_cloud())
-      out.push_back({"my_cloud", [l](bool e) { l->setTouchEnabled(e); }, [l] { return l->isTouchEnabled(); }});
+      out.push_back({"my_cloud", [l](bool e) { l->setTouchEnabled(e); },
+                     [l] { return l->isTouchEnabled(); }});
     if (auto* l = user_cloud::shareduser_cloud())
-      out.push_back({"user_cloud", [l](bool e) { l->setTouchEnabled(e); }, [l] { return l->isTouchEnabled(); }});
+      out.push_back({"user_cloud", [l](bool e) { l->setTouchEnabled(e); },
+                     [l] { return l->isTouchEnabled(); }});
     if (auto* l = world_cloud::sharedworld_cloud())
-      out.push_back({"world_cloud", [l](bool e) { l->setTouchEnabled(e); }, [l] { return l->isTouchEnabled(); }});
+      out.push_back({"world_cloud", [l](bool e) { l->setTouchEnabled(e); },
+                     [l] { return l->isTouchEnabled(); }});
     if (auto* l = award_cloud::sharedaward_cloud())
-      out.push_back({"award_cloud", [l](bool e) { l->setTouchEnabled(e); }, [l] { return l->isTouchEnabled(); }});
+      out.push_back({"award_cloud", [l](bool e) { l->setTouchEnabled(e); },
+                     [l] { return l->isTouchEnabled(); }});
     if (auto* l = my_scrap::sharedmy_scrap())
-      out.push_back({"my_scrap", [l](bool e) { l->setTouchEnabled(e); }, [l] { return l->isTouchEnabled(); }});
+      out.push_back({"my_scrap", [l](bool e) { l->setTouchEnabled(e); },
+                     [l] { return l->isTouchEnabled(); }});
     return out;
   }
   std::vector<std::string> scrolling() const {
@@ -161,8 +166,8 @@ TEST_F(CloseTest, ClosingPage8LeavesTheIntroMusicPlaying) {
   h().step();
   page->callBackClose(page->closeItem);
   const auto calls = audio();
-  const auto last = std::find(calls.rbegin(), calls.rend(),
-                              "playBackgroundMusic(snd/bgm/vumbo_intro.mp3,true)");
+  const auto last =
+      std::find(calls.rbegin(), calls.rend(), "playBackgroundMusic(snd/bgm/vumbo_intro.mp3,true)");
   ASSERT_NE(last, calls.rend());
   const auto volume = std::find(calls.rbegin(), last, "setBackgroundMusicVolume(0.1)");
   EXPECT_EQ(volume, last) << "the ocean volume came after the intro music";

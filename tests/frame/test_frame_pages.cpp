@@ -26,29 +26,31 @@ struct PageRow {
   int number;
   bool physics;
   float gravityY;
-  bool stopsEffects;   // stops all sound effects on exit
-  bool emptiesWorld;   // removes every body of the world on exit
-  bool introMusic;     // starts the intro music on exit
+  bool stopsEffects;  // stops all sound effects on exit
+  bool emptiesWorld;  // removes every body of the world on exit
+  bool introMusic;    // starts the intro music on exit
   int cameraZ;
   int closeZ;
 };
 
 const PageRow kRows[] = {
-    {1, true, -600, false, true, false, 12, 12},   {2, false, 0, false, false, false, 12, 12},
-    {3, true, -600, true, false, false, 12, 12},   {4, true, -600, true, false, false, 12, 12},
-    {5, true, -600, false, false, false, 12, 12},  {6, true, -600, true, false, false, 12, 12},
-    {7, true, -100, true, true, false, 12, 12},    {8, false, 0, true, false, true, 12, 12},
-    {9, true, -600, true, false, false, 12, 12},   {10, true, -600, true, false, false, 12, 12},
-    {11, true, -600, true, false, false, 12, 12},  {12, true, 0, true, false, false, 12, 12},
-    {13, true, -600, true, false, false, 12, 12},  {14, true, -600, true, false, false, 12, 12},
-    {15, true, -600, true, false, false, 12, 12},  {16, true, -600, true, false, false, 12, 12},
-    {17, true, -600, true, false, false, 12, 12},  {18, true, -600, true, true, false, 12, 12},
+    {1, true, -600, false, true, false, 12, 12},  {2, false, 0, false, false, false, 12, 12},
+    {3, true, -600, true, false, false, 12, 12},  {4, true, -600, true, false, false, 12, 12},
+    {5, true, -600, false, false, false, 12, 12}, {6, true, -600, true, false, false, 12, 12},
+    {7, true, -100, true, true, false, 12, 12},   {8, false, 0, true, false, true, 12, 12},
+    {9, true, -600, true, false, false, 12, 12},  {10, true, -600, true, false, false, 12, 12},
+    {11, true, -600, true, false, false, 12, 12}, {12, true, 0, true, false, false, 12, 12},
+    {13, true, -600, true, false, false, 12, 12}, {14, true, -600, true, false, false, 12, 12},
+    {15, true, -600, true, false, false, 12, 12}, {16, true, -600, true, false, false, 12, 12},
+    {17, true, -600, true, false, false, 12, 12}, {18, true, -600, true, true, false, 12, 12},
     {19, true, -600, true, false, true, 52, 60},
 };
 
 class PageFrameTest : public FrameTest, public ::testing::WithParamInterface<PageRow> {};
 
-engine::Node* menuOf(engine::Node* item) { return item ? item->getParent() : nullptr; }
+engine::Node* menuOf(engine::Node* item) {
+  return item ? item->getParent() : nullptr;
+}
 
 TEST_P(PageFrameTest, StoryModeBuildsItsSceneOverlayAndCamera) {
   const PageRow& row = GetParam();
@@ -231,8 +233,8 @@ TEST_F(FrameTest, PagesWithTheirOwnMusicStartItAtSetUp) {
     const char* music;
     const char* volume;
   };
-  for (const Row& row : {Row{8, "snd/page_8/ocean_1.mp3", "0.1"},
-                         Row{19, "snd/page_19/bgm_barn.mp3", "0.4"}}) {
+  for (const Row& row :
+       {Row{8, "snd/page_8/ocean_1.mp3", "0.1"}, Row{19, "snd/page_19/bgm_barn.mp3", "0.4"}}) {
     h().clearAudio();
     openStoryPage(row.number);
     const auto calls = audio();

@@ -103,7 +103,8 @@ TEST_F(SnapshotTest, PictureLeavesOutTheOverlayAndButtons) {
 
   // The back button's centre (top left); the corner decoration lies on the right.
   const int x = 70;
-  const int row = static_cast<int>(page->visibleSize.height) - 1 - (static_cast<int>(page->visibleSize.height) - 53);
+  const int row = static_cast<int>(page->visibleSize.height) - 1 -
+                  (static_cast<int>(page->visibleSize.height) - 53);
   ASSERT_FALSE(seen.getPixel(x, row) == expected.getPixel(x, row)) << "the button must show there";
   EXPECT_TRUE(picture.getPixel(x, row) == expected.getPixel(x, row));
 }

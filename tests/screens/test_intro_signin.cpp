@@ -91,6 +91,8 @@ TEST_P(IntroSignInTest, BranchesOnTheStatuses) {
   EXPECT_EQ(settings->getStringForKey("deviceID"), row.emptyDeviceId ? "" : id);
   EXPECT_EQ(settings->getBoolForKey("login"), row.loginAfter);
   EXPECT_EQ(Management::sharedManagement()->isOnline, row.online);
+  // The id is the account's password: no log line carries it.
+  EXPECT_EQ(countLog(id), 0);
 
   // The first user call goes out 1.5 s after set-up; the title follows the last answer at
   // once or after 1 s, and the next screen 1.5 s after the title.

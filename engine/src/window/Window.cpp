@@ -70,9 +70,9 @@ Window::Window() : impl_(std::make_unique<Impl>()) {}
 
 Window::~Window() {
   if (impl_->window != nullptr) SDL_DestroyWindow(impl_->window);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  // With nothing else of SDL in use, shut it down entirely so its helpers (D-Bus) go too.
-  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+  // SDL's video stays initialised for the rest of the process (a later open reuses it): shutting
+  // it down unloads the display libraries while they still own memory, which then shows up as
+  // leaks in checked builds.
 }
 
 Window* Window::current() { return instance().get(); }
@@ -84,7 +84,7 @@ Window* Window::open(GLView* view) {
     return nullptr;
   }
   SDL_SetMainReady();
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     log("Window::open: no display (%s); staying headless", SDL_GetError());
     return nullptr;
   }

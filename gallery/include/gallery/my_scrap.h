@@ -1,6 +1,6 @@
 #pragma once
-// The gallery list of pictures this device gave a heart. Until the gallery is built this is the accessor
-// only: the live-list pointer that a closing story page and the overlays test, and
+// The gallery list of pictures this device gave a heart. Until the gallery is built this is the
+// accessor only: the live-list pointer that a closing story page and the overlays test, and
 // resetTouch(), which gives the list its scrolling back.
 
 #include "engine/Layer.h"

@@ -1,7 +1,7 @@
 #pragma once
-// The gallery list of one uploader's pictures, laid over another list. Until the gallery is built this is the accessor
-// only: the live-list pointer that a closing story page and the overlays test, and
-// resetTouch(), which gives the list its scrolling back.
+// The gallery list of one uploader's pictures, laid over another list. Until the gallery is built
+// this is the accessor only: the live-list pointer that a closing story page and the overlays test,
+// and resetTouch(), which gives the list its scrolling back.
 
 #include "engine/Layer.h"
 

@@ -44,26 +44,26 @@ struct PageRow {
 };
 
 constexpr PageRow kPages[page_frame::kPageCount + 1] = {
-    {false, 0.f, false, false, false},      // unused: pages count from 1
-    {true, -600.f, false, true, true},      // 1 fruit tree
-    {false, 0.f, false, false, false},      // 2 three eaters
-    {true, -600.f, true, false, false},     // 3 train ride
-    {true, -600.f, true, false, false},     // 4 door and hats
-    {true, -600.f, false, false, false},    // 5 footprints
-    {true, -600.f, true, false, false},     // 6 sneeze
-    {true, -100.f, true, true, false},      // 7 popcorn
-    {false, 0.f, true, false, false},       // 8 fishing raft
-    {true, -600.f, true, false, false},     // 9 photo studio
-    {true, -600.f, true, false, false},     // 10 hat, hair and bird
-    {true, -600.f, true, false, false},     // 11 swan and eggs
-    {true, 0.f, true, false, false},        // 12 fart jump
-    {true, -600.f, true, false, false},     // 13 monkey and plates
-    {true, -600.f, true, false, false},     // 14 stamp and wipe
-    {true, -600.f, true, false, false},     // 15 photo shoot
-    {true, -600.f, true, false, false},     // 16 skewer
-    {true, -600.f, true, false, false},     // 17 dinosaur
-    {true, -600.f, true, true, true},       // 18 capsule machine
-    {true, -600.f, true, false, false},     // 19 barn
+    {false, 0.f, false, false, false},    // unused: pages count from 1
+    {true, -600.f, false, true, true},    // 1 fruit tree
+    {false, 0.f, false, false, false},    // 2 three eaters
+    {true, -600.f, true, false, false},   // 3 train ride
+    {true, -600.f, true, false, false},   // 4 door and hats
+    {true, -600.f, false, false, false},  // 5 footprints
+    {true, -600.f, true, false, false},   // 6 sneeze
+    {true, -100.f, true, true, false},    // 7 popcorn
+    {false, 0.f, true, false, false},     // 8 fishing raft
+    {true, -600.f, true, false, false},   // 9 photo studio
+    {true, -600.f, true, false, false},   // 10 hat, hair and bird
+    {true, -600.f, true, false, false},   // 11 swan and eggs
+    {true, 0.f, true, false, false},      // 12 fart jump
+    {true, -600.f, true, false, false},   // 13 monkey and plates
+    {true, -600.f, true, false, false},   // 14 stamp and wipe
+    {true, -600.f, true, false, false},   // 15 photo shoot
+    {true, -600.f, true, false, false},   // 16 skewer
+    {true, -600.f, true, false, false},   // 17 dinosaur
+    {true, -600.f, true, true, true},     // 18 capsule machine
+    {true, -600.f, true, false, false},   // 19 barn
 };
 
 constexpr float kGalleryGravityY = -600.f;
@@ -80,7 +80,9 @@ engine::PhysicsWorld* worldOf(const engine::Node* page) {
   return engine::PhysicsWorld::of(engine::Director::getInstance()->getRunningScene());
 }
 
-void playPop() { engine::AudioEngine::getInstance()->playEffect(kPopSound); }
+void playPop() {
+  engine::AudioEngine::getInstance()->playEffect(kPopSound);
+}
 
 void playIntroMusic() {
   auto* audio = engine::AudioEngine::getInstance();
@@ -145,7 +147,9 @@ engine::Scene* page_frame::sceneFor(page_frame* page) {
   return scene;
 }
 
-std::string page_frame::className() const { return "page_" + std::to_string(number_); }
+std::string page_frame::className() const {
+  return "page_" + std::to_string(number_);
+}
 
 bool page_frame::init() {
   if (!engine::Layer::init()) return false;
@@ -249,7 +253,9 @@ void page_frame::onTouchesBegan(const std::vector<engine::Touch*>&, engine::Even
 void page_frame::onTouchesMoved(const std::vector<engine::Touch*>&, engine::Event*) {}
 void page_frame::onTouchesEnded(const std::vector<engine::Touch*>&, engine::Event*) {}
 void page_frame::didAccelerate(engine::Acceleration*, engine::Event*) {}
-bool page_frame::onContactBegin(engine::PhysicsContact&) { return true; }
+bool page_frame::onContactBegin(engine::PhysicsContact&) {
+  return true;
+}
 
 void page_frame::keepAnimation(engine::Action* animation) {
   if (!animation) return;
@@ -318,17 +324,17 @@ void page_frame::callbackCamera(engine::Ref*) {
   target->end();
 
   CCDate date;
-  const std::string name = snapshotName(date.year(), date.month(), date.mday(), date.hour(),
-                                        date.min(), date.sec());
+  const std::string name =
+      snapshotName(date.year(), date.month(), date.mday(), date.hour(), date.min(), date.sec());
   // The completion comes in this frame's drawing phase; holding the page keeps it valid even
   // if the page is taken off the stage before then.
   retain();
-  const bool queued = target->saveToFile(
-      name, engine::RenderTexture::ImageFormat::PNG, true,
-      [this](engine::RenderTexture* t, const std::string& fullPath) {
-        onCaptureSaved(t, fullPath);
-        release();
-      });
+  const bool queued =
+      target->saveToFile(name, engine::RenderTexture::ImageFormat::PNG, true,
+                         [this](engine::RenderTexture* t, const std::string& fullPath) {
+                           onCaptureSaved(t, fullPath);
+                           release();
+                         });
   if (!queued) {
     release();
     showAfterSnapshot();

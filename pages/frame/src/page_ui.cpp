@@ -32,7 +32,9 @@ engine::MenuItemImage* addButton(engine::Node* parent, const char* picture,
 
 }  // namespace
 
-page_ui* page_ui::create() { return engine::createAutoreleased<page_ui>(); }
+page_ui* page_ui::create() {
+  return engine::createAutoreleased<page_ui>();
+}
 
 bool page_ui::init() {
   if (!engine::Layer::init()) return false;
@@ -80,7 +82,9 @@ void page_ui::onTouchesBegan(const std::vector<engine::Touch*>&, engine::Event*)
 void page_ui::onTouchesMoved(const std::vector<engine::Touch*>&, engine::Event*) {}
 void page_ui::onTouchesEnded(const std::vector<engine::Touch*>&, engine::Event*) {}
 
-bool page_ui::isNoticeDue(int draw) { return draw / 3 <= 80 && draw % 3 == 0; }
+bool page_ui::isNoticeDue(int draw) {
+  return draw / 3 <= 80 && draw % 3 == 0;
+}
 
 const char* page_ui::noticeText(int language) {
   switch (language) {

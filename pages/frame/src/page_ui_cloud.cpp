@@ -14,9 +14,13 @@ constexpr const char* kPopSound = "snd/sfx/pop_small.wav";
 
 }  // namespace
 
-page_ui_cloud* page_ui_cloud::create() { return engine::createAutoreleased<page_ui_cloud>(); }
+page_ui_cloud* page_ui_cloud::create() {
+  return engine::createAutoreleased<page_ui_cloud>();
+}
 
-page_ui_cloud* page_ui_cloud::sharedpage_ui_cloud() { return live; }
+page_ui_cloud* page_ui_cloud::sharedpage_ui_cloud() {
+  return live;
+}
 
 page_ui_cloud::~page_ui_cloud() {
   if (live == this) live = nullptr;
@@ -58,9 +62,13 @@ void page_ui_cloud::setSnapshotControlsVisible(bool visible) {
   if (dateLabel) dateLabel->setVisible(visible);
 }
 
-void page_ui_cloud::hiddenUI() { setSnapshotControlsVisible(false); }
+void page_ui_cloud::hiddenUI() {
+  setSnapshotControlsVisible(false);
+}
 
-void page_ui_cloud::showUI() { setSnapshotControlsVisible(true); }
+void page_ui_cloud::showUI() {
+  setSnapshotControlsVisible(true);
+}
 
 void page_ui_cloud::popup_message_onClickOk(popup_message* popup, int) {
   engine::AudioEngine::getInstance()->playEffect(kPopSound);

@@ -6,11 +6,17 @@
 
 page_10::page_10() : page_frame(10) {}
 
-page_10* page_10::create() { return engine::createAutoreleased<page_10>(); }
+page_10* page_10::create() {
+  return engine::createAutoreleased<page_10>();
+}
 
-engine::Scene* page_10::createScene() { return sceneFor(create()); }
+engine::Scene* page_10::createScene() {
+  return sceneFor(create());
+}
 
-page_10* page_10::sharedpage_10() { return static_cast<page_10*>(livePage(10)); }
+page_10* page_10::sharedpage_10() {
+  return static_cast<page_10*>(livePage(10));
+}
 
 void page_10::setStartState() {
   pageState = 0;

@@ -1,16 +1,22 @@
 #include "story_10_19/page_11.h"
 
-#include "engine/Sprite.h"
 #include "engine/Menu.h"
 #include "engine/MenuItemImage.h"
+#include "engine/Sprite.h"
 
 page_11::page_11() : page_frame(11) {}
 
-page_11* page_11::create() { return engine::createAutoreleased<page_11>(); }
+page_11* page_11::create() {
+  return engine::createAutoreleased<page_11>();
+}
 
-engine::Scene* page_11::createScene() { return sceneFor(create()); }
+engine::Scene* page_11::createScene() {
+  return sceneFor(create());
+}
 
-page_11* page_11::sharedpage_11() { return static_cast<page_11*>(livePage(11)); }
+page_11* page_11::sharedpage_11() {
+  return static_cast<page_11*>(livePage(11));
+}
 
 void page_11::createBG() {
   background = engine::Sprite::create("img/page/common/page_bg.png");
@@ -22,8 +28,8 @@ void page_11::createBG() {
 
 void page_11::afterButtons() {
   const char* picture = "img/page/page_11/bird.png";
-  retryItem = engine::MenuItemImage::create(picture, picture,
-                                            [this](engine::Ref* s) { callbackRetry(s); });
+  retryItem =
+      engine::MenuItemImage::create(picture, picture, [this](engine::Ref* s) { callbackRetry(s); });
   if (!retryItem) return;
   engine::Menu* menu = engine::Menu::createWithItem(retryItem);
   menu->setPosition(visibleSize.width - 60.f, 190.f);

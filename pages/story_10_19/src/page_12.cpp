@@ -4,11 +4,17 @@
 
 page_12::page_12() : page_frame(12) {}
 
-page_12* page_12::create() { return engine::createAutoreleased<page_12>(); }
+page_12* page_12::create() {
+  return engine::createAutoreleased<page_12>();
+}
 
-engine::Scene* page_12::createScene() { return sceneFor(create()); }
+engine::Scene* page_12::createScene() {
+  return sceneFor(create());
+}
 
-page_12* page_12::sharedpage_12() { return static_cast<page_12*>(livePage(12)); }
+page_12* page_12::sharedpage_12() {
+  return static_cast<page_12*>(livePage(12));
+}
 
 void page_12::createBG() {
   background = engine::Sprite::create("img/page/page_12/back_1.png");

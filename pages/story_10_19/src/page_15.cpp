@@ -4,11 +4,17 @@
 
 page_15::page_15() : page_frame(15) {}
 
-page_15* page_15::create() { return engine::createAutoreleased<page_15>(); }
+page_15* page_15::create() {
+  return engine::createAutoreleased<page_15>();
+}
 
-engine::Scene* page_15::createScene() { return sceneFor(create()); }
+engine::Scene* page_15::createScene() {
+  return sceneFor(create());
+}
 
-page_15* page_15::sharedpage_15() { return static_cast<page_15*>(livePage(15)); }
+page_15* page_15::sharedpage_15() {
+  return static_cast<page_15*>(livePage(15));
+}
 
 void page_15::createBG() {
   background = engine::Sprite::create("img/page/common/page_bg.png");

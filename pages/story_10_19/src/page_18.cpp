@@ -6,11 +6,17 @@
 
 page_18::page_18() : page_frame(18) {}
 
-page_18* page_18::create() { return engine::createAutoreleased<page_18>(); }
+page_18* page_18::create() {
+  return engine::createAutoreleased<page_18>();
+}
 
-engine::Scene* page_18::createScene() { return sceneFor(create()); }
+engine::Scene* page_18::createScene() {
+  return sceneFor(create());
+}
 
-page_18* page_18::sharedpage_18() { return static_cast<page_18*>(livePage(18)); }
+page_18* page_18::sharedpage_18() {
+  return static_cast<page_18*>(livePage(18));
+}
 
 void page_18::setStartState() {
   shownCapsule = nullptr;

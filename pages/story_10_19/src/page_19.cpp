@@ -1,16 +1,22 @@
 #include "story_10_19/page_19.h"
 
-#include "engine/Sprite.h"
 #include "engine/Menu.h"
 #include "engine/MenuItemImage.h"
+#include "engine/Sprite.h"
 
 page_19::page_19() : page_frame(19) {}
 
-page_19* page_19::create() { return engine::createAutoreleased<page_19>(); }
+page_19* page_19::create() {
+  return engine::createAutoreleased<page_19>();
+}
 
-engine::Scene* page_19::createScene() { return sceneFor(create()); }
+engine::Scene* page_19::createScene() {
+  return sceneFor(create());
+}
 
-page_19* page_19::sharedpage_19() { return static_cast<page_19*>(livePage(19)); }
+page_19* page_19::sharedpage_19() {
+  return static_cast<page_19*>(livePage(19));
+}
 
 void page_19::createBG() {
   background = engine::Sprite::create("img/page/common/page_bg.png");

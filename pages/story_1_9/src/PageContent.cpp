@@ -8,7 +8,9 @@
 
 namespace page_content {
 
-int uniformDraw(int lo, int hi) { return UniformDraw()(lo, hi); }
+int uniformDraw(int lo, int hi) {
+  return UniformDraw()(lo, hi);
+}
 
 float fgRangeRand(float min, float max) {
   // rand() runs from 0 to 2^31 - 1 here, so the result stays below max.

@@ -3,7 +3,9 @@
 #include "engine/Node.h"
 #include "story_1_9/PageContent.h"
 
-Shake* Shake::create(float duration, float strength) { return create(duration, strength, strength); }
+Shake* Shake::create(float duration, float strength) {
+  return create(duration, strength, strength);
+}
 
 Shake* Shake::create(float duration, float strengthX, float strengthY) {
   auto* shake = new Shake();
@@ -39,6 +41,10 @@ void Shake::stop() {
   engine::ActionInterval::stop();
 }
 
-Shake* Shake::clone() const { return create(duration_, strengthX_, strengthY_); }
+Shake* Shake::clone() const {
+  return create(duration_, strengthX_, strengthY_);
+}
 
-Shake* Shake::reverse() const { return create(duration_, -strengthX_, -strengthY_); }
+Shake* Shake::reverse() const {
+  return create(duration_, -strengthX_, -strengthY_);
+}

@@ -41,7 +41,9 @@ void obj_n::onEnter() {
   visibleSize = engine::Director::getInstance()->getVisibleSize();
   auto* listener = engine::EventListenerTouchOneByOne::create();
   listener->setSwallowTouches(false);
-  listener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
+  listener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) {
+    return onTouchBegan(t, e);
+  };
   listener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchMoved(t, e); };
   listener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchEnded(t, e); };
   getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
@@ -67,7 +69,9 @@ bool obj_n::containsTouchLocation(engine::Touch* touch) const {
          p.y <= r.origin.y + r.size.height;
 }
 
-void obj_n::setStatus() { status = kFallingRubbable; }
+void obj_n::setStatus() {
+  status = kFallingRubbable;
+}
 
 void obj_n::wobble() {
   runAction(engine::Sequence::create(

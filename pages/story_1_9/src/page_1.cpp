@@ -28,9 +28,9 @@
 
 namespace {
 
-constexpr float kFruitSize = 110.f;         // a fruit's shown width and height in points
-constexpr float kThudSpeed = -90.f;         // vertical speed below which a contact thuds
-constexpr float kHangingMass = 999999.f;    // hangs still until released
+constexpr float kFruitSize = 110.f;       // a fruit's shown width and height in points
+constexpr float kThudSpeed = -90.f;       // vertical speed below which a contact thuds
+constexpr float kHangingMass = 999999.f;  // hangs still until released
 constexpr float kFallingMass = 10.f;
 constexpr uint32_t kFruitMask = 4;
 
@@ -51,13 +51,21 @@ const std::array<engine::Vec2, page_1::kFruitCount> page_1::fruitStarts = {{
 
 page_1::page_1() : page_frame(1) {}
 
-page_1* page_1::create() { return engine::createAutoreleased<page_1>(); }
+page_1* page_1::create() {
+  return engine::createAutoreleased<page_1>();
+}
 
-engine::Scene* page_1::createScene() { return sceneFor(create()); }
+engine::Scene* page_1::createScene() {
+  return sceneFor(create());
+}
 
-page_1* page_1::sharedpage_1() { return static_cast<page_1*>(livePage(1)); }
+page_1* page_1::sharedpage_1() {
+  return static_cast<page_1*>(livePage(1));
+}
 
-void page_1::setStartState() { removedCount = 0; }
+void page_1::setStartState() {
+  removedCount = 0;
+}
 
 void page_1::createBG() {
   const float W = visibleSize.width;
@@ -136,7 +144,8 @@ void page_1::createLeaf(const engine::Vec2& position) {
     const int a = draw(-500, 500);
     const int b = draw(-800, 800);
     char picture[48];
-    std::snprintf(picture, sizeof picture, "img/page/page_1/page1_leaf_%d.png", std::rand() % 3 + 1);
+    std::snprintf(picture, sizeof picture, "img/page/page_1/page1_leaf_%d.png",
+                  std::rand() % 3 + 1);
     engine::Sprite* leaf = engine::Sprite::create(picture);
     if (!leaf) continue;
     leaf->setPosition(position);

@@ -6,11 +6,17 @@
 
 page_2::page_2() : page_frame(2) {}
 
-page_2* page_2::create() { return engine::createAutoreleased<page_2>(); }
+page_2* page_2::create() {
+  return engine::createAutoreleased<page_2>();
+}
 
-engine::Scene* page_2::createScene() { return sceneFor(create()); }
+engine::Scene* page_2::createScene() {
+  return sceneFor(create());
+}
 
-page_2* page_2::sharedpage_2() { return static_cast<page_2*>(livePage(2)); }
+page_2* page_2::sharedpage_2() {
+  return static_cast<page_2*>(livePage(2));
+}
 
 void page_2::setStartState() {
   biteCount = 0;

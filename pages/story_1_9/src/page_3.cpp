@@ -6,11 +6,17 @@
 
 page_3::page_3() : page_frame(3) {}
 
-page_3* page_3::create() { return engine::createAutoreleased<page_3>(); }
+page_3* page_3::create() {
+  return engine::createAutoreleased<page_3>();
+}
 
-engine::Scene* page_3::createScene() { return sceneFor(create()); }
+engine::Scene* page_3::createScene() {
+  return sceneFor(create());
+}
 
-page_3* page_3::sharedpage_3() { return static_cast<page_3*>(livePage(3)); }
+page_3* page_3::sharedpage_3() {
+  return static_cast<page_3*>(livePage(3));
+}
 
 void page_3::setStartState() {
   hornCount = 0;

@@ -4,11 +4,17 @@
 
 page_4::page_4() : page_frame(4) {}
 
-page_4* page_4::create() { return engine::createAutoreleased<page_4>(); }
+page_4* page_4::create() {
+  return engine::createAutoreleased<page_4>();
+}
 
-engine::Scene* page_4::createScene() { return sceneFor(create()); }
+engine::Scene* page_4::createScene() {
+  return sceneFor(create());
+}
 
-page_4* page_4::sharedpage_4() { return static_cast<page_4*>(livePage(4)); }
+page_4* page_4::sharedpage_4() {
+  return static_cast<page_4*>(livePage(4));
+}
 
 void page_4::createBG() {
   background = engine::Sprite::create("img/page/page_4/page4_bg1.png");

@@ -6,11 +6,17 @@
 
 page_5::page_5() : page_frame(5) {}
 
-page_5* page_5::create() { return engine::createAutoreleased<page_5>(); }
+page_5* page_5::create() {
+  return engine::createAutoreleased<page_5>();
+}
 
-engine::Scene* page_5::createScene() { return sceneFor(create()); }
+engine::Scene* page_5::createScene() {
+  return sceneFor(create());
+}
 
-page_5* page_5::sharedpage_5() { return static_cast<page_5*>(livePage(5)); }
+page_5* page_5::sharedpage_5() {
+  return static_cast<page_5*>(livePage(5));
+}
 
 void page_5::setStartState() {
   footKind = std::rand() % 3;

@@ -4,11 +4,17 @@
 
 page_6::page_6() : page_frame(6) {}
 
-page_6* page_6::create() { return engine::createAutoreleased<page_6>(); }
+page_6* page_6::create() {
+  return engine::createAutoreleased<page_6>();
+}
 
-engine::Scene* page_6::createScene() { return sceneFor(create()); }
+engine::Scene* page_6::createScene() {
+  return sceneFor(create());
+}
 
-page_6* page_6::sharedpage_6() { return static_cast<page_6*>(livePage(6)); }
+page_6* page_6::sharedpage_6() {
+  return static_cast<page_6*>(livePage(6));
+}
 
 void page_6::createBG() {
   background = engine::Sprite::create("img/page/page_6/page6_bg.png");

@@ -4,11 +4,17 @@
 
 page_7::page_7() : page_frame(7) {}
 
-page_7* page_7::create() { return engine::createAutoreleased<page_7>(); }
+page_7* page_7::create() {
+  return engine::createAutoreleased<page_7>();
+}
 
-engine::Scene* page_7::createScene() { return sceneFor(create()); }
+engine::Scene* page_7::createScene() {
+  return sceneFor(create());
+}
 
-page_7* page_7::sharedpage_7() { return static_cast<page_7*>(livePage(7)); }
+page_7* page_7::sharedpage_7() {
+  return static_cast<page_7*>(livePage(7));
+}
 
 void page_7::createBG() {
   background = engine::Sprite::create("img/page/page_7/page7_corn_bg.png");

@@ -6,11 +6,17 @@
 
 page_8::page_8() : page_frame(8) {}
 
-page_8* page_8::create() { return engine::createAutoreleased<page_8>(); }
+page_8* page_8::create() {
+  return engine::createAutoreleased<page_8>();
+}
 
-engine::Scene* page_8::createScene() { return sceneFor(create()); }
+engine::Scene* page_8::createScene() {
+  return sceneFor(create());
+}
 
-page_8* page_8::sharedpage_8() { return static_cast<page_8*>(livePage(8)); }
+page_8* page_8::sharedpage_8() {
+  return static_cast<page_8*>(livePage(8));
+}
 
 void page_8::setStartState() {
   pullCount = 0;

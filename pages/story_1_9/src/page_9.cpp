@@ -6,11 +6,17 @@
 
 page_9::page_9() : page_frame(9) {}
 
-page_9* page_9::create() { return engine::createAutoreleased<page_9>(); }
+page_9* page_9::create() {
+  return engine::createAutoreleased<page_9>();
+}
 
-engine::Scene* page_9::createScene() { return sceneFor(create()); }
+engine::Scene* page_9::createScene() {
+  return sceneFor(create());
+}
 
-page_9* page_9::sharedpage_9() { return static_cast<page_9*>(livePage(9)); }
+page_9* page_9::sharedpage_9() {
+  return static_cast<page_9*>(livePage(9));
+}
 
 void page_9::setStartState() {
   isLoading = false;

@@ -48,8 +48,6 @@ class intro : public engine::Layer {
   void showTitle();
   void movenext();
 
-  int getRequestMode() const { return requestMode; }
-
  private:
   // Calls `step` after `seconds` on this layer's clock.
   void runAfter(float seconds, void (intro::*step)());

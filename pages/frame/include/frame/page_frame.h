@@ -78,7 +78,7 @@ class page_frame : public engine::Layer {
   void keepAnimation(engine::Action* animation);
   size_t keptAnimationCount() const { return animations_.size(); }
 
-  engine::Size visibleSize;                  // W and H, taken before the content is built
+  engine::Size visibleSize;                     // W and H, taken before the content is built
   engine::MenuItemImage* cameraItem = nullptr;  // both modes
   engine::MenuItemImage* closeItem = nullptr;   // cloud mode only
   page_ui_cloud* pageUiCloud = nullptr;         // cloud mode only

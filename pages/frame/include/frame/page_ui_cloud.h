@@ -55,9 +55,9 @@ class page_ui_cloud : public engine::Layer, public popup_message_Delegate {
   int profile2 = 0;
   int profile3 = 0;
   int profile4 = 0;
-  int status = 0;        // heart exchange step, 0 idle
+  int status = 0;  // heart exchange step, 0 idle
   int currentHeart = 0;
-  int tileIndex = 0;     // 0 to 8 on the gallery's current page
+  int tileIndex = 0;  // 0 to 8 on the gallery's current page
   int deleteStep = 0;
   bool alreadyGive = false;
   bool isPopup = false;

@@ -21,7 +21,6 @@ class page_10 : public page_frame {
 
   page_10();
 
-
   engine::Sprite* background = nullptr;
   std::string drawingPath;  // the child's drawing, filled by the content
   int pageState = 0;

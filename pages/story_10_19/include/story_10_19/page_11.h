@@ -24,7 +24,7 @@ class page_11 : public page_frame {
   void callbackRetry(engine::Ref* sender);
 
   engine::Sprite* background = nullptr;
-  std::string drawingPath;  // the child's drawing, filled by the content
+  std::string drawingPath;                     // the child's drawing, filled by the content
   engine::MenuItemImage* retryItem = nullptr;  // hidden until the egg game can be retried
 
  protected:

@@ -21,11 +21,9 @@ class page_15 : public page_frame {
 
   page_15();
 
-
   engine::Sprite* background = nullptr;
   std::string drawingPath;  // the child's drawing, filled by the content
 
  protected:
   void createBG() override;
-
 };

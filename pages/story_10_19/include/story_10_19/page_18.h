@@ -21,7 +21,6 @@ class page_18 : public page_frame {
 
   page_18();
 
-
   engine::Sprite* background = nullptr;
   std::string drawingPath;  // the child's drawing, filled by the content
   engine::Node* shownCapsule = nullptr;

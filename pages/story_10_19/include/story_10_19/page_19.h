@@ -26,7 +26,7 @@ class page_19 : public page_frame {
   void update(float dt) override;
 
   engine::Sprite* background = nullptr;
-  std::string drawingPath;  // the child's drawing, filled by the content
+  std::string drawingPath;           // the child's drawing, filled by the content
   engine::Sprite* strip1 = nullptr;  // the scrolling strip and its copy to the right
   engine::Sprite* strip2 = nullptr;
 

@@ -45,9 +45,9 @@ class page_1 : public page_frame {
 
   engine::Sprite* background = nullptr;
   engine::Sprite* tree = nullptr;
-  engine::Animate* treeShake = nullptr;  // retained through the frame until the page leaves
+  engine::Animate* treeShake = nullptr;      // retained through the frame until the page leaves
   std::array<obj_n*, kFruitCount> fruits{};  // not owners: the scene graph holds the fruits
-  int removedCount = 0;                       // fruits that left the screen since the last fill
+  int removedCount = 0;                      // fruits that left the screen since the last fill
 
  protected:
   void setStartState() override;

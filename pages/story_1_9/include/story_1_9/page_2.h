@@ -19,7 +19,6 @@ class page_2 : public page_frame {
 
   page_2();
 
-
   engine::Sprite* background = nullptr;
   int biteCount = 0;
   int eaterIndex = 0;

@@ -19,7 +19,6 @@ class page_3 : public page_frame {
 
   page_3();
 
-
   engine::Sprite* background = nullptr;
   int hornCount = 0;
 

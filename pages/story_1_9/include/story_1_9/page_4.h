@@ -19,7 +19,6 @@ class page_4 : public page_frame {
 
   page_4();
 
-
   engine::Sprite* background = nullptr;
   bool isRemoved = false;  // set when the page is taken from above a gallery; stops the knocking
 

@@ -21,7 +21,6 @@ class page_5 : public page_frame {
 
   page_5();
 
-
   engine::Sprite* background = nullptr;
   std::string drawingPath;  // the child's drawing, filled by the content
   int footKind = 0;

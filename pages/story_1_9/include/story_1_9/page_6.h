@@ -19,11 +19,8 @@ class page_6 : public page_frame {
 
   page_6();
 
-
   engine::Sprite* background = nullptr;
-
 
  protected:
   void createBG() override;
-
 };

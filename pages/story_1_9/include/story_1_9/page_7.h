@@ -19,11 +19,8 @@ class page_7 : public page_frame {
 
   page_7();
 
-
   engine::Sprite* background = nullptr;
-
 
  protected:
   void createBG() override;
-
 };

@@ -19,7 +19,6 @@ class page_8 : public page_frame {
 
   page_8();
 
-
   engine::Sprite* background = nullptr;
   int pullCount = 0;
 

@@ -19,7 +19,6 @@ class page_9 : public page_frame {
 
   page_9();
 
-
   engine::Sprite* background = nullptr;
   bool isLoading = false;
   int sceneIndex = 0;

@@ -1,0 +1,112 @@
+// The rules that every story page's content shares: the uniform draw, the float range draw,
+// the mascot voice and the Shake action.
+
+#include <set>
+#include <string>
+
+#include "engine/DelayTime.h"
+#include "engine/Sequence.h"
+#include "engine/Sprite.h"
+#include "engine/testing/Harness.h"
+#include "story_1_9/PageContent.h"
+#include "story_1_9/Shake.h"
+#include "story_1_9/UniformDraw.h"
+
+namespace {
+
+using engine::testing::EngineTest;
+
+TEST(UniformDraw, ReachesBothEndsAndStaysInside) {
+  bool low = false, high = false;
+  for (int i = 0; i < 200000 && !(low && high); ++i) {
+    const int v = page_content::uniformDraw(-500, 500);
+    ASSERT_GE(v, -500);
+    ASSERT_LE(v, 500);
+    low = low || v == -500;
+    high = high || v == 500;
+  }
+  EXPECT_TRUE(low);
+  EXPECT_TRUE(high);
+}
+
+TEST(UniformDraw, OneRunTakesSuccessiveValues) {
+  UniformDraw draw;
+  std::set<int> seen;
+  for (int i = 0; i < 50; ++i) seen.insert(draw(0, 1000000));
+  EXPECT_GT(seen.size(), 40u);  // not one value repeated
+}
+
+TEST(FgRangeRand, FromMinUpToMax) {
+  for (int i = 0; i < 10000; ++i) {
+    const float v = page_content::fgRangeRand(-3.f, 3.f);
+    ASSERT_GE(v, -3.f);
+    ASSERT_LT(v, 3.f);
+  }
+}
+
+class ContentTest : public EngineTest {};
+
+TEST_F(ContentTest, MascotVoiceIsOneOfSix) {
+  std::set<std::string> seen;
+  for (int i = 0; i < 300; ++i) {
+    harness().clearAudio();
+    page_content::mascotVoice();
+    ASSERT_EQ(harness().audioCalls().size(), 1u);
+    seen.insert(harness().audioCalls().front().text());
+  }
+  std::set<std::string> all;
+  for (int n = 1; n <= 6; ++n) {
+    all.insert("playEffect(snd/voice/vumbo_" + std::to_string(n) + ".mp3,false,1,0,1)");
+  }
+  EXPECT_EQ(seen, all);
+}
+
+TEST_F(ContentTest, ShakeJittersWithinItsStrengthAndEndsWhereItStarted) {
+  engine::Scene* scene = engine::Scene::create();
+  engine::Node* node = engine::Node::create();
+  node->setPosition(200.f, 300.f);
+  scene->addChild(node);
+  harness().runScene(scene);
+  node->runAction(Shake::create(0.3f, 1.f, 3.f));
+  bool moved = false;
+  for (int i = 0; i < 17; ++i) {
+    harness().step();
+    const engine::Vec2 p = node->getPosition();
+    EXPECT_LE(std::abs(p.x - 200.f), 1.f);
+    EXPECT_LE(std::abs(p.y - 300.f), 3.f);
+    moved = moved || p.y != 300.f;
+  }
+  EXPECT_TRUE(moved);
+  harness().step(3);
+  EXPECT_EQ(node->getPosition(), engine::Vec2(200.f, 300.f));
+}
+
+TEST_F(ContentTest, ShakeStoppedEarlyAndShakesInARowReturnToTheirStart) {
+  engine::Scene* scene = engine::Scene::create();
+  engine::Node* node = engine::Node::create();
+  node->setPosition(50.f, 60.f);
+  scene->addChild(node);
+  harness().runScene(scene);
+  node->runAction(Shake::create(1.f, 5.f));
+  harness().step(5);
+  node->stopAllActions();
+  EXPECT_EQ(node->getPosition(), engine::Vec2(50.f, 60.f));
+
+  node->setPosition(70.f, 80.f);
+  node->runAction(engine::Sequence::create(Shake::create(0.2f, 4.f), Shake::create(0.2f, 4.f)));
+  harness().stepSeconds(0.6);
+  EXPECT_EQ(node->getPosition(), engine::Vec2(70.f, 80.f));
+}
+
+TEST(Shake, CopyAndReverseKeepTheSpread) {
+  engine::testing::Harness harness;
+  Shake* shake = Shake::create(0.5f, 2.f, 3.f);
+  Shake* copy = shake->clone();
+  Shake* back = shake->reverse();
+  ASSERT_NE(copy, nullptr);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(copy->getDuration(), 0.5f);
+  EXPECT_EQ(back->getDuration(), 0.5f);
+}
+
+}  // namespace
