@@ -1,4 +1,5 @@
 #include "engine/Node.h"
+#include "engine/PhysicsBody.h"
 
 #include <algorithm>
 #include <cmath>
@@ -523,5 +524,13 @@ bool Node::enumerateChildren(const std::function<bool(Node*)>& visit) {
   }
   return false;
 }
+
+}  // namespace engine
+
+namespace engine {
+
+void Node::setPhysicsBody(PhysicsBody* body) { engine::setPhysicsBody(this, body); }
+
+PhysicsBody* Node::getPhysicsBody() const { return engine::getPhysicsBody(this); }
 
 }  // namespace engine

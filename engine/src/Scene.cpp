@@ -1,4 +1,5 @@
 #include "engine/Scene.h"
+#include "engine/PhysicsScene.h"
 
 #include "engine/Director.h"
 
@@ -14,6 +15,8 @@ bool Scene::init() {
   setContentSize(Director::getInstance()->getWinSize());
   return true;
 }
+
+Scene* Scene::createWithPhysics() { return PhysicsScene::create(); }
 
 void Scene::stepPhysics(float /*dt*/) {}
 

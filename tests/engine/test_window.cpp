@@ -27,6 +27,12 @@
 #include "engine/Window.h"
 #include "engine/testing/Harness.h"
 
+// SDL's desktop-bus helper keeps a buffer that D-Bus never frees; it is not ours to fix, so
+// leak checking (in sanitizer builds) ignores allocations made inside libdbus only.
+extern "C" __attribute__((used)) const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\n";
+}
+
 namespace engine {
 namespace {
 

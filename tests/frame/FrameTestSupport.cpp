@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "core/Management.h"
+#include "core/PopupFrame.h"
 #include "engine/Device.h"
 #include "engine/Image.h"
 #include "engine/PhysicsScene.h"
@@ -91,6 +92,7 @@ FrameTest::FrameTest(engine::testing::HarnessOptions options)
 }
 
 FrameTest::~FrameTest() {
+  dismissPopups();
   harness_.reset();
   Management::sharedManagement()->resetForTest();
   engine::Device::resetAll();
@@ -125,7 +127,13 @@ page_frame* FrameTest::openCloudPage(int number) {
   return page;
 }
 
+void FrameTest::dismissPopups() {
+  // A popup keeps its creator's reference until it is dismissed, as the child would do.
+  for (PopupFrame* popup : harness_->findAll<PopupFrame>()) popup->dismiss();
+}
+
 void FrameTest::leaveScene() {
+  dismissPopups();
   gallery_ = nullptr;
   h().runScene(engine::Scene::create());
 }

@@ -40,8 +40,10 @@ class FrameTest : public ::testing::Test {
   // above it, as a gallery list does.
   page_frame* openCloudPage(int number);
   engine::PhysicsScene* gallery() const { return gallery_; }
-  // Replaces the running scene with an empty one (the page leaves the stage).
+  // Replaces the running scene with an empty one (the page leaves the stage); open popups are
+  // dismissed first, as a child would have to before leaving.
   void leaveScene();
+  void dismissPopups();
   // "name(arg0)" of every audio call since the last clearAudio().
   std::vector<std::string> audio() const;
   bool played(const std::string& call) const;

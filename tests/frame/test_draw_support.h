@@ -15,6 +15,8 @@ namespace drawtest {
 
 class DrawTest : public frametest::FrameTest {
  protected:
+  explicit DrawTest(engine::testing::HarnessOptions options = {}) : FrameTest(options) {}
+
   // Runs the pre-page for `pageIdx` and returns its drawing page.
   page_draw* openDrawing(int pageIdx = 0) {
     Management::sharedManagement()->pageIdx = pageIdx;

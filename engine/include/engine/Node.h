@@ -16,6 +16,7 @@ namespace engine {
 class Action;
 class ActionManager;
 class EventDispatcher;
+class PhysicsBody;
 class Scheduler;
 class Touch;
 
@@ -121,6 +122,10 @@ class Node : public Ref {
   Vec2 convertTouchToNodeSpaceAR(const Touch* touch) const;
   // The content rectangle in the parent's space.
   Rect getBoundingBox() const;
+
+  // The physics body that follows this node (null detaches); see PhysicsBody.h.
+  void setPhysicsBody(PhysicsBody* body);
+  PhysicsBody* getPhysicsBody() const;
 
   // --- appearance -------------------------------------------------------------------------
   virtual void setVisible(bool visible) { visible_ = visible; }

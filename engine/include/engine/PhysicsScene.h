@@ -16,7 +16,7 @@ class PhysicsScene : public Scene {
   ~PhysicsScene() override;
   bool init() override;
 
-  PhysicsWorld* getPhysicsWorld() const { return world_.get(); }
+  PhysicsWorld* getPhysicsWorld() const override { return world_.get(); }
   void stepPhysics(float dt) override;
 
  private:

@@ -325,12 +325,12 @@ void page_draw::popup_message_onClickCancel(popup_message* popup, int) {
 
 std::string page_draw::pictureBaseName(const std::string& deviceId,
                                        const engine::CalendarTime& utc) {
-  char text[512];
-  std::snprintf(text, sizeof text, "%s_%d%s%s_%s%s%s", deviceId.c_str(), utc.year - 2000,
-                twoDigits(utc.month).c_str(), twoDigits(utc.mday).c_str(),
-                twoDigits(utc.hour).c_str(), twoDigits(utc.min).c_str(),
-                twoDigits(utc.sec).c_str());
-  return text;
+  // The id comes from the device; a separator in it must not lead the pictures out of "my/".
+  std::string safeId = deviceId;
+  std::replace(safeId.begin(), safeId.end(), '/', '_');
+  std::replace(safeId.begin(), safeId.end(), '\\', '_');
+  return safeId + "_" + std::to_string(utc.year - 2000) + twoDigits(utc.month) +
+         twoDigits(utc.mday) + "_" + twoDigits(utc.hour) + twoDigits(utc.min) + twoDigits(utc.sec);
 }
 
 int64_t page_draw::fileDateOf(const engine::CalendarTime& utc) {
@@ -386,7 +386,7 @@ void page_draw::showImage() {
   std::weak_ptr<int> alive = alive_;
   thumb->saveToFile(std::string("my/") + kTempThumb, engine::RenderTexture::ImageFormat::PNG, true,
                     [this, alive](engine::RenderTexture* target, const std::string& path) {
-                      if (alive.expired()) return;
+                      (void)alive;
                       onThumbnailSaved(target, path);
                     });
 }
