@@ -22,7 +22,8 @@ namespace {
 
 // Captions are set in Liberation Sans Bold, loaded straight from its file so that no font
 // configuration is involved and every machine draws the same placeholders.
-constexpr const char* kLabelFontFile = "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf";
+constexpr const char* kLabelFontFile =
+    "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf";
 
 // The caption font for one generator run; null when the font is not installed.
 class CaptionFont {
@@ -70,7 +71,8 @@ std::string pngBytes(cairo_surface_t* s) {
 void nameColour(const std::string& name, double rgb[3]) {
   uint32_t h = 2166136261u;
   for (unsigned char c : name) h = (h ^ c) * 16777619u;
-  for (int i = 0; i < 3; ++i) rgb[i] = 0.45 + 0.45 * static_cast<double>((h >> (8 * i)) & 0xff) / 255.0;
+  for (int i = 0; i < 3; ++i)
+    rgb[i] = 0.45 + 0.45 * static_cast<double>((h >> (8 * i)) & 0xff) / 255.0;
 }
 
 // The name (and the size) written across a w x h box, shrunk until it fits.
@@ -177,7 +179,9 @@ bool readFile(const std::string& path, std::string& out) {
 AssetGenerator::AssetGenerator(std::string outputDir, std::string templateDir)
     : outputDir_(std::move(outputDir)), templateDir_(std::move(templateDir)) {}
 
-std::string AssetGenerator::builtResourceDir() { return VUMBO_BUILT_ASSETS_DIR; }
+std::string AssetGenerator::builtResourceDir() {
+  return VUMBO_BUILT_ASSETS_DIR;
+}
 
 bool AssetGenerator::generate(const Manifest& manifest, std::string& error) {
   for (const ManifestRow& row : manifest.rows()) {
@@ -307,8 +311,8 @@ bool AssetGenerator::sheet(const ManifestRow& row, std::string& error) {
         << "<plist version=\"1.0\">\n<dict>\n  <key>frames</key>\n  <dict>\n";
   for (const Frame& f : frames) {
     plist << "    <key>" << f.name << "</key>\n    <dict>\n"
-          << "      <key>frame</key><string>{{" << f.x << "," << f.y << "},{" << f.w << ","
-          << f.h << "}}</string>\n"
+          << "      <key>frame</key><string>{{" << f.x << "," << f.y << "},{" << f.w << "," << f.h
+          << "}}</string>\n"
           << "      <key>offset</key><string>{0,0}</string>\n"
           << "      <key>rotated</key><false/>\n"
           << "      <key>sourceColorRect</key><string>{{0,0},{" << f.w << "," << f.h
@@ -334,8 +338,7 @@ bool AssetGenerator::sound(const ManifestRow& row, std::string& error) {
   return false;
 }
 
-bool AssetGenerator::copyFile(const ManifestRow& row, const std::string& from,
-                              std::string& error) {
+bool AssetGenerator::copyFile(const ManifestRow& row, const std::string& from, std::string& error) {
   std::string bytes;
   if (!readFile(from, bytes)) {
     error = "cannot read " + from;

@@ -33,8 +33,7 @@ std::vector<std::string> Manifest::expand(const std::string& pattern) {
   size_t dots = open == std::string::npos ? open : pattern.find("..", open);
   size_t close = dots == std::string::npos ? dots : pattern.find('}', dots);
   int lo = 0, hi = 0;
-  if (close == std::string::npos ||
-      !parseInt(pattern.substr(open + 1, dots - open - 1), lo) ||
+  if (close == std::string::npos || !parseInt(pattern.substr(open + 1, dots - open - 1), lo) ||
       !parseInt(pattern.substr(dots + 2, close - dots - 2), hi) || hi < lo) {
     return {pattern};
   }
@@ -73,8 +72,7 @@ bool Manifest::parse(const std::string& text, std::string& error) {
     if (sized && f.size() < 4) return fail("an image needs a width and a height");
     if ((kind == "font" || kind == "copy") && f.size() != 3) return fail(kind + " needs a source");
     if (kind == "sheet" && f.size() < 3) return fail("a sheet needs frames");
-    if (kind != "image" && kind != "sheet" && kind != "sound" && kind != "font" &&
-        kind != "copy") {
+    if (kind != "image" && kind != "sheet" && kind != "sound" && kind != "font" && kind != "copy") {
       return fail("unknown kind '" + kind + "'");
     }
     ManifestRow proto;

@@ -39,7 +39,8 @@ Drawing makeDrawing() {
   d.canvas->begin();
   for (int i = 0; i < 600; ++i) {
     stamp->setColor({static_cast<uint8_t>(std::rand() % 256), 120, 200});
-    stamp->setPosition(static_cast<float>(std::rand() % 768), static_cast<float>(std::rand() % 768));
+    stamp->setPosition(static_cast<float>(std::rand() % 768),
+                       static_cast<float>(std::rand() % 768));
     stamp->setRotation(static_cast<float>(std::rand() % 360));
     stamp->setScale(1.4f);
     d.canvas->visit(stamp);
@@ -94,16 +95,14 @@ void BM_SaveCanvasAndThumbnail(benchmark::State& state) {
   Drawing d = makeDrawing();
   int saved = 0;
   for (auto _ : state) {
-    d.canvas->saveToFile("my/temp.png", true, [&](engine::RenderTexture*, const std::string&) {
-      ++saved;
-    });
+    d.canvas->saveToFile("my/temp.png", true,
+                         [&](engine::RenderTexture*, const std::string&) { ++saved; });
     engine::Director::getInstance()->mainLoop();
     d.thumb->beginWithClear(0, 0, 0, 0);
     d.thumb->visit(d.picture);
     d.thumb->end();
-    d.thumb->saveToFile("my/temp_s.png", true, [&](engine::RenderTexture*, const std::string&) {
-      ++saved;
-    });
+    d.thumb->saveToFile("my/temp_s.png", true,
+                        [&](engine::RenderTexture*, const std::string&) { ++saved; });
     engine::Director::getInstance()->mainLoop();
   }
   benchmark::DoNotOptimize(saved);
@@ -111,8 +110,14 @@ void BM_SaveCanvasAndThumbnail(benchmark::State& state) {
   std::filesystem::remove_all(dir);
 }
 
-BENCHMARK(BM_CopyPicturesOut)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_SaveCanvasAndThumbnail)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_CopyPicturesOut)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_SaveCanvasAndThumbnail)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

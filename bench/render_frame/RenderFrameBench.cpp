@@ -60,8 +60,8 @@ engine::Scene* buildScene(bool loaded) {
   }
   const char* texts[] = {"Vumbo Box", "Are you sure? Drawing will be deleted.", "12:34", "Week 49"};
   for (int i = 0; i < 4; ++i) {
-    auto* l = engine::Label::createWithTTF(texts[i], "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
-                                           36);
+    auto* l = engine::Label::createWithTTF(
+        texts[i], "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf", 36);
     l->enableOutline({37, 36, 36, 255}, 3);
     l->setPosition(512.f, 120.f + i * 170.f);
     scene->addChild(l, 10);
@@ -75,18 +75,28 @@ void drawFrames(benchmark::State& state, bool loaded) {
   scene->retain();
   engine::RenderSurface frame(1024, 768);
   for (auto _ : state) engine::Renderer::renderScene(scene, frame);
-  state.counters["budget_ratio"] = benchmark::Counter(
-      kFrameBudgetSeconds,
-      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["budget_ratio"] =
+      benchmark::Counter(kFrameBudgetSeconds, benchmark::Counter::kIsIterationInvariantRate |
+                                                  benchmark::Counter::kInvert);
   scene->release();
   engine::Director::reset();
 }
 
-void BM_FrameColourLayerOnly(benchmark::State& state) { drawFrames(state, false); }
-void BM_FrameLoaded(benchmark::State& state) { drawFrames(state, true); }
+void BM_FrameColourLayerOnly(benchmark::State& state) {
+  drawFrames(state, false);
+}
+void BM_FrameLoaded(benchmark::State& state) {
+  drawFrames(state, true);
+}
 
-BENCHMARK(BM_FrameColourLayerOnly)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_FrameLoaded)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FrameColourLayerOnly)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_FrameLoaded)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -39,9 +39,9 @@ std::vector<uint8_t> brushPixels() {
 }
 
 void addBudgetRatio(benchmark::State& state) {
-  state.counters["budget_ratio"] = benchmark::Counter(
-      kFrameBudgetSeconds,
-      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["budget_ratio"] =
+      benchmark::Counter(kFrameBudgetSeconds, benchmark::Counter::kIsIterationInvariantRate |
+                                                  benchmark::Counter::kInvert);
 }
 
 void BM_StampMove(benchmark::State& state) {
@@ -111,7 +111,10 @@ void BM_StampMoveRawCairo(benchmark::State& state) {
   cairo_surface_destroy(brush);
 }
 
-BENCHMARK(BM_StampMoveRawCairo)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_StampMoveRawCairo)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_StampMove)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace

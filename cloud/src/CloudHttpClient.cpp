@@ -52,16 +52,16 @@ const char* bodyOf(const CloudHttpRequest* request) {
 bool buildForm(CURLRaii& curl, const CloudHttpRequest* request, curl_mime* form) {
   curl_mimepart* file = curl_mime_addpart(form);
   if (!file) return false;
-  curl.setLastError(curl_mime_name(file, request->getRequestName().c_str()));
+  curl.setLastError(curl_mime_name(file, request->requestName().c_str()));
   if (curl.getLastError() != CURLE_OK) return false;
   if (request->getHttpRequestType() == CloudRequestType::MULTIPART_MEMORY) {
     const std::vector<char>& bytes = request->getFileData();
     curl.setLastError(curl_mime_data(file, bytes.data(), bytes.size()));
     if (curl.getLastError() == CURLE_OK) {
-      curl.setLastError(curl_mime_filename(file, request->getFileName().c_str()));
+      curl.setLastError(curl_mime_filename(file, request->fileName().c_str()));
     }
   } else {
-    curl.setLastError(curl_mime_filedata(file, request->getFilePath().c_str()));
+    curl.setLastError(curl_mime_filedata(file, request->filePath().c_str()));
   }
   if (curl.getLastError() != CURLE_OK) return false;
 
@@ -74,8 +74,8 @@ bool buildForm(CURLRaii& curl, const CloudHttpRequest* request, curl_mime* form)
     }
     return curl.getLastError() == CURLE_OK;
   };
-  if (!addField("filename", request->getFileName())) return false;
-  for (const auto& [key, value] : request->getPostParams()) {
+  if (!addField("filename", request->fileName())) return false;
+  for (const auto& [key, value] : request->postParams()) {
     if (!addField(key, value)) return false;
   }
   return true;

@@ -149,15 +149,16 @@ TEST_F(GeneratorTest, BuiltFolderHoldsTheWholeManifest) {
 
   // The data files of our own formats load in the add-ons that read them.
   const std::pair<const char*, float> particles[] = {
-      {"particle/snow.plist", -1.f},      {"particle/effect_fog.plist", -1.f},
-      {"particle/heart.plist", 1.f},      {"particle/firework.plist", 0.3f},
-      {"particle/camera.plist", 0.2f},    {"img/page/page_7/page_7_particle.plist", 0.8f}};
+      {"particle/snow.plist", -1.f},   {"particle/effect_fog.plist", -1.f},
+      {"particle/heart.plist", 1.f},   {"particle/firework.plist", 0.3f},
+      {"particle/camera.plist", 0.2f}, {"img/page/page_7/page_7_particle.plist", 0.8f}};
   for (const auto& [file, duration] : particles) {
     engine::ParticleSystem* p = engine::ParticleSystem::create(file);
     ASSERT_NE(p, nullptr) << file;
     EXPECT_FLOAT_EQ(p->getDuration(), duration) << file;
   }
-  engine::LwfNode* logo = engine::LwfNode::create("lwf/quindlemar_logo_line/quindlemar_logo_line.lwf");
+  engine::LwfNode* logo =
+      engine::LwfNode::create("lwf/quindlemar_logo_line/quindlemar_logo_line.lwf");
   ASSERT_NE(logo, nullptr);
   EXPECT_EQ(logo->getTotalFrames(), 75);  // 2.5 s at 30 frames a second
   engine::SkeletonAnimation* planet = engine::SkeletonAnimation::createWithJsonFile(

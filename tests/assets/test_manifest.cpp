@@ -25,19 +25,21 @@ TEST(ManifestTest, RangesExpandInOrder) {
       {"c_{3..1}.png", {"c_{3..1}.png"}},  // an empty range is left as text
       {"d_{x..2}.png", {"d_{x..2}.png"}},
   };
-  for (const auto& row : rows) EXPECT_EQ(Manifest::expand(row.pattern), row.expected) << row.pattern;
+  for (const auto& row : rows)
+    EXPECT_EQ(Manifest::expand(row.pattern), row.expected) << row.pattern;
 }
 
 TEST(ManifestTest, RowsCarryKindPathSizeAndArguments) {
   Manifest m;
   std::string error;
-  ASSERT_TRUE(m.parse("# comment\n\n"
-                      "image img/x_{1..2}.png 30 20 disc  # trailing comment\n"
-                      "sheet img/sheet/s.plist f{1..2}.png:10x12\n"
-                      "sound snd/a.wav 150\n"
-                      "font fonts/F.ttf /usr/share/fonts/F.ttf\n"
-                      "copy img/planet%20merge.json t.json\n",
-                      error))
+  ASSERT_TRUE(
+      m.parse("# comment\n\n"
+              "image img/x_{1..2}.png 30 20 disc  # trailing comment\n"
+              "sheet img/sheet/s.plist f{1..2}.png:10x12\n"
+              "sound snd/a.wav 150\n"
+              "font fonts/F.ttf /usr/share/fonts/F.ttf\n"
+              "copy img/planet%20merge.json t.json\n",
+              error))
       << error;
   ASSERT_EQ(m.rows().size(), 6u);
   EXPECT_EQ(m.rows()[0].path, "img/x_1.png");

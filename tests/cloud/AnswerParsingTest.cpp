@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -58,6 +59,14 @@ TEST(StorageAnswer, ObjectWithDocumentArrayGivesOneStorageInOrder) {
   ASSERT_EQ(storage.jsonDocs.size(), 2u);
   EXPECT_EQ(storage.jsonDocs[0].getJsonDoc(), "{\"n\":1}");
   EXPECT_EQ(storage.jsonDocs[1].getJsonDoc(), "{\"n\":2}");
+
+  // An object "storage" is one item even when other objects follow it in "response".
+  const auto followed = complete<CloudStorageResponse>(
+      200,
+      "{\"cloud\":{\"response\":{\"storage\":{\"collectionName\":\"obj\",\"jsonDoc\":{\"n\":1}},"
+      "\"paging\":{\"collectionName\":\"other\",\"jsonDoc\":{\"n\":2}}}}}");
+  ASSERT_EQ(followed.storageItems.size(), 1u);
+  EXPECT_EQ(followed.storageItems[0].collectionName, "obj");
 }
 
 TEST(StorageAnswer, ArrayOfStoragesKeepsEachOwnDocuments) {
@@ -228,6 +237,26 @@ TEST(UserAnswer, UserFieldsRolesProfileAndDocuments) {
   ASSERT_EQ(oneRole.userItems.size(), 1u);
   EXPECT_EQ(oneRole.userItems[0].roles, (std::vector<std::string>{"admin"}));
   EXPECT_FALSE(oneRole.userItems[0].accountLocked);
+}
+
+// The worker reads a multipart request back through these getters; each hands out a copy, so
+// the request keeps what the executor gave it however the copy is used.
+TEST(HttpRequest, MultipartFieldsReadBackAsCopies) {
+  CloudHttpRequest request;
+  EXPECT_EQ(request.getRequestData(), nullptr);  // an empty body has no first byte
+  request.setRequestName("uploadFile");
+  request.setFileName("a_s.png");
+  request.setFilePath("/tmp/a_s.png");
+  request.setPostParams({{"type", "IMAGE"}, {"description", "file"}});
+  std::string name = request.fileName();
+  name += "x";
+  auto fields = request.postParams();
+  fields.clear();
+  EXPECT_EQ(request.requestName(), "uploadFile");
+  EXPECT_EQ(request.fileName(), "a_s.png");
+  EXPECT_EQ(request.filePath(), "/tmp/a_s.png");
+  EXPECT_EQ(request.postParams(),
+            (std::map<std::string, std::string>{{"description", "file"}, {"type", "IMAGE"}}));
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <string>
 
 #include "CoreTestSupport.h"
 #include "core/AppDelegate.h"
@@ -149,6 +151,49 @@ TEST_F(LaunchTest, BackgroundStopsLoopAndMusicForegroundRestartsBoth) {
   EXPECT_TRUE(music->isBackgroundMusicPlaying());
   EXPECT_EQ(audio(),
             (std::vector<std::string>{"pauseBackgroundMusic()", "resumeBackgroundMusic()"}));
+}
+
+// The shared state as the first sharedManagement() call makes it, built afresh here: the
+// fixture puts the shared instance back with resetForTest(), which must agree with it.
+class fresh_state : public Management {
+ public:
+  fresh_state() = default;
+};
+
+TEST_F(LaunchTest, SharedStateStartsAtItsDefaultsAndIsMadeOnce) {
+  struct Field {
+    const char* name;
+    std::function<std::string(const Management&)> read;
+    const char* value;
+  };
+  auto b = [](bool v) { return std::string(v ? "true" : "false"); };
+  const Field fields[] = {
+      {"pageIdx", [](const Management& m) { return std::to_string(m.pageIdx); }, "1"},
+      {"openMode", [](const Management& m) { return std::to_string(m.openMode); }, "0"},
+      {"isOverlayOpen", [&](const Management& m) { return b(m.isOverlayOpen); }, "false"},
+      {"popupShown", [&](const Management& m) { return b(m.popupShown); }, "false"},
+      {"cloudFileName", [](const Management& m) { return m.cloudFileName; }, ""},
+      {"isOnline", [&](const Management& m) { return b(m.isOnline); }, "false"},
+      {"albumFileName", [](const Management& m) { return m.albumFileName; }, ""},
+      {"selectedUserId", [](const Management& m) { return m.selectedUserId; }, ""},
+      {"isFirst", [&](const Management& m) { return b(m.isFirst); }, "true"},
+      {"adVisitCount", [](const Management& m) { return std::to_string(m.adVisitCount); }, "0"},
+  };
+  auto* fresh = new fresh_state();
+  for (const Field& f : fields) EXPECT_EQ(f.read(*fresh), f.value) << f.name << " of a new state";
+  fresh->release();
+  ASSERT_TRUE(launch());
+  Management* shared = Management::sharedManagement();
+  for (const Field& f : fields) {
+    EXPECT_EQ(f.read(*shared), f.value) << f.name << " right after launch";
+  }
+
+  // Later calls hand out the same instance and never apply the defaults again.
+  shared->pageIdx = 7;
+  shared->isFirst = false;
+  EXPECT_EQ(Management::sharedManagement(), shared);
+  EXPECT_EQ(Management::sharedManagement()->pageIdx, 7);
+  EXPECT_FALSE(Management::sharedManagement()->isFirst);
 }
 
 }  // namespace

@@ -93,11 +93,14 @@ TEST_P(BlendTest, FactorPairOnPremultipliedPixels) {
 INSTANTIATE_TEST_SUITE_P(
     Pairs, BlendTest,
     ::testing::Values(
-        BlendRow{"one/one-minus-src-alpha", {blend::ONE, blend::ONE_MINUS_SRC_ALPHA},
+        BlendRow{"one/one-minus-src-alpha",
+                 {blend::ONE, blend::ONE_MINUS_SRC_ALPHA},
                  {128, 0, 127, 255}},
-        BlendRow{"src-alpha/one-minus-src-alpha", {blend::SRC_ALPHA, blend::ONE_MINUS_SRC_ALPHA},
+        BlendRow{"src-alpha/one-minus-src-alpha",
+                 {blend::SRC_ALPHA, blend::ONE_MINUS_SRC_ALPHA},
                  {64, 0, 127, 191}},
-        BlendRow{"zero/one-minus-src-alpha (eraser)", {blend::ZERO, blend::ONE_MINUS_SRC_ALPHA},
+        BlendRow{"zero/one-minus-src-alpha (eraser)",
+                 {blend::ZERO, blend::ONE_MINUS_SRC_ALPHA},
                  {0, 0, 127, 127}},
         BlendRow{"one/one (additive)", {blend::ONE, blend::ONE}, {128, 0, 255, 255}},
         BlendRow{"dst-color/zero (multiply)", {blend::DST_COLOR, blend::ZERO}, {0, 0, 0, 128}},
@@ -213,12 +216,12 @@ TEST_F(RenderTest, CustomNodesDrawWithThePrimitives) {
   badge->picture = makeTexture(2, 2, [](int, int) { return Color4B(255, 255, 255, 255); });
   badge->setPosition(2, 2);
   RenderTexture* rt = drawInto(20, 8, {badge});
-  EXPECT_TRUE(near(rt->getPixel(6, 6), {0, 255, 0, 255}));    // the disc, moved by (2, 2)
-  EXPECT_EQ(rt->getPixel(2, 2), Color4B(0, 0, 0, 0));         // outside the disc
+  EXPECT_TRUE(near(rt->getPixel(6, 6), {0, 255, 0, 255}));  // the disc, moved by (2, 2)
+  EXPECT_EQ(rt->getPixel(2, 2), Color4B(0, 0, 0, 0));       // outside the disc
   // Straight red at alpha 128 by (SRC_ALPHA, ONE_MINUS_SRC_ALPHA) into a clear target gives what
   // GL gives: colour 255 * 0.5, alpha 0.5 * 0.5.
   EXPECT_TRUE(near(rt->getPixel(10, 2), {128, 0, 0, 64}));
-  EXPECT_TRUE(near(rt->getPixel(15, 4), {255, 0, 0, 255}));   // the tinted picture, scaled 2x
+  EXPECT_TRUE(near(rt->getPixel(15, 4), {255, 0, 0, 255}));  // the tinted picture, scaled 2x
   EXPECT_EQ(rt->getPixel(18, 4), Color4B(0, 0, 0, 0));
 }
 
@@ -315,8 +318,8 @@ TEST_F(RenderTest, LabelsUseTheirFontAndOutline) {
   text->enableOutline({0, 0, 255, 255}, 3);
   text->setAnchorPoint(Vec2::ZERO);
   const Size size = text->getContentSize();
-  RenderTexture* rt = drawInto(static_cast<int>(size.width) + 1,
-                               static_cast<int>(size.height) + 1, {text});
+  RenderTexture* rt =
+      drawInto(static_cast<int>(size.width) + 1, static_cast<int>(size.height) + 1, {text});
   int red = 0, blue = 0;
   for (int y = 0; y < rt->getPixelsHigh(); ++y) {
     for (int x = 0; x < rt->getPixelsWide(); ++x) {

@@ -117,8 +117,8 @@ TEST_F(RenderTargetTest, SaveTakesThePictureAsDrawnWhenAsked) {
 
 TEST_F(RenderTargetTest, ColoursSurviveCanvasToPngToSpriteToThumbnail) {
   // Palette colours at the brush's opacity and some full ones, side by side on a canvas.
-  const Color3B colours[] = {{255, 231, 197}, {250, 98, 82}, {41, 171, 44}, {59, 73, 196},
-                             {37, 36, 36},    {190, 190, 190}};
+  const Color3B colours[] = {{255, 231, 197}, {250, 98, 82}, {41, 171, 44},
+                             {59, 73, 196},   {37, 36, 36},  {190, 190, 190}};
   const uint8_t opacities[] = {200, 255};
   RenderTexture* canvas = RenderTexture::create(96, 32);
   canvas->retain();  // the page keeps its canvas across frames

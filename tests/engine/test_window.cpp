@@ -49,8 +49,8 @@ class VirtualDisplay {
       std::string display = ":" + std::to_string(n);
       pid_t pid = fork();
       if (pid == 0) {
-        execl("/usr/bin/Xvfb", "Xvfb", display.c_str(), "-screen", "0", "640x480x24",
-              "-nolisten", "tcp", static_cast<char*>(nullptr));
+        execl("/usr/bin/Xvfb", "Xvfb", display.c_str(), "-screen", "0", "640x480x24", "-nolisten",
+              "tcp", static_cast<char*>(nullptr));
         _exit(127);
       }
       for (int i = 0; i < 100 && stat(socket.c_str(), &st) != 0; ++i) {
@@ -138,8 +138,8 @@ TEST(WindowTest, ShowsFramesAndTurnsDesktopInputIntoEngineInput) {
   keyboard->onKeyReleased = [&](EventKeyboard::KeyCode code, Event*) {
     keys.push_back(static_cast<int>(code));
   };
-  auto* tilt = EventListenerAcceleration::create(
-      [&](Acceleration* a, Event*) { tilts.push_back(*a); });
+  auto* tilt =
+      EventListenerAcceleration::create([&](Acceleration* a, Event*) { tilts.push_back(*a); });
   harness.director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touch, scene);
   harness.director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keyboard, scene);
   harness.director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(tilt, scene);

@@ -14,6 +14,7 @@
 #include "frame/page_ui_cloud.h"
 #include "gallery/my_cloud.h"
 #include "story_1_9/page_3.h"
+#include "story_1_9/page_4.h"
 
 namespace {
 
@@ -107,6 +108,15 @@ TEST_F(SnapshotTest, PictureLeavesOutTheOverlayAndButtons) {
                   (static_cast<int>(page->visibleSize.height) - 53);
   ASSERT_FALSE(seen.getPixel(x, row) == expected.getPixel(x, row)) << "the button must show there";
   EXPECT_TRUE(picture.getPixel(x, row) == expected.getPixel(x, row));
+
+  // The decoration sits in one right-hand corner, 110 points in from both edges.
+  const int W = static_cast<int>(page->visibleSize.width);
+  const int Hi = static_cast<int>(page->visibleSize.height);
+  const int top = Hi - 1 - (Hi - 110);
+  const int bottom = Hi - 1 - 110;
+  const bool atTop = !(picture.getPixel(W - 110, top) == expected.getPixel(W - 110, top));
+  const bool atBottom = !(picture.getPixel(W - 110, bottom) == expected.getPixel(W - 110, bottom));
+  EXPECT_NE(atTop, atBottom);
 }
 
 TEST_F(SnapshotTest, CloudModeHidesCloseButtonAndOverlayControlsThenShowsThem) {
@@ -129,6 +139,16 @@ TEST_F(SnapshotTest, CloudModeHidesCloseButtonAndOverlayControlsThenShowsThem) {
 
   tapCamera(page);
   EXPECT_TRUE(std::filesystem::exists(expectedPath()));
+  // The close button's spot shows the page's background in the picture.
+  engine::Image picture;
+  ASSERT_TRUE(picture.initWithImageFile(expectedPath()));
+  engine::RenderTexture* reference =
+      engine::RenderTexture::create(picture.getWidth(), picture.getHeight());
+  reference->begin();
+  reference->visit(static_cast<page_4*>(page)->background);
+  reference->end();
+  const int row = picture.getHeight() - 1 - (picture.getHeight() - 55);
+  EXPECT_TRUE(picture.getPixel(70, row) == reference->newImage().getPixel(70, row));
   EXPECT_TRUE(page->closeItem->isVisible());
   EXPECT_TRUE(page->cameraItem->isVisible());
   EXPECT_TRUE(heart->isVisible());
@@ -147,10 +167,27 @@ TEST_F(SnapshotTest, OwnPicturesOverlayHidesItsTrashButton) {
   ASSERT_NE(overlay, nullptr);
   list->addChild(overlay);
   ASSERT_NE(overlay->trashItem, nullptr);
+  EXPECT_EQ(overlay->trashItem->getParent()->getPosition(),
+            engine::Vec2(overlay->visibleSize.width - 70.f, overlay->visibleSize.height - 55.f));
+  EXPECT_EQ(overlay->trashItem->getParent()->getLocalZOrder(), 12);
+  EXPECT_EQ(overlay->deleteStep, 1);
+  EXPECT_FALSE(overlay->alreadyGive);
+  EXPECT_FALSE(overlay->isPopup);
+  EXPECT_EQ(overlay->_popup_auto, nullptr);
+  EXPECT_EQ(page_ui_cloud::sharedpage_ui_cloud(), overlay);
   overlay->hiddenUI();
   EXPECT_FALSE(overlay->trashItem->isVisible());
   overlay->showUI();
   EXPECT_TRUE(overlay->trashItem->isVisible());
+  overlay->removeFromParent();
+  EXPECT_EQ(page_ui_cloud::sharedpage_ui_cloud(), nullptr);
+}
+
+TEST_F(SnapshotTest, OtherListsGiveTheOverlayNoTrashButton) {
+  page_frame* page = openCloudPage(10);
+  ASSERT_NE(page, nullptr);
+  ASSERT_NE(page->pageUiCloud, nullptr);
+  EXPECT_EQ(page->pageUiCloud->trashItem, nullptr);
 }
 
 TEST_F(SnapshotTest, SameSecondReplacesTheEarlierFile) {

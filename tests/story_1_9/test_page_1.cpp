@@ -6,6 +6,7 @@
 #include <string>
 
 #include "FrameTestSupport.h"
+#include "core/LoadingScene.h"
 #include "core/Management.h"
 #include "engine/PhysicsBody.h"
 #include "engine/PhysicsContact.h"
@@ -279,6 +280,18 @@ TEST_F(Page1Test, LeavingEmptiesTheWorldAndForgetsThePage) {
   EXPECT_TRUE(scene->getPhysicsWorld()->getAllBodies().empty());
   scene->release();
   h().step(3);
+}
+
+TEST_F(Page1Test, ReachedThroughTheSceneBridgeWithTheFreshDrawing) {
+  writeDrawing("abc_s.png");
+  h().runScene(LoadingScene<page_1>::scene());
+  h().stepSeconds(1.2);  // the bridge builds the page, then fades in over 1 s
+  page_1* page = page_1::sharedpage_1();
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(page->isRunning());
+  EXPECT_EQ(fruitCount(), 10u);
+  tapTimes(start(page, 2), 3);
+  EXPECT_EQ(page->fruits[2]->status, obj_n::kFalling);
 }
 
 TEST(ObjN, MissingPictureMakesNoFruit) {

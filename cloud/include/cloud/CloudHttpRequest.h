@@ -26,10 +26,10 @@ class CloudHttpRequest {
   void setRequestData(const char* data, std::size_t size) { requestData.assign(data, data + size); }
   void setHeaders(std::vector<std::string> value) { headers = std::move(value); }
   void setResponseCallback(Selector callback) { selector = std::move(callback); }
-  void setRequestName(std::string value) { requestName = std::move(value); }
-  void setFilePath(std::string value) { filePath = std::move(value); }
-  void setFileName(std::string value) { fileName = std::move(value); }
-  void setPostParams(std::map<std::string, std::string> value) { postParams = std::move(value); }
+  void setRequestName(std::string value) { requestName_ = std::move(value); }
+  void setFilePath(std::string value) { filePath_ = std::move(value); }
+  void setFileName(std::string value) { fileName_ = std::move(value); }
+  void setPostParams(std::map<std::string, std::string> value) { postParams_ = std::move(value); }
   // CA bundle the transfer trusts; copied from the applied settings when the request is made
   // so the worker never reads settings the main thread may change.
   void setCaFile(std::string value) { caFile = std::move(value); }
@@ -40,10 +40,10 @@ class CloudHttpRequest {
   std::size_t getRequestDataSize() const { return requestData.size(); }
   std::vector<std::string> getHeaders() const { return headers; }
   Selector getSelector() const { return selector; }
-  std::string getFileName() const { return fileName; }
-  std::string getFilePath() const { return filePath; }
-  std::string getRequestName() const { return requestName; }
-  std::map<std::string, std::string> getPostParams() const { return postParams; }
+  std::string fileName() const { return fileName_; }
+  std::string filePath() const { return filePath_; }
+  std::string requestName() const { return requestName_; }
+  std::map<std::string, std::string> postParams() const { return postParams_; }
   const std::vector<char>& getFileData() const { return fileData; }
   std::string getCaFile() const { return caFile; }
   const char* getTag() const { return tag.c_str(); }
@@ -58,10 +58,11 @@ class CloudHttpRequest {
   Selector selector;
   void* userData = nullptr;
   std::vector<std::string> headers;
-  std::string fileName;
-  std::string filePath;
-  std::string requestName;
-  std::map<std::string, std::string> postParams;
+  // Trailing underscores free the plain names for the getters that callers use.
+  std::string fileName_;
+  std::string filePath_;
+  std::string requestName_;
+  std::map<std::string, std::string> postParams_;
   std::string caFile;
 };
 

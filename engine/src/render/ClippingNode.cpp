@@ -2,7 +2,9 @@
 
 namespace engine {
 
-ClippingNode* ClippingNode::create() { return createAutoreleased<ClippingNode>(); }
+ClippingNode* ClippingNode::create() {
+  return createAutoreleased<ClippingNode>();
+}
 
 ClippingNode* ClippingNode::create(Node* stencil) {
   return createAutoreleased<ClippingNode>(stencil);
@@ -12,7 +14,9 @@ ClippingNode::~ClippingNode() {
   if (stencil_ != nullptr) stencil_->release();
 }
 
-bool ClippingNode::init() { return init(nullptr); }
+bool ClippingNode::init() {
+  return init(nullptr);
+}
 
 bool ClippingNode::init(Node* stencil) {
   if (!Node::init()) return false;

@@ -12,7 +12,9 @@ ClippingRectangleNode* ClippingRectangleNode::create(const Rect& clippingRegion)
   return node;
 }
 
-bool ClippingRectangleNode::init() { return Node::init(); }
+bool ClippingRectangleNode::init() {
+  return Node::init();
+}
 
 bool ClippingRectangleNode::getClipRectForChildren(Rect& nodeSpaceRect) const {
   if (!clippingEnabled_) return false;

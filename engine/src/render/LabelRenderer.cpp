@@ -53,7 +53,8 @@ cairo_font_face_t* faceFor(const std::string& path) {
 }
 
 std::string systemFontFile(const std::string& name) {
-  const bool bold = name.find("Bold") != std::string::npos || name.find("bold") != std::string::npos;
+  const bool bold =
+      name.find("Bold") != std::string::npos || name.find("bold") != std::string::npos;
   const std::string file = bold ? kSystemBold : kSystemRegular;
   std::string bundled = FileUtils::getInstance()->fullPathForFilename("fonts/" + file);
   if (!bundled.empty()) return bundled;
@@ -180,18 +181,28 @@ cairo_surface_t* LabelRenderer::render(const Label& label) {
   Layout l = layout(cr, label);
   double top = l.outline;
   switch (label.getVerticalAlignment()) {
-    case TextVAlignment::TOP: break;
-    case TextVAlignment::CENTER: top = (h - l.height) / 2; break;
-    case TextVAlignment::BOTTOM: top = h - l.height - l.outline; break;
+    case TextVAlignment::TOP:
+      break;
+    case TextVAlignment::CENTER:
+      top = (h - l.height) / 2;
+      break;
+    case TextVAlignment::BOTTOM:
+      top = h - l.height - l.outline;
+      break;
   }
   const Color4B& fill = label.getTextColor();
   const Color4B& edge = label.getOutlineColor();
   for (size_t i = 0; i < l.lines.size(); ++i) {
     double x = l.outline;
     switch (label.getHorizontalAlignment()) {
-      case TextHAlignment::LEFT: break;
-      case TextHAlignment::CENTER: x = (w - l.widths[i]) / 2; break;
-      case TextHAlignment::RIGHT: x = w - l.widths[i] - l.outline; break;
+      case TextHAlignment::LEFT:
+        break;
+      case TextHAlignment::CENTER:
+        x = (w - l.widths[i]) / 2;
+        break;
+      case TextHAlignment::RIGHT:
+        x = w - l.widths[i] - l.outline;
+        break;
     }
     const double baseline = top + l.ascent + l.lineHeight * static_cast<double>(i);
     cairo_move_to(cr, x, baseline);

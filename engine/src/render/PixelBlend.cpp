@@ -12,18 +12,30 @@ constexpr uint32_t kSrcAlphaSaturate = 0x0308;
 
 float PixelBlend::factor(uint32_t f, int channel, const float src[4], const float dst[4]) {
   switch (f) {
-    case blend::ZERO: return 0.f;
-    case blend::ONE: return 1.f;
-    case blend::SRC_COLOR: return src[channel];
-    case blend::ONE_MINUS_SRC_COLOR: return 1.f - src[channel];
-    case blend::SRC_ALPHA: return src[3];
-    case blend::ONE_MINUS_SRC_ALPHA: return 1.f - src[3];
-    case blend::DST_ALPHA: return dst[3];
-    case blend::ONE_MINUS_DST_ALPHA: return 1.f - dst[3];
-    case blend::DST_COLOR: return dst[channel];
-    case blend::ONE_MINUS_DST_COLOR: return 1.f - dst[channel];
-    case kSrcAlphaSaturate: return channel == 3 ? 1.f : std::min(src[3], 1.f - dst[3]);
-    default: return -1.f;  // unknown: the caller falls back to the default pair
+    case blend::ZERO:
+      return 0.f;
+    case blend::ONE:
+      return 1.f;
+    case blend::SRC_COLOR:
+      return src[channel];
+    case blend::ONE_MINUS_SRC_COLOR:
+      return 1.f - src[channel];
+    case blend::SRC_ALPHA:
+      return src[3];
+    case blend::ONE_MINUS_SRC_ALPHA:
+      return 1.f - src[3];
+    case blend::DST_ALPHA:
+      return dst[3];
+    case blend::ONE_MINUS_DST_ALPHA:
+      return 1.f - dst[3];
+    case blend::DST_COLOR:
+      return dst[channel];
+    case blend::ONE_MINUS_DST_COLOR:
+      return 1.f - dst[channel];
+    case kSrcAlphaSaturate:
+      return channel == 3 ? 1.f : std::min(src[3], 1.f - dst[3]);
+    default:
+      return -1.f;  // unknown: the caller falls back to the default pair
   }
 }
 
@@ -47,7 +59,9 @@ void PixelBlend::unpack(uint32_t argb, float out[4]) {
 }
 
 uint32_t PixelBlend::pack(const float in[4]) {
-  auto q = [](float v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); };
+  auto q = [](float v) {
+    return static_cast<uint32_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f));
+  };
   return (q(in[3]) << 24) | (q(in[0]) << 16) | (q(in[1]) << 8) | q(in[2]);
 }
 

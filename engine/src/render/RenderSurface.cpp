@@ -11,7 +11,9 @@ namespace engine {
 namespace {
 constexpr int kMaxSide = 16384;
 
-cairo_surface_t* asCairo(void* handle) { return static_cast<cairo_surface_t*>(handle); }
+cairo_surface_t* asCairo(void* handle) {
+  return static_cast<cairo_surface_t*>(handle);
+}
 }  // namespace
 
 RenderSurface::RenderSurface(int width, int height) {

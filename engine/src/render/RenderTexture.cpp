@@ -63,7 +63,9 @@ void RenderTexture::end() {
 }
 
 void RenderTexture::clear(float r, float g, float b, float a) {
-  auto q = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); };
+  auto q = [](float v) {
+    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f));
+  };
   // An open session keeps a cairo context on the pixels: close it around the fill.
   const bool open = renderer_ != nullptr;
   renderer_.reset();
@@ -71,8 +73,7 @@ void RenderTexture::clear(float r, float g, float b, float a) {
   if (open) renderer_ = std::make_unique<Renderer>(*surface_);
 }
 
-bool RenderTexture::saveToFile(const std::string& fileName, bool withAlpha,
-                               SaveCallback callback) {
+bool RenderTexture::saveToFile(const std::string& fileName, bool withAlpha, SaveCallback callback) {
   return saveToFile(fileName, ImageFormat::PNG, withAlpha, std::move(callback));
 }
 
@@ -84,22 +85,23 @@ bool RenderTexture::saveToFile(const std::string& fileName, ImageFormat format, 
   // The job holds a reference until it has run, or until it is dropped unrun (a director reset).
   retain();
   std::shared_ptr<RenderTexture> self(this, [](RenderTexture* rt) { rt->release(); });
-  Director::getInstance()->addDrawPhaseJob(
-      [self, picture, fullPath, format, withAlpha, callback = std::move(callback)]() {
-        bool ok = false;
-        if (format != ImageFormat::PNG) {
-          log("RenderTexture::saveToFile: only PNG can be written, not saving %s",
-              fullPath.c_str());
-        } else {
-          ok = picture->saveToFile(fullPath, withAlpha);
-        }
-        if (!ok) log("RenderTexture::saveToFile: cannot write %s", fullPath.c_str());
-        if (callback) callback(self.get(), fullPath);
-      });
+  Director::getInstance()->addDrawPhaseJob([self, picture, fullPath, format, withAlpha,
+                                            callback = std::move(callback)]() {
+    bool ok = false;
+    if (format != ImageFormat::PNG) {
+      log("RenderTexture::saveToFile: only PNG can be written, not saving %s", fullPath.c_str());
+    } else {
+      ok = picture->saveToFile(fullPath, withAlpha);
+    }
+    if (!ok) log("RenderTexture::saveToFile: cannot write %s", fullPath.c_str());
+    if (callback) callback(self.get(), fullPath);
+  });
   return true;
 }
 
-Image RenderTexture::newImage() const { return surface_->toImage(); }
+Image RenderTexture::newImage() const {
+  return surface_->toImage();
+}
 
 Color4B RenderTexture::getPixel(int x, int y) const {
   // Drawing so far must be visible to the reader, so flush through the surface.

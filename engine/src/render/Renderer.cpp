@@ -50,8 +50,7 @@ std::shared_ptr<cairo_surface_t> adoptSurface(cairo_surface_t* s) {
 
 bool usable(const AffineTransform& t) {
   double det = static_cast<double>(t.a) * t.d - static_cast<double>(t.b) * t.c;
-  return std::isfinite(det) && std::fabs(det) > 1e-12 && std::isfinite(t.tx) &&
-         std::isfinite(t.ty);
+  return std::isfinite(det) && std::fabs(det) > 1e-12 && std::isfinite(t.tx) && std::isfinite(t.ty);
 }
 
 uint32_t packColor(const Color4B& c) {
@@ -132,6 +131,10 @@ bool exactOperator(const BlendFunc& b, cairo_operator_t* op) {
   return true;
 }
 
+// Labels are measured with their real fonts from the start of any program that contains the
+// renderer, so a label's size never depends on whether something was drawn before.
+[[maybe_unused]] const bool kLabelMeasureInstalled = (render::LabelRenderer::install(), true);
+
 }  // namespace
 
 struct Renderer::Impl {
@@ -181,8 +184,9 @@ struct Renderer::Impl {
 
   static bool drawsItself(Node* node) {
     return dynamic_cast<RenderDrawable*>(node) != nullptr ||
-           dynamic_cast<RenderTexture*>(node) != nullptr || dynamic_cast<Sprite*>(node) != nullptr ||
-           dynamic_cast<Label*>(node) != nullptr || dynamic_cast<LayerColor*>(node) != nullptr;
+           dynamic_cast<RenderTexture*>(node) != nullptr ||
+           dynamic_cast<Sprite*>(node) != nullptr || dynamic_cast<Label*>(node) != nullptr ||
+           dynamic_cast<LayerColor*>(node) != nullptr;
   }
 
   void collect(Node* node, const AffineTransform& parentToTarget, const ClipPtr& parentClip) {
@@ -259,7 +263,11 @@ struct Renderer::Impl {
     }
     for (int y = 0; y < height; ++y) {
       for (int x = 0; x < width; ++x) {
-        int alpha = sdata != nullptr ? static_cast<int>(reinterpret_cast<const uint32_t*>(sdata + static_cast<ptrdiff_t>(y) * sstride)[x] >> 24) : 0;
+        int alpha = sdata != nullptr
+                        ? static_cast<int>(reinterpret_cast<const uint32_t*>(
+                                               sdata + static_cast<ptrdiff_t>(y) * sstride)[x] >>
+                                           24)
+                        : 0;
         bool pass = alpha > limit;
         if (clipping->isInverted()) pass = !pass;
         if (pmask != nullptr && pmask[y * pstride + x] == 0) pass = false;
@@ -298,8 +306,8 @@ struct Renderer::Impl {
       cairo_surface_flush(src);
       Rect whole(0, 0, static_cast<float>(picture->getWidth()),
                  static_cast<float>(picture->getHeight()));
-      drawSurface(src, picture->getVersion(), nullptr, whole, {0, 0, size.width, size.height},
-                  tint, opacity, rt->getBlendFunc(), false);
+      drawSurface(src, picture->getVersion(), nullptr, whole, {0, 0, size.width, size.height}, tint,
+                  opacity, rt->getBlendFunc(), false);
       return;
     }
     if (auto* sprite = dynamic_cast<Sprite*>(node)) {
@@ -391,8 +399,7 @@ struct Renderer::Impl {
   }
 
   void drawTextureImpl(Texture2D* texture, const Rect& srcRect, const Rect& dest,
-                       const Color3B& tint, uint8_t opacity, const BlendFunc& blend,
-                       bool rotated) {
+                       const Color3B& tint, uint8_t opacity, const BlendFunc& blend, bool rotated) {
     if (coverageOnly) {
       fillQuad(dest, Color4B(255, 255, 255, 255), BlendFunc::ALPHA_PREMULTIPLIED);
       return;
@@ -428,18 +435,18 @@ struct Renderer::Impl {
     const double sw = srcRect.size.width, sh = srcRect.size.height;
     cairo_matrix_t local;
     if (rotated) {
-      cairo_matrix_init(&local, 0, dest.size.height / sh, dest.size.width / sw, 0,
-                        dest.getMinX(), dest.getMinY());
+      cairo_matrix_init(&local, 0, dest.size.height / sh, dest.size.width / sw, 0, dest.getMinX(),
+                        dest.getMinY());
     } else {
-      cairo_matrix_init(&local, dest.size.width / sw, 0, 0, -dest.size.height / sh,
-                        dest.getMinX(), dest.getMinY() + dest.size.height);
+      cairo_matrix_init(&local, dest.size.width / sw, 0, 0, -dest.size.height / sh, dest.getMinX(),
+                        dest.getMinY() + dest.size.height);
     }
     cairo_matrix_t device = deviceFrom(self.transform_), srcToDevice;
     cairo_matrix_multiply(&srcToDevice, &local, &device);
     // pixman is fast for plain copies at whole-pixel offsets; every other transform goes through
     // the stamp rasterizer, unless a clipping rectangle needs cairo's clip.
-    const bool wholePixels = x0 == std::floor(x0) && y0 == std::floor(y0) &&
-                             x1 == std::floor(x1) && y1 == std::floor(y1);
+    const bool wholePixels = x0 == std::floor(x0) && y0 == std::floor(y0) && x1 == std::floor(x1) &&
+                             y1 == std::floor(y1);
     const bool plainCopy = srcToDevice.xx == 1 && srcToDevice.yy == 1 && srcToDevice.xy == 0 &&
                            srcToDevice.yx == 0 && srcToDevice.x0 == std::floor(srcToDevice.x0) &&
                            srcToDevice.y0 == std::floor(srcToDevice.y0);
@@ -463,9 +470,9 @@ struct Renderer::Impl {
     }
     if (base == nullptr) return;
     if (raster) {
-      const render::StampRasterizer::Padded& padded = paddedPicture(
-          base, static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
-          static_cast<int>(y1 - y0), texture != nullptr);
+      const render::StampRasterizer::Padded& padded =
+          paddedPicture(base, static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
+                        static_cast<int>(y1 - y0), texture != nullptr);
       render::StampRasterizer::Op rop = op == CAIRO_OPERATOR_ADD ? render::StampRasterizer::Op::ADD
                                         : op == CAIRO_OPERATOR_DEST_OUT
                                             ? render::StampRasterizer::Op::DEST_OUT
@@ -474,8 +481,7 @@ struct Renderer::Impl {
                                     clip && clip->mask ? clip->mask.get() : nullptr);
       return;
     }
-    cairo_surface_t* sub =
-        cairo_surface_create_for_rectangle(base, x0, y0, x1 - x0, y1 - y0);
+    cairo_surface_t* sub = cairo_surface_create_for_rectangle(base, x0, y0, x1 - x0, y1 - y0);
     if (exact) {
       cairo_save(cr);
       applyClipQuads(cr, 0, 0);
@@ -519,8 +525,8 @@ struct Renderer::Impl {
     // erasing pairs with any colour once it is premultiplied for them.
     cairo_operator_t op = CAIRO_OPERATOR_OVER;
     bool exact = false;
-    bool alphaPair = (b.src == blend::SRC_ALPHA || b.src == blend::ONE) &&
-                     b.dst == blend::ONE_MINUS_SRC_ALPHA;
+    bool alphaPair =
+        (b.src == blend::SRC_ALPHA || b.src == blend::ONE) && b.dst == blend::ONE_MINUS_SRC_ALPHA;
     if (alphaPair && c.a == 255) {
       exact = true;
     } else if (b.src == blend::ZERO && b.dst == blend::ONE_MINUS_SRC_ALPHA) {
@@ -675,9 +681,7 @@ struct Renderer::Impl {
   std::vector<std::shared_ptr<cairo_surface_t>> ownedTemp;
 };
 
-Renderer::Renderer(RenderSurface& target) : impl_(std::make_unique<Impl>(*this, target)) {
-  render::LabelRenderer::install();
-}
+Renderer::Renderer(RenderSurface& target) : impl_(std::make_unique<Impl>(*this, target)) {}
 
 Renderer::~Renderer() = default;
 
@@ -727,7 +731,7 @@ void Renderer::renderScene(Scene* scene, RenderSurface& target) {
   if (scene == nullptr || !target.isValid()) return;
   Size visible = Director::getInstance()->getVisibleSize();
   if (visible.width <= 0.f || visible.height <= 0.f) return;
-  AffineTransform scale{static_cast<float>(target.getWidth()) / visible.width, 0, 0,
+  AffineTransform scale{static_cast<float>(target.getWidth()) / visible.width,   0, 0,
                         static_cast<float>(target.getHeight()) / visible.height, 0, 0};
   Renderer renderer(target);
   renderer.drawTree(scene, scale);

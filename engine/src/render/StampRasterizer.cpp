@@ -3,18 +3,18 @@
 #include <emmintrin.h>
 
 #include <algorithm>
-#include <cstddef>
 #include <cmath>
+#include <cstddef>
 
 namespace engine::render {
 
-StampRasterizer::Padded StampRasterizer::pad(cairo_surface_t* picture, int x, int y, int w,
-                                             int h) {
+StampRasterizer::Padded StampRasterizer::pad(cairo_surface_t* picture, int x, int y, int w, int h) {
   Padded out;
   cairo_surface_flush(picture);
   const unsigned char* data = cairo_image_surface_get_data(picture);
   const int stride = cairo_image_surface_get_stride(picture);
-  const int pw = cairo_image_surface_get_width(picture), ph = cairo_image_surface_get_height(picture);
+  const int pw = cairo_image_surface_get_width(picture),
+            ph = cairo_image_surface_get_height(picture);
   if (data == nullptr || w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > pw || y + h > ph) return out;
   out.width = w;
   out.height = h;
@@ -48,7 +48,6 @@ void narrow(double base, double slope, double limit, double& lo, double& hi) {
   hi = std::min(hi, b);
 }
 
-
 // One span of a row: pixels [x, xEnd) whose sample positions (16.16, padded picture space, half
 // a texel shifted) start at (su, sv) and step by (dsu, dsv).
 template <StampRasterizer::Op kOp, bool kMask>
@@ -63,12 +62,13 @@ void drawSpan(uint32_t* row, const unsigned char* mrow, int x, int xEnd, int32_t
     __m128i t = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0)), zero);
     __m128i b = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + pw)), zero);
     // a + (b - a) * f in 7-bit weights: exact on flat areas, one multiply per direction.
-    __m128i v = _mm_add_epi16(_mm_slli_epi16(t, 7),
-                              _mm_mullo_epi16(_mm_sub_epi16(b, t), _mm_set1_epi16(static_cast<short>(fv))));
+    __m128i v =
+        _mm_add_epi16(_mm_slli_epi16(t, 7),
+                      _mm_mullo_epi16(_mm_sub_epi16(b, t), _mm_set1_epi16(static_cast<short>(fv))));
     v = _mm_srli_epi16(v, 7);
-    __m128i h = _mm_add_epi16(
-        _mm_slli_epi16(v, 7),
-        _mm_mullo_epi16(_mm_sub_epi16(_mm_srli_si128(v, 8), v), _mm_set1_epi16(static_cast<short>(fu))));
+    __m128i h = _mm_add_epi16(_mm_slli_epi16(v, 7),
+                              _mm_mullo_epi16(_mm_sub_epi16(_mm_srli_si128(v, 8), v),
+                                              _mm_set1_epi16(static_cast<short>(fu))));
     h = _mm_srli_epi16(h, 7);
     h = _mm_unpacklo_epi64(h, zero);
     const __m128i packed = _mm_packus_epi16(h, zero);
@@ -171,7 +171,8 @@ void StampRasterizer::draw(const Padded& picture, const cairo_matrix_t& pictureT
     const auto dsu = static_cast<int32_t>(fixDu), dsv = static_cast<int32_t>(fixDv);
     switch (op) {
       case Op::OVER:
-        drawSpanMasked<Op::OVER>(mrow != nullptr, row, mrow, x, last + 1, su, sv, dsu, dsv, pix, pw);
+        drawSpanMasked<Op::OVER>(mrow != nullptr, row, mrow, x, last + 1, su, sv, dsu, dsv, pix,
+                                 pw);
         break;
       case Op::ADD:
         drawSpanMasked<Op::ADD>(mrow != nullptr, row, mrow, x, last + 1, su, sv, dsu, dsv, pix, pw);

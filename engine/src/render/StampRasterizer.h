@@ -17,7 +17,7 @@ class StampRasterizer {
 
   // A picture padded by one replicated pixel on each side, so bilinear reads never leave it.
   struct Padded {
-    int width = 0;   // of the picture, without the border
+    int width = 0;  // of the picture, without the border
     int height = 0;
     std::vector<uint32_t> pixels;  // (width + 2) x (height + 2), premultiplied ARGB32
   };

@@ -42,8 +42,8 @@ struct Window::Impl {
   void queueTouch(InputEvent::Kind kind, int x, int y) {
     InputEvent e;
     e.kind = kind;
-    e.touches.push_back({0, view->convertFramePixelToPoint(Vec2(static_cast<float>(x),
-                                                                static_cast<float>(y)))});
+    e.touches.push_back(
+        {0, view->convertFramePixelToPoint(Vec2(static_cast<float>(x), static_cast<float>(y)))});
     Director::getInstance()->queueInput(std::move(e));
   }
   void queueKey(bool pressed) {
@@ -75,7 +75,9 @@ Window::~Window() {
   // leaks in checked builds.
 }
 
-Window* Window::current() { return instance().get(); }
+Window* Window::current() {
+  return instance().get();
+}
 
 Window* Window::open(GLView* view) {
   if (instance()) return instance().get();
@@ -123,7 +125,9 @@ void Window::close() {
   }
 }
 
-void* Window::nativeHandle() const { return impl_->window; }
+void* Window::nativeHandle() const {
+  return impl_->window;
+}
 
 void Window::present(Scene* scene) {
   RenderSurface& frame = *impl_->frame;
@@ -185,11 +189,20 @@ bool Window::pumpEvents() {
           case SDLK_AC_BACK:
             if (!ev.key.repeat) im.queueKey(pressed);
             break;
-          case SDLK_LEFT: im.left = pressed; break;
-          case SDLK_RIGHT: im.right = pressed; break;
-          case SDLK_UP: im.up = pressed; break;
-          case SDLK_DOWN: im.down = pressed; break;
-          default: break;
+          case SDLK_LEFT:
+            im.left = pressed;
+            break;
+          case SDLK_RIGHT:
+            im.right = pressed;
+            break;
+          case SDLK_UP:
+            im.up = pressed;
+            break;
+          case SDLK_DOWN:
+            im.down = pressed;
+            break;
+          default:
+            break;
         }
         break;
       }
@@ -208,7 +221,8 @@ void Window::runLoop(double maxSeconds) {
   const double interval = director->getAnimationInterval();
   const long limit = maxSeconds > 0 ? static_cast<long>(std::ceil(maxSeconds / interval)) : -1;
   Uint64 next = SDL_GetPerformanceCounter();
-  const auto step = static_cast<Uint64>(interval * static_cast<double>(SDL_GetPerformanceFrequency()));
+  const auto step =
+      static_cast<Uint64>(interval * static_cast<double>(SDL_GetPerformanceFrequency()));
   for (long i = 0; (limit < 0 || i < limit) && !director->hasEnded(); ++i) {
     director->mainLoop();
     next += step;

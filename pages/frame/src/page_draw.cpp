@@ -386,7 +386,7 @@ void page_draw::showImage() {
   std::weak_ptr<int> alive = alive_;
   thumb->saveToFile(std::string("my/") + kTempThumb, engine::RenderTexture::ImageFormat::PNG, true,
                     [this, alive](engine::RenderTexture* target, const std::string& path) {
-                      (void)alive;
+                      if (alive.expired()) return;
                       onThumbnailSaved(target, path);
                     });
 }
