@@ -42,6 +42,6 @@ function(vumbo_add_test name)
   if(NOT _labels)
     set(_labels unlabelled)
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
                        PROPERTIES LABELS "${_labels}" TIMEOUT 300)
 endfunction()
