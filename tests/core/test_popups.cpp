@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <set>
 
 #include "CoreTestSupport.h"
@@ -20,6 +21,7 @@
 #include "engine/EventDispatcher.h"
 #include "engine/EventListenerTouchOneByOne.h"
 #include "engine/Label.h"
+#include "engine/LayerColor.h"
 #include "engine/Menu.h"
 #include "engine/MenuItemImage.h"
 #include "engine/Sprite.h"
@@ -209,6 +211,104 @@ TEST_F(PopupTest, MessageLaysOutTextAndButtonsOnItsBackground) {
   EXPECT_EQ(xs, (std::set<float>{150, 450}));
   popup->dismiss();
 }
+
+// What each popup lays over the screen: its dark layer, and the picture its text sits on.
+struct TextLook {
+  const char* picture;
+  int pictureZ;
+  engine::Vec2 pictureAt;
+  float fontSize;
+  engine::Color3B color;
+  engine::Size box;
+  engine::Vec2 at;  // in the picture's own space
+};
+
+struct LookRow {
+  const char* name;
+  std::function<PopupFrame*()> open;
+  int darkAlpha;  // -1: no dark layer
+  int darkZ;
+  std::optional<TextLook> text;  // none: not checked here
+};
+
+class PopupLook : public PopupTest, public ::testing::WithParamInterface<LookRow> {};
+
+TEST_P(PopupLook, DarkLayerAndTextAsTheirClassDraws) {
+  const LookRow& row = GetParam();
+  PopupFrame* popup = row.open();
+  h().stepSeconds(0.6);  // pop-ins and the flag panel's slide are over
+  std::vector<engine::LayerColor*> dark;
+  for (engine::Node* c : popup->getChildren()) {
+    if (auto* layer = dynamic_cast<engine::LayerColor*>(c)) dark.push_back(layer);
+  }
+  if (row.darkAlpha < 0) {
+    EXPECT_TRUE(dark.empty());
+  } else {
+    ASSERT_EQ(dark.size(), 1u);
+    EXPECT_EQ(dark[0]->getOpacity(), row.darkAlpha);
+    EXPECT_EQ(dark[0]->getColor(), engine::Color3B(0, 0, 0));
+    EXPECT_EQ(dark[0]->getLocalZOrder(), row.darkZ);
+    EXPECT_EQ(dark[0]->getContentSize(), engine::Size(1024, 768));
+    EXPECT_EQ(dark[0]->getPosition(), engine::Vec2(0, 0));
+  }
+  if (row.text) {
+    const TextLook& t = *row.text;
+    auto* picture = h().findByPicture(t.picture);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->getParent(), popup);
+    EXPECT_EQ(picture->getLocalZOrder(), t.pictureZ);
+    EXPECT_EQ(picture->getPosition(), t.pictureAt);
+    EXPECT_FLOAT_EQ(picture->getScale(), 1.0f);
+    auto labels = h().findAll<engine::Label>();
+    ASSERT_EQ(labels.size(), 1u);
+    engine::Label* label = labels[0];
+    EXPECT_EQ(label->getParent(), picture);
+    EXPECT_EQ(label->getLocalZOrder(), 10);
+    EXPECT_EQ(label->getSystemFontName(), "Arial");
+    EXPECT_EQ(label->getSystemFontSize(), t.fontSize);
+    EXPECT_EQ(label->getColor(), t.color);
+    EXPECT_EQ(label->getDimensions(), t.box);
+    EXPECT_EQ(label->getAnchorPoint(), engine::Vec2(0.5f, 0.5f));
+    EXPECT_EQ(label->getPosition(), t.at);
+    EXPECT_EQ(label->getString(), "tip");
+  }
+  popup->dismiss();
+}
+
+// Fixture pictures: the no-connection picture is 300 x 200, the wait and mascot panel 560 x 300.
+INSTANTIATE_TEST_SUITE_P(
+    EveryPopup, PopupLook,
+    ::testing::Values(
+        LookRow{"message", opener<popup_message>(), 50, 0, std::nullopt},
+        LookRow{"alert", opener<popup_alert>([](popup_alert* p) { p->text = "tip"; }), -1, 0,
+                TextLook{"img/popup/popup_airplanemode.png",
+                         5,
+                         {512, 514},
+                         31,
+                         {255, 255, 255},
+                         {300, 200},
+                         {150, -90}}},
+        LookRow{
+            "auto", opener<popup_auto>([](popup_auto* p) { p->text = "tip"; }), -1, 0,
+            TextLook{
+                "img/popup/popup_2.png", 0, {512, 384}, 25, {77, 54, 9}, {360, 200}, {370, 170}}},
+        LookRow{"capture", opener<popup_capture>([](popup_capture* p) {
+                  p->imagePath = coretest::resourceDir() + "img/popup/popup_2.png";
+                }),
+                200, 1, std::nullopt},
+        LookRow{"prize", opener<popup_prize>([](popup_prize* p) { p->award = 3; }), 100, 1,
+                std::nullopt},
+        LookRow{"getvumbo", opener<popup_getvumbo>([](popup_getvumbo* p) { p->text = "tip"; }), 180,
+                1,
+                TextLook{"img/popup/popup_2.png",
+                         5,
+                         {512, 384},
+                         25,
+                         {102, 102, 102},
+                         {560, 300},
+                         {370, 170}}},
+        LookRow{"flag", opener<popup_flag>(), 150, 1, std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PopupTest, MessageWithoutTextHasNoLabel) {
   popup_message* popup = popup_message::create();

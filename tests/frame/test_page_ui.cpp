@@ -4,10 +4,12 @@
 #include "FrameTestSupport.h"
 #include "core/Management.h"
 #include "core/popup_getvumbo.h"
+#include "core/popup_message.h"
 #include "engine/Menu.h"
 #include "engine/MenuItemImage.h"
 #include "engine/UserDefault.h"
 #include "frame/page_ui.h"
+#include "frame/page_ui_cloud.h"
 
 namespace {
 
@@ -96,6 +98,37 @@ TEST_F(FrameTest, OverlayButtonsPop) {
     h().tap(row.at);
     EXPECT_TRUE(h().logContains(row.log));
     EXPECT_TRUE(played("playEffect(snd/sfx/pop_small.wav,false,1,0,1)"));
+  }
+}
+
+TEST_F(FrameTest, OverlayAnswersCloseTheQuestionWithThePop) {
+  struct Row {
+    bool cloud;  // the cloud-mode overlay, else the story-mode one
+    bool ok;     // the yes answer, else the no answer
+  };
+  for (const Row& row : {Row{false, true}, Row{false, false}, Row{true, true}, Row{true, false}}) {
+    page_frame* page = row.cloud ? openCloudPage(6) : openStoryPage(6);
+    ASSERT_NE(page, nullptr);
+    h().step();
+    popup_message_Delegate* overlay = row.cloud
+                                          ? static_cast<popup_message_Delegate*>(page->pageUiCloud)
+                                          : static_cast<popup_message_Delegate*>(page->pageUi);
+    ASSERT_NE(overlay, nullptr) << row.cloud;
+    popup_message* question = popup_message::create();
+    ASSERT_NE(question, nullptr);
+    question->setDelegate(overlay);
+    question->show();
+    ASSERT_NE(h().findFirst<popup_message>(), nullptr);
+    h().clearAudio();
+    if (row.ok) {
+      overlay->popup_message_onClickOk(question, 0);
+    } else {
+      overlay->popup_message_onClickCancel(question, 0);
+    }
+    EXPECT_EQ(audio(), std::vector<std::string>{"playEffect(snd/sfx/pop_small.wav,false,1,0,1)"})
+        << row.cloud << row.ok;
+    EXPECT_EQ(h().findFirst<popup_message>(), nullptr) << row.cloud << row.ok;
+    leaveScene();
   }
 }
 

@@ -206,6 +206,21 @@ TEST_F(SnapshotTest, SameSecondReplacesTheEarlierFile) {
   EXPECT_EQ(files, 1u);
 }
 
+TEST_F(SnapshotTest, UnwritableFileStillOpensThePopupAndShowsTheButtons) {
+  page_frame* page = openCloudPage(14);
+  ASSERT_NE(page, nullptr);
+  h().step();
+  std::filesystem::remove_all(h().writablePath() + "temp");
+  tapCamera(page);
+  EXPECT_FALSE(std::filesystem::exists(expectedPath()));
+  EXPECT_TRUE(h().logContains("Camera save callback"));
+  auto* popup = h().findFirst<popup_capture>();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(popup->imagePath, expectedPath());
+  EXPECT_TRUE(page->closeItem->isVisible());
+  EXPECT_TRUE(page->cameraItem->isVisible());
+}
+
 // A visible width beyond what a render target can hold.
 engine::testing::HarnessOptions tooWideOptions() {
   engine::testing::HarnessOptions o;
