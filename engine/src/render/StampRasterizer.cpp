@@ -25,6 +25,21 @@ StampRasterizer::Padded StampRasterizer::pad(cairo_surface_t* picture, int x, in
     uint32_t* dst = &out.pixels[static_cast<size_t>(row + 1) * (w + 2)];
     for (int col = -1; col <= w; ++col) dst[col + 1] = src[x + std::clamp(col, 0, w - 1)];
   }
+  // Soft brushes are mostly transparent corners; knowing where lets a span skip them cheaply.
+  const int padW = w + 2, padH = h + 2;
+  std::vector<uint8_t> clear(static_cast<size_t>(padW) * padH, 0);
+  bool any = false;
+  for (int row = 0; row + 1 < padH; ++row) {
+    const uint32_t* r0 = &out.pixels[static_cast<size_t>(row) * padW];
+    const uint32_t* r1 = r0 + padW;
+    for (int col = 0; col + 1 < padW; ++col) {
+      if ((r0[col] | r0[col + 1] | r1[col] | r1[col + 1]) == 0) {
+        clear[static_cast<size_t>(row) * padW + col] = 1;
+        any = true;
+      }
+    }
+  }
+  if (any) out.clearBlocks = std::move(clear);
   return out;
 }
 
@@ -87,14 +102,106 @@ void drawSpan(uint32_t* row, const unsigned char* mrow, int x, int xEnd, int32_t
   }
 }
 
+// Four unmasked pixels at a time, giving exactly the per-pixel result of drawSpan: the same
+// 7-bit weights, truncations and blend arithmetic, lane for lane. The four samples are fetched
+// with scalar loads (SSE2 has no gather); everything else stays in vector registers.
+template <StampRasterizer::Op kOp>
+void drawSpan4(uint32_t* row, int x, int xEnd, int32_t su, int32_t sv, int32_t dsu, int32_t dsv,
+               const uint32_t* pix, int pw) {
+  const __m128i zero = _mm_setzero_si128();
+  // Lane k holds the position of pixel x + k. Unsigned arithmetic: positions past the span's end
+  // may wrap, and are never used.
+  auto lanes = [](int32_t start, int32_t delta) {
+    const auto s = static_cast<uint32_t>(start), d = static_cast<uint32_t>(delta);
+    return _mm_set_epi32(static_cast<int32_t>(s + 3u * d), static_cast<int32_t>(s + 2u * d),
+                         static_cast<int32_t>(s + d), start);
+  };
+  __m128i SU = lanes(su, dsu);
+  __m128i SV = lanes(sv, dsv);
+  const __m128i SU4 = _mm_set1_epi32(static_cast<int32_t>(4u * static_cast<uint32_t>(dsu)));
+  const __m128i SV4 = _mm_set1_epi32(static_cast<int32_t>(4u * static_cast<uint32_t>(dsv)));
+  const __m128i fracMask = _mm_set1_epi32(0x7f);
+  const __m128i highHalf = _mm_set1_epi32(static_cast<int32_t>(0xffff0000u));
+  // madd of (ix, iy) pairs with (1, pw): the texel index iy * pw + ix in one instruction.
+  const __m128i rowStep =
+      _mm_set1_epi32(static_cast<int32_t>((static_cast<uint32_t>(pw) << 16) | 1u));
+  for (; x + 4 <= xEnd; x += 4, SU = _mm_add_epi32(SU, SU4), SV = _mm_add_epi32(SV, SV4)) {
+    const __m128i idx =
+        _mm_madd_epi16(_mm_or_si128(_mm_srli_epi32(SU, 16), _mm_and_si128(SV, highHalf)), rowStep);
+    const auto i01 = static_cast<uint64_t>(_mm_cvtsi128_si64(idx));
+    const auto i23 = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(idx, idx)));
+    const uint32_t* p0 = pix + static_cast<uint32_t>(i01);
+    const uint32_t* p1 = pix + static_cast<uint32_t>(i01 >> 32);
+    const uint32_t* p2 = pix + static_cast<uint32_t>(i23);
+    const uint32_t* p3 = pix + static_cast<uint32_t>(i23 >> 32);
+    auto load2 = [](const uint32_t* p) {
+      return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    };
+    // [tl0 tl1 tr0 tr1] bytes, and the same for the bottom row and for pixels 2 and 3.
+    const __m128i t01 = _mm_unpacklo_epi32(load2(p0), load2(p1));
+    const __m128i b01 = _mm_unpacklo_epi32(load2(p0 + pw), load2(p1 + pw));
+    const __m128i t23 = _mm_unpacklo_epi32(load2(p2), load2(p3));
+    const __m128i b23 = _mm_unpacklo_epi32(load2(p2 + pw), load2(p3 + pw));
+
+    // Weights as 16-bit lanes, each pixel's repeated over its four channels.
+    const __m128i f = _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(SU, 9), fracMask),
+                                      _mm_and_si128(_mm_srli_epi32(SV, 9), fracMask));
+    const __m128i fu = _mm_unpacklo_epi16(f, f), fv = _mm_unpackhi_epi16(f, f);
+    const __m128i fu01 = _mm_unpacklo_epi32(fu, fu), fu23 = _mm_unpackhi_epi32(fu, fu);
+    const __m128i fv01 = _mm_unpacklo_epi32(fv, fv), fv23 = _mm_unpackhi_epi32(fv, fv);
+
+    auto lerp = [](__m128i a, __m128i b, __m128i w) {
+      return _mm_srli_epi16(
+          _mm_add_epi16(_mm_slli_epi16(a, 7), _mm_mullo_epi16(_mm_sub_epi16(b, a), w)), 7);
+    };
+    auto sample = [&](__m128i t, __m128i b, __m128i wu, __m128i wv) {
+      const __m128i left = lerp(_mm_unpacklo_epi8(t, zero), _mm_unpacklo_epi8(b, zero), wv);
+      const __m128i right = lerp(_mm_unpackhi_epi8(t, zero), _mm_unpackhi_epi8(b, zero), wv);
+      return lerp(left, right, wu);
+    };
+    const __m128i h01 = sample(t01, b01, fu01, fv01);
+    const __m128i h23 = sample(t23, b23, fu23, fv23);
+    const __m128i packed = _mm_packus_epi16(h01, h23);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(packed, zero)) == 0xffff) continue;
+
+    auto* out = reinterpret_cast<__m128i*>(row + x);
+    const __m128i d = _mm_loadu_si128(out);
+    if constexpr (kOp == StampRasterizer::Op::ADD) {
+      _mm_storeu_si128(out, _mm_adds_epu8(packed, d));
+    } else {
+      const __m128i full = _mm_set1_epi16(255);
+      auto keep = [&](__m128i dst, __m128i src) {
+        const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, 0xff), 0xff);
+        return div255(_mm_mullo_epi16(dst, _mm_sub_epi16(full, alpha)));
+      };
+      __m128i lo = keep(_mm_unpacklo_epi8(d, zero), h01);
+      __m128i hi = keep(_mm_unpackhi_epi8(d, zero), h23);
+      if constexpr (kOp == StampRasterizer::Op::OVER) {
+        lo = _mm_add_epi16(lo, h01);
+        hi = _mm_add_epi16(hi, h23);
+      }
+      _mm_storeu_si128(out, _mm_packus_epi16(lo, hi));
+    }
+  }
+}
+
 template <StampRasterizer::Op kOp>
 void drawSpanMasked(bool masked, uint32_t* row, const unsigned char* mrow, int x, int xEnd,
                     int32_t su, int32_t sv, int32_t dsu, int32_t dsv, const uint32_t* pix, int pw) {
   if (masked) {
     drawSpan<kOp, true>(row, mrow, x, xEnd, su, sv, dsu, dsv, pix, pw);
-  } else {
-    drawSpan<kOp, false>(row, mrow, x, xEnd, su, sv, dsu, dsv, pix, pw);
+    return;
   }
+  const int groups = (xEnd - x) / 4 * 4;
+  if (groups > 0) {
+    drawSpan4<kOp>(row, x, x + groups, su, sv, dsu, dsv, pix, pw);
+    x += groups;
+    su = static_cast<int32_t>(static_cast<uint32_t>(su) +
+                              static_cast<uint32_t>(groups) * static_cast<uint32_t>(dsu));
+    sv = static_cast<int32_t>(static_cast<uint32_t>(sv) +
+                              static_cast<uint32_t>(groups) * static_cast<uint32_t>(dsv));
+  }
+  drawSpan<kOp, false>(row, mrow, x, xEnd, su, sv, dsu, dsv, pix, pw);
 }
 
 }  // namespace
@@ -134,6 +241,7 @@ void StampRasterizer::draw(const Padded& picture, const cairo_matrix_t& pictureT
   }
   const int pw = picture.width + 2;
   const uint32_t* pix = picture.pixels.data();
+  const uint8_t* clear = picture.clearBlocks.empty() ? nullptr : picture.clearBlocks.data();
   const double du = inverse.xx, dv = inverse.yx;
   // Sample positions in 16.16 fixed point, measured from the padded picture's corner and
   // shifted half a pixel so that integer parts name the upper-left texel of the 2 x 2 block.
@@ -166,8 +274,23 @@ void StampRasterizer::draw(const Padded& picture, const cairo_matrix_t& pictureT
     int last = xEnd - 1;
     while (last >= x && !inside(U + fixDu * (last - x), V + fixDv * (last - x))) --last;
     if (last < x) continue;
-    const auto su = static_cast<int32_t>(U + (1 << 15));  // +1 border -0.5 centre
-    const auto sv = static_cast<int32_t>(V + (1 << 15));
+    int64_t su64 = U + (1 << 15);  // +1 border -0.5 centre
+    int64_t sv64 = V + (1 << 15);
+    if (clear != nullptr) {
+      // Samples on fully transparent blocks change nothing: leave them off both ends.
+      auto blank = [&](int64_t u, int64_t v) {
+        return clear[static_cast<size_t>(v >> 16) * pw + static_cast<size_t>(u >> 16)] != 0;
+      };
+      while (x <= last && blank(su64, sv64)) {
+        ++x;
+        su64 += fixDu;
+        sv64 += fixDv;
+      }
+      while (last >= x && blank(su64 + fixDu * (last - x), sv64 + fixDv * (last - x))) --last;
+      if (last < x) continue;
+    }
+    const auto su = static_cast<int32_t>(su64);
+    const auto sv = static_cast<int32_t>(sv64);
     const auto dsu = static_cast<int32_t>(fixDu), dsv = static_cast<int32_t>(fixDv);
     switch (op) {
       case Op::OVER:

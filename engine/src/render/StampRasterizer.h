@@ -20,6 +20,9 @@ class StampRasterizer {
     int width = 0;  // of the picture, without the border
     int height = 0;
     std::vector<uint32_t> pixels;  // (width + 2) x (height + 2), premultiplied ARGB32
+    // Per padded texel: 1 when the 2 x 2 block whose upper-left texel it is is fully
+    // transparent, so a sample there changes nothing; empty when the picture has no such block.
+    std::vector<uint8_t> clearBlocks;
   };
   static Padded pad(cairo_surface_t* picture, int x, int y, int w, int h);
 

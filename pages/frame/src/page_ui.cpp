@@ -1,6 +1,7 @@
 #include "frame/page_ui.h"
 
 #include "core/popup_getvumbo.h"
+#include "core/popup_message.h"
 #include "engine/AudioEngine.h"
 #include "engine/CallFunc.h"
 #include "engine/DelayTime.h"
@@ -118,4 +119,14 @@ void page_ui::callBackAlbum(engine::Ref*) {
   engine::AudioEngine::getInstance()->playEffect(kPopSound);
   // The own-pictures gallery is not part of the build yet; its road ends here until it is.
   engine::log("page_ui::callBackAlbum: no own-pictures gallery to open yet");
+}
+
+void page_ui::popup_message_onClickOk(popup_message* popup, int) {
+  engine::AudioEngine::getInstance()->playEffect(kPopSound);
+  if (popup) popup->dismiss();
+}
+
+void page_ui::popup_message_onClickCancel(popup_message* popup, int) {
+  engine::AudioEngine::getInstance()->playEffect(kPopSound);
+  if (popup) popup->dismiss();
 }

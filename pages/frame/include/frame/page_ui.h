@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "core/popup_message_Delegate.h"
 #include "engine/Layer.h"
 #include "engine/Types.h"
 
@@ -13,7 +14,7 @@ class MenuItemImage;
 class Touch;
 }  // namespace engine
 
-class page_ui : public engine::Layer {
+class page_ui : public engine::Layer, public popup_message_Delegate {
  public:
   // Seconds after the set-up at which the new-mascot notice is checked.
   static constexpr float kNoticeDelay = 2.5f;
@@ -37,6 +38,10 @@ class page_ui : public engine::Layer {
 
   void callBackHome(engine::Ref* sender);
   void callBackAlbum(engine::Ref* sender);
+
+  // The answers to a question the overlay asks: both close the popup with the button pop.
+  void popup_message_onClickOk(popup_message* popup, int index) override;
+  void popup_message_onClickCancel(popup_message* popup, int index) override;
 
   engine::Size visibleSize;
   engine::MenuItemImage* backItem = nullptr;
