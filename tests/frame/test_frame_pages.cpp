@@ -10,6 +10,7 @@
 #include "engine/MenuItemImage.h"
 #include "engine/PhysicsBody.h"
 #include "engine/PhysicsScene.h"
+#include "engine/PhysicsShapeCache.h"
 #include "engine/PhysicsWorld.h"
 #include "engine/Sprite.h"
 #include "frame/page_ui.h"
@@ -245,6 +246,16 @@ TEST_F(FrameTest, PagesWithTheirOwnMusicStartItAtSetUp) {
     EXPECT_EQ(*(play + 1), std::string("setBackgroundMusicVolume(") + row.volume + ")");
     leaveScene();
   }
+}
+
+TEST_F(FrameTest, LeavingPage18ForgetsItsShapeFile) {
+  // The page's content loads the shape file; the next page 18 must load it afresh.
+  auto* shapes = engine::PhysicsShapeCache::getInstance();
+  ASSERT_TRUE(shapes->addShapesWithFile("img/page/page_18/page_18_obi.plist"));
+  ASSERT_NE(openStoryPage(18), nullptr);
+  EXPECT_TRUE(shapes->hasBody("Layer 17"));
+  leaveScene();
+  EXPECT_FALSE(shapes->hasBody("Layer 17"));
 }
 
 TEST_F(FrameTest, ContentAnimationsAreReleasedOnExit) {

@@ -166,19 +166,19 @@ TEST_F(SnapshotTest, OwnPicturesOverlayHidesItsTrashButton) {
   page_ui_cloud* overlay = page_ui_cloud::create();
   ASSERT_NE(overlay, nullptr);
   list->addChild(overlay);
-  ASSERT_NE(overlay->trashItem, nullptr);
-  EXPECT_EQ(overlay->trashItem->getParent()->getPosition(),
+  ASSERT_NE(overlay->trashButton, nullptr);
+  EXPECT_EQ(overlay->trashButton->getParent()->getPosition(),
             engine::Vec2(overlay->visibleSize.width - 70.f, overlay->visibleSize.height - 55.f));
-  EXPECT_EQ(overlay->trashItem->getParent()->getLocalZOrder(), 12);
+  EXPECT_EQ(overlay->trashButton->getParent()->getLocalZOrder(), 12);
   EXPECT_EQ(overlay->deleteStep, 1);
   EXPECT_FALSE(overlay->alreadyGive);
   EXPECT_FALSE(overlay->isPopup);
   EXPECT_EQ(overlay->_popup_auto, nullptr);
   EXPECT_EQ(page_ui_cloud::sharedpage_ui_cloud(), overlay);
   overlay->hiddenUI();
-  EXPECT_FALSE(overlay->trashItem->isVisible());
+  EXPECT_FALSE(overlay->trashButton->isVisible());
   overlay->showUI();
-  EXPECT_TRUE(overlay->trashItem->isVisible());
+  EXPECT_TRUE(overlay->trashButton->isVisible());
   overlay->removeFromParent();
   EXPECT_EQ(page_ui_cloud::sharedpage_ui_cloud(), nullptr);
 }
@@ -187,7 +187,7 @@ TEST_F(SnapshotTest, OtherListsGiveTheOverlayNoTrashButton) {
   page_frame* page = openCloudPage(10);
   ASSERT_NE(page, nullptr);
   ASSERT_NE(page->pageUiCloud, nullptr);
-  EXPECT_EQ(page->pageUiCloud->trashItem, nullptr);
+  EXPECT_EQ(page->pageUiCloud->trashButton, nullptr);
 }
 
 TEST_F(SnapshotTest, SameSecondReplacesTheEarlierFile) {

@@ -36,10 +36,10 @@ bool page_ui_cloud::init() {
   _popup_auto = nullptr;
   if (my_cloud::sharedmy_cloud()) {
     // Only the own-pictures list may delete; the delete question comes with the gallery.
-    trashItem = engine::MenuItemImage::create("img/btn/btn_trash.png", "img/btn/btn_trash.png",
-                                              [](engine::Ref*) {});
-    if (trashItem) {
-      engine::Menu* menu = engine::Menu::createWithItem(trashItem);
+    trashButton = engine::MenuItemImage::create("img/btn/btn_trash.png", "img/btn/btn_trash.png",
+                                                [](engine::Ref*) {});
+    if (trashButton) {
+      engine::Menu* menu = engine::Menu::createWithItem(trashButton);
       menu->setPosition(visibleSize.width - 70.f, visibleSize.height - 55.f);
       addChild(menu, 12);
     }
@@ -54,10 +54,10 @@ void page_ui_cloud::onExit() {
 
 void page_ui_cloud::setSnapshotControlsVisible(bool visible) {
   if (my_cloud::sharedmy_cloud()) {
-    if (trashItem) trashItem->setVisible(visible);
+    if (trashButton) trashButton->setVisible(visible);
   } else {
     if (heartLabel) heartLabel->setVisible(visible);
-    if (heartItem) heartItem->setVisible(visible);
+    if (heartButton) heartButton->setVisible(visible);
   }
   if (dateLabel) dateLabel->setVisible(visible);
 }

@@ -64,8 +64,8 @@ class page_ui_cloud : public engine::Layer, public popup_message_Delegate {
   popup_auto* _popup_auto = nullptr;
 
   // Controls; null until made (the heart controls and the date come with the record).
-  engine::MenuItemImage* trashItem = nullptr;
-  engine::Node* heartItem = nullptr;
+  engine::MenuItemImage* trashButton = nullptr;
+  engine::Node* heartButton = nullptr;
   engine::Node* heartLabel = nullptr;
   engine::Node* dateLabel = nullptr;
 
