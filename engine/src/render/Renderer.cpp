@@ -747,7 +747,16 @@ bool Renderer::saveScreenshot(Scene* scene, const std::string& fullPath) {
     return false;
   }
   renderScene(scene, picture);
-  if (!picture.toImage().saveToFile(fullPath, true)) {
+  // A screen has no alpha: it shows the frame buffer's colour values as they are. Blend pairs
+  // such as (SRC_ALPHA, ONE_MINUS_SRC_ALPHA) lower the stored alpha of pixels that are opaque on
+  // screen, so un-premultiplying them would wash the picture out; write the stored colours
+  // as opaque pixels instead.
+  Image stored = picture.toImage();
+  std::vector<uint8_t> opaque = stored.getData();
+  for (size_t i = 3; i < opaque.size(); i += 4) opaque[i] = 255;
+  Image screen;
+  if (!screen.initWithRawData(opaque.data(), stored.getWidth(), stored.getHeight(), true) ||
+      !screen.saveToFile(fullPath, false)) {
     log("Renderer::saveScreenshot: cannot write %s", fullPath.c_str());
     return false;
   }
