@@ -3,11 +3,15 @@
 // rotation each, into a 768 x 768 render target inside one begin/end.
 // Baseline (same run): the same 300 transformed stamps painted with cairo directly from a
 // pre-tinted brush, the floor any cairo-based renderer pays.
-// Reported: time per move and budget_ratio, that time over the 16.7 ms frame budget (aim: <= 0.5).
+// Reported: time per move and budget_ratio, that time over the 16.7 ms frame budget (aim: <= 0.5),
+// and for the renderer also baseline_ratio, its time per move over the baseline's in this run
+// (the baseline runs first; its fastest repetition is the reference).
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -44,6 +48,13 @@ void addBudgetRatio(benchmark::State& state) {
                                                   benchmark::Counter::kInvert);
 }
 
+// Seconds per move of the raw cairo baseline in this run (its fastest repetition), 0 until it ran.
+double gBaselineSecondsPerMove = 0;
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 void BM_StampMove(benchmark::State& state) {
   engine::Log::setEchoToStderr(false);
   std::vector<uint8_t> px = brushPixels();
@@ -57,6 +68,7 @@ void BM_StampMove(benchmark::State& state) {
   stamp->setOpacity(200);
   stamp->setScale(2.1f);
   std::srand(7);
+  const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     canvas->begin();
     for (int i = 0; i < kStamps; ++i) {
@@ -66,7 +78,11 @@ void BM_StampMove(benchmark::State& state) {
     }
     canvas->end();
   }
+  const double perMove = secondsSince(start) / static_cast<double>(state.iterations());
   addBudgetRatio(state);
+  if (gBaselineSecondsPerMove > 0) {
+    state.counters["baseline_ratio"] = perMove / gBaselineSecondsPerMove;
+  }
   stamp->release();
   canvas->release();
   texture->release();
@@ -90,6 +106,7 @@ void BM_StampMoveRawCairo(benchmark::State& state) {
   cairo_surface_mark_dirty(brush);
   cairo_surface_t* canvas = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kCanvas, kCanvas);
   std::srand(7);
+  const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     cairo_t* cr = cairo_create(canvas);
     for (int i = 0; i < kStamps; ++i) {
@@ -106,6 +123,9 @@ void BM_StampMoveRawCairo(benchmark::State& state) {
     cairo_destroy(cr);
     cairo_surface_flush(canvas);
   }
+  const double perMove = secondsSince(start) / static_cast<double>(state.iterations());
+  gBaselineSecondsPerMove =
+      gBaselineSecondsPerMove > 0 ? std::min(gBaselineSecondsPerMove, perMove) : perMove;
   addBudgetRatio(state);
   cairo_surface_destroy(canvas);
   cairo_surface_destroy(brush);

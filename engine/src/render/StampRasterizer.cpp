@@ -1,6 +1,7 @@
 #include "StampRasterizer.h"
 
 #include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +30,8 @@ StampRasterizer::Padded StampRasterizer::pad(cairo_surface_t* picture, int x, in
   const int padW = w + 2, padH = h + 2;
   std::vector<uint8_t> clear(static_cast<size_t>(padW) * padH, 0);
   bool any = false;
+  int sLo = padW, sHi = -1, tLo = padH, tHi = -1, sumLo = padW + padH, sumHi = -1;
+  int diffLo = padW, diffHi = -padH;
   for (int row = 0; row + 1 < padH; ++row) {
     const uint32_t* r0 = &out.pixels[static_cast<size_t>(row) * padW];
     const uint32_t* r1 = r0 + padW;
@@ -36,10 +39,29 @@ StampRasterizer::Padded StampRasterizer::pad(cairo_surface_t* picture, int x, in
       if ((r0[col] | r0[col + 1] | r1[col] | r1[col + 1]) == 0) {
         clear[static_cast<size_t>(row) * padW + col] = 1;
         any = true;
+        continue;
       }
+      sLo = std::min(sLo, col);
+      sHi = std::max(sHi, col);
+      tLo = std::min(tLo, row);
+      tHi = std::max(tHi, row);
+      sumLo = std::min(sumLo, col + row);
+      sumHi = std::max(sumHi, col + row);
+      diffLo = std::min(diffLo, col - row);
+      diffHi = std::max(diffHi, col - row);
     }
   }
-  if (any) out.clearBlocks = std::move(clear);
+  if (!any) return out;
+  out.clearBlocks = std::move(clear);
+  if (sHi < 0) {
+    out.allClear = true;
+    return out;
+  }
+  // Block (i, j) holds the samples with i <= s < i + 1 and j <= t < j + 1.
+  out.s = {static_cast<double>(sLo), sHi + 1.0};
+  out.t = {static_cast<double>(tLo), tHi + 1.0};
+  out.sum = {static_cast<double>(sumLo), sumHi + 2.0};
+  out.diff = {diffLo - 1.0, diffHi + 1.0};
   return out;
 }
 
@@ -51,6 +73,23 @@ inline __m128i div255(__m128i x) {
   return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
 }
 
+// std::llround for the magnitudes here (below 2^53), without the library call: the row setup
+// runs for every row of every stamp. x - trunc(x) is exact, so halves round away from zero alike.
+inline int64_t roundToInt64(double x) {
+  // Far outside any picture; keeps the conversion defined for degenerate transforms.
+  constexpr double kLimit = 4.0e18;
+  if (!(x > -kLimit)) return static_cast<int64_t>(-kLimit);
+  if (!(x < kLimit)) return static_cast<int64_t>(kLimit);
+  auto i = static_cast<int64_t>(x);
+  const double frac = x - static_cast<double>(i);
+  if (frac >= 0.5) {
+    ++i;
+  } else if (frac <= -0.5) {
+    --i;
+  }
+  return i;
+}
+
 // The x range [lo, hi) of pixel centres x + 0.5 with 0 <= base + slope * (x + 0.5) < limit.
 void narrow(double base, double slope, double limit, double& lo, double& hi) {
   if (std::fabs(slope) < 1e-12) {
@@ -58,6 +97,25 @@ void narrow(double base, double slope, double limit, double& lo, double& hi) {
     return;
   }
   double a = (0 - base) / slope - 0.5, b = (limit - base) / slope - 0.5;
+  if (a > b) std::swap(a, b);
+  lo = std::max(lo, a);
+  hi = std::min(hi, b);
+}
+
+// narrow() for the octagon cuts, which run on every row of a stamp: the slope's reciprocal is
+// worked out once per stamp (zero for a flat slope).
+struct Cut {
+  double inverse, lo, hi;
+};
+inline Cut makeCut(double slope, double lo, double hi) {
+  return {std::fabs(slope) < 1e-12 ? 0.0 : 1.0 / slope, lo, hi};
+}
+inline void narrowBy(const Cut& c, double base, double& lo, double& hi) {
+  if (c.inverse == 0.0) {
+    if (base < c.lo || base >= c.hi) hi = lo;  // the whole row is outside
+    return;
+  }
+  double a = (c.lo - base) * c.inverse - 0.5, b = (c.hi - base) * c.inverse - 0.5;
   if (a > b) std::swap(a, b);
   lo = std::max(lo, a);
   hi = std::min(hi, b);
@@ -185,12 +243,124 @@ void drawSpan4(uint32_t* row, int x, int xEnd, int32_t su, int32_t sv, int32_t d
   }
 }
 
+// AVX2 helpers for drawSpan8 (lambdas would not inherit the target attribute).
+__attribute__((target("avx2"))) inline __m256i lerp8(__m256i a, __m256i b, __m256i w) {
+  return _mm256_srli_epi16(
+      _mm256_add_epi16(_mm256_slli_epi16(a, 7), _mm256_mullo_epi16(_mm256_sub_epi16(b, a), w)), 7);
+}
+
+// The bilinear samples of four pixels from their top and bottom texel pairs.
+__attribute__((target("avx2"))) inline __m256i sample8(__m256i t, __m256i b, __m256i wu,
+                                                       __m256i wv) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i left = lerp8(_mm256_unpacklo_epi8(t, zero), _mm256_unpacklo_epi8(b, zero), wv);
+  const __m256i right = lerp8(_mm256_unpackhi_epi8(t, zero), _mm256_unpackhi_epi8(b, zero), wv);
+  return lerp8(left, right, wu);
+}
+
+// Texel pairs of pixels {a, b | c, d} as [a b of the left column, a b of the right | c d ...].
+__attribute__((target("avx2"))) inline __m256i pairs8(const uint32_t* a, const uint32_t* b,
+                                                      const uint32_t* c, const uint32_t* d) {
+  auto load2 = [](const uint32_t* p) {
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+  };
+  return _mm256_set_m128i(_mm_unpacklo_epi32(load2(c), load2(d)),
+                          _mm_unpacklo_epi32(load2(a), load2(b)));
+}
+
+// dst * (255 - source alpha) / 255, rounded as div255 does.
+__attribute__((target("avx2"))) inline __m256i keep8(__m256i dst, __m256i src) {
+  const __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(src, 0xff), 0xff);
+  const __m256i v =
+      _mm256_add_epi16(_mm256_mullo_epi16(dst, _mm256_sub_epi16(_mm256_set1_epi16(255), alpha)),
+                       _mm256_set1_epi16(128));
+  return _mm256_srli_epi16(_mm256_add_epi16(v, _mm256_srli_epi16(v, 8)), 8);
+}
+
+// Eight unmasked pixels at a time with AVX2, for processors that have it (checked at run time);
+// the arithmetic is drawSpan4's, lane for lane. The 128-bit halves work independently: the low
+// half holds pixels 0, 1 (then 2, 3) of the group, the high half pixels 4, 5 (then 6, 7).
+template <StampRasterizer::Op kOp>
+__attribute__((target("avx2"))) void drawSpan8(uint32_t* row, int x, int xEnd, int32_t su,
+                                               int32_t sv, int32_t dsu, int32_t dsv,
+                                               const uint32_t* pix, int pw) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i step = _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+  // Lane k holds the position of pixel x + k; positions past the span's end may wrap, unused.
+  __m256i SU =
+      _mm256_add_epi32(_mm256_set1_epi32(su), _mm256_mullo_epi32(step, _mm256_set1_epi32(dsu)));
+  __m256i SV =
+      _mm256_add_epi32(_mm256_set1_epi32(sv), _mm256_mullo_epi32(step, _mm256_set1_epi32(dsv)));
+  const __m256i SU8 = _mm256_set1_epi32(static_cast<int32_t>(8u * static_cast<uint32_t>(dsu)));
+  const __m256i SV8 = _mm256_set1_epi32(static_cast<int32_t>(8u * static_cast<uint32_t>(dsv)));
+  const __m256i fracMask = _mm256_set1_epi32(0x7f);
+  const __m256i highHalf = _mm256_set1_epi32(static_cast<int32_t>(0xffff0000u));
+  const __m256i rowStep =
+      _mm256_set1_epi32(static_cast<int32_t>((static_cast<uint32_t>(pw) << 16) | 1u));
+  for (; x + 8 <= xEnd; x += 8, SU = _mm256_add_epi32(SU, SU8), SV = _mm256_add_epi32(SV, SV8)) {
+    const __m256i idx = _mm256_madd_epi16(
+        _mm256_or_si256(_mm256_srli_epi32(SU, 16), _mm256_and_si256(SV, highHalf)), rowStep);
+    const __m128i idxLo = _mm256_castsi256_si128(idx), idxHi = _mm256_extracti128_si256(idx, 1);
+    const auto i01 = static_cast<uint64_t>(_mm_cvtsi128_si64(idxLo));
+    const auto i23 = static_cast<uint64_t>(_mm_extract_epi64(idxLo, 1));
+    const auto i45 = static_cast<uint64_t>(_mm_cvtsi128_si64(idxHi));
+    const auto i67 = static_cast<uint64_t>(_mm_extract_epi64(idxHi, 1));
+    const uint32_t *p0 = pix + static_cast<uint32_t>(i01), *p1 = pix + (i01 >> 32);
+    const uint32_t *p2 = pix + static_cast<uint32_t>(i23), *p3 = pix + (i23 >> 32);
+    const uint32_t *p4 = pix + static_cast<uint32_t>(i45), *p5 = pix + (i45 >> 32);
+    const uint32_t *p6 = pix + static_cast<uint32_t>(i67), *p7 = pix + (i67 >> 32);
+    const __m256i tA = pairs8(p0, p1, p4, p5), bA = pairs8(p0 + pw, p1 + pw, p4 + pw, p5 + pw);
+    const __m256i tB = pairs8(p2, p3, p6, p7), bB = pairs8(p2 + pw, p3 + pw, p6 + pw, p7 + pw);
+
+    const __m256i f = _mm256_packs_epi32(_mm256_and_si256(_mm256_srli_epi32(SU, 9), fracMask),
+                                         _mm256_and_si256(_mm256_srli_epi32(SV, 9), fracMask));
+    const __m256i fu = _mm256_unpacklo_epi16(f, f), fv = _mm256_unpackhi_epi16(f, f);
+    const __m256i hA =
+        sample8(tA, bA, _mm256_unpacklo_epi32(fu, fu), _mm256_unpacklo_epi32(fv, fv));
+    const __m256i hB =
+        sample8(tB, bB, _mm256_unpackhi_epi32(fu, fu), _mm256_unpackhi_epi32(fv, fv));
+    const __m256i packed = _mm256_packus_epi16(hA, hB);
+    if (_mm256_testz_si256(packed, packed)) continue;
+
+    auto* out = reinterpret_cast<__m256i*>(row + x);
+    const __m256i d = _mm256_loadu_si256(out);
+    if constexpr (kOp == StampRasterizer::Op::ADD) {
+      _mm256_storeu_si256(out, _mm256_adds_epu8(packed, d));
+    } else {
+      __m256i lo = keep8(_mm256_unpacklo_epi8(d, zero), hA);
+      __m256i hi = keep8(_mm256_unpackhi_epi8(d, zero), hB);
+      if constexpr (kOp == StampRasterizer::Op::OVER) {
+        lo = _mm256_add_epi16(lo, hA);
+        hi = _mm256_add_epi16(hi, hB);
+      }
+      _mm256_storeu_si256(out, _mm256_packus_epi16(lo, hi));
+    }
+  }
+}
+
+// Whether this processor runs drawSpan8.
+const bool kHaveAvx2 = [] {
+  __builtin_cpu_init();  // this may run before the compiler's own start-up code has
+  return __builtin_cpu_supports("avx2") != 0;
+}();
+
 template <StampRasterizer::Op kOp>
 void drawSpanMasked(bool masked, uint32_t* row, const unsigned char* mrow, int x, int xEnd,
                     int32_t su, int32_t sv, int32_t dsu, int32_t dsv, const uint32_t* pix, int pw) {
   if (masked) {
     drawSpan<kOp, true>(row, mrow, x, xEnd, su, sv, dsu, dsv, pix, pw);
     return;
+  }
+  if (kHaveAvx2) {
+    const int wide = (xEnd - x) / 8 * 8;
+    if (wide > 0) {
+      drawSpan8<kOp>(row, x, x + wide, su, sv, dsu, dsv, pix, pw);
+      x += wide;
+      su = static_cast<int32_t>(static_cast<uint32_t>(su) +
+                                static_cast<uint32_t>(wide) * static_cast<uint32_t>(dsu));
+      sv = static_cast<int32_t>(static_cast<uint32_t>(sv) +
+                                static_cast<uint32_t>(wide) * static_cast<uint32_t>(dsv));
+    }
   }
   const int groups = (xEnd - x) / 4 * 4;
   if (groups > 0) {
@@ -208,7 +378,7 @@ void drawSpanMasked(bool masked, uint32_t* row, const unsigned char* mrow, int x
 
 void StampRasterizer::draw(const Padded& picture, const cairo_matrix_t& pictureToDevice,
                            cairo_surface_t* target, Op op, cairo_surface_t* mask) {
-  if (picture.pixels.empty()) return;
+  if (picture.pixels.empty() || picture.allClear) return;
   cairo_matrix_t inverse = pictureToDevice;
   if (cairo_matrix_invert(&inverse) != CAIRO_STATUS_SUCCESS) return;
   const int tw = cairo_image_surface_get_width(target), th = cairo_image_surface_get_height(target);
@@ -250,6 +420,14 @@ void StampRasterizer::draw(const Padded& picture, const cairo_matrix_t& pictureT
   const int64_t maxU = static_cast<int64_t>(picture.width) << 16;
   const int64_t maxV = static_cast<int64_t>(picture.height) << 16;
 
+  // The margin keeps rounding from cutting a visible pixel; what it lets in is trimmed exactly.
+  constexpr double kMargin = 1.0 / 64;
+  auto widened = [&](double slope, const Padded::Range& r) {
+    return makeCut(slope, r.lo - kMargin, r.hi + kMargin);
+  };
+  const Cut cuts[4] = {widened(du, picture.s), widened(dv, picture.t),
+                       widened(du + dv, picture.sum), widened(du - dv, picture.diff)};
+
   for (int y = y0; y < y1; ++y) {
     const double cy = y + 0.5;
     const double ub = inverse.xy * cy + inverse.x0;  // u at x = 0 (before adding du * x)
@@ -262,8 +440,10 @@ void StampRasterizer::draw(const Padded& picture, const cairo_matrix_t& pictureT
     if (x >= xEnd) continue;
     auto* row = reinterpret_cast<uint32_t*>(tdata + static_cast<ptrdiff_t>(y) * tstride);
     const unsigned char* mrow = mdata ? mdata + static_cast<ptrdiff_t>(y) * mstride : nullptr;
-    int64_t U = std::llround((ub + du * (x + 0.5)) * 65536.0);
-    int64_t V = std::llround((vb + dv * (x + 0.5)) * 65536.0);
+    // Every sample of the row is this start plus whole steps, so where a span begins never
+    // changes the positions (and so the pixels) it draws.
+    int64_t U = roundToInt64((ub + du * (x + 0.5)) * 65536.0);
+    int64_t V = roundToInt64((vb + dv * (x + 0.5)) * 65536.0);
     // The span comes from floating point; trim its ends so every sample lies inside.
     auto inside = [&](int64_t u, int64_t v) { return u >= 0 && v >= 0 && u < maxU && v < maxV; };
     while (x < xEnd && !inside(U, V)) {
@@ -277,6 +457,19 @@ void StampRasterizer::draw(const Padded& picture, const cairo_matrix_t& pictureT
     int64_t su64 = U + (1 << 15);  // +1 border -0.5 centre
     int64_t sv64 = V + (1 << 15);
     if (clear != nullptr) {
+      // Off the octagon around the visible blocks every sample is clear.
+      const double sb = ub + 0.5, tb = vb + 0.5;
+      double cutLo = x, cutHi = last + 1;
+      narrowBy(cuts[0], sb, cutLo, cutHi);
+      narrowBy(cuts[1], tb, cutLo, cutHi);
+      narrowBy(cuts[2], sb + tb, cutLo, cutHi);
+      narrowBy(cuts[3], sb - tb, cutLo, cutHi);
+      const int from = std::max(x, static_cast<int>(std::ceil(cutLo)));
+      last = std::min(last, static_cast<int>(std::floor(cutHi)));
+      if (last < from) continue;
+      su64 += fixDu * (from - x);
+      sv64 += fixDv * (from - x);
+      x = from;
       // Samples on fully transparent blocks change nothing: leave them off both ends.
       auto blank = [&](int64_t u, int64_t v) {
         return clear[static_cast<size_t>(v >> 16) * pw + static_cast<size_t>(u >> 16)] != 0;

@@ -2,7 +2,10 @@
 // Draws one transformed picture onto a cairo ARGB32 surface the way a GL quad is drawn: every
 // pixel whose centre lies inside the quad gets the picture sampled bilinearly (clamped at its
 // edges), blended by OVER, ADD or DEST_OUT. It exists because pixman's general affine path is
-// several times too slow for a finger move of hundreds of scaled, rotated stamps.
+// several times too slow for a finger move of hundreds of scaled, rotated stamps. Unmasked
+// spans run four pixels at a time with SSE2, or eight with AVX2 where the processor has it,
+// each with exactly the per-pixel arithmetic; fully transparent parts of the picture are cut off
+// the spans before any texel is read.
 
 #include <cairo.h>
 
@@ -23,6 +26,14 @@ class StampRasterizer {
     // Per padded texel: 1 when the 2 x 2 block whose upper-left texel it is is fully
     // transparent, so a sample there changes nothing; empty when the picture has no such block.
     std::vector<uint8_t> clearBlocks;
+    // With clear blocks: the octagon around the other blocks, as ranges of s, t, s + t and
+    // s - t, where (s, t) is a sample's position in padded texels shifted by half a texel (so
+    // floor(s), floor(t) name its block). Spans are cut to it before any texel is read.
+    struct Range {
+      double lo = 0, hi = 0;
+    };
+    Range s, t, sum, diff;
+    bool allClear = false;  // every block is clear: drawing changes nothing
   };
   static Padded pad(cairo_surface_t* picture, int x, int y, int w, int h);
 
