@@ -7,22 +7,23 @@
 //
 // The save: from the end of the hold (the save's start) to both pictures in "my/". The wait is
 // a fixed 1.2 s of frames (72 at 60 a second) plus the frame that writes the thumbnail; the
-// benchmark gives the processor time those frames take, against the same frames stepped with
-// an idle drawing page (ratio_to_idle), and sim_seconds, the simulated time until both files
+// benchmark gives the processor time those frames take, against one PNG write of the full
+// canvas in the same run (ratio_to_png), and sim_seconds, the simulated time until both files
 // are there.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
-#include <string>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/Management.h"
 #include "engine/Director.h"
+#include "engine/Image.h"
 #include "engine/Log.h"
 #include "engine/RenderTexture.h"
 #include "engine/Sprite.h"
@@ -37,8 +38,9 @@ constexpr double kFrameBudgetSeconds = 1.0 / 60.0;
 constexpr int kMove = 300;
 
 void addBudgetRatio(benchmark::State& state) {
-  state.counters["budget_ratio"] = benchmark::Counter(
-      kFrameBudgetSeconds, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["budget_ratio"] =
+      benchmark::Counter(kFrameBudgetSeconds, benchmark::Counter::kIsIterationInvariantRate |
+                                                  benchmark::Counter::kInvert);
 }
 
 struct Stage {
@@ -123,16 +125,18 @@ void BM_SaveToBothFiles(benchmark::State& state) {
   state.counters["sim_seconds"] = frames / 60.0;
 }
 
-// The same number of frames with a drawing page that does nothing.
-void BM_IdleFrames(benchmark::State& state) {
+// One PNG write of the full H x H canvas with the same stroke, the largest single step of the save.
+void BM_OneCanvasPng(benchmark::State& state) {
+  Stage stage;
+  stage.page->brushSize = 3;
+  auto* touch = new engine::Touch();
+  touch->setTouchInfo(0, engine::Vec2(322.f, 354.f));
+  touch->setTouchInfo(0, engine::Vec2(562.f, 534.f));
+  stage.page->onTouchesMoved({touch}, nullptr);
+  touch->release();
+  const std::string path = stage.harness->writablePath() + "my/baseline.png";
   for (auto _ : state) {
-    state.PauseTiming();
-    auto stage = std::make_unique<Stage>();
-    state.ResumeTiming();
-    for (int i = 0; i < 73; ++i) stage->harness->step();
-    state.PauseTiming();
-    stage.reset();
-    state.ResumeTiming();
+    stage.page->canvas->newImage().saveToFile(path);
   }
 }
 
@@ -141,14 +145,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.aggregate_name == "median") medians_[run.run_name.function_name] = run.GetAdjustedRealTime();
+      if (run.aggregate_name == "median")
+        medians_[run.run_name.function_name] = run.GetAdjustedRealTime();
     }
     ConsoleReporter::ReportRuns(runs);
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
     printRatio("ratio_to_stamps (handler / bare stamps)", "BM_DrawMoveHandler", "BM_StampsOnly");
-    printRatio("ratio_to_idle (save frames / idle frames)", "BM_SaveToBothFiles", "BM_IdleFrames");
+    printRatio("ratio_to_png (save / one canvas PNG write)", "BM_SaveToBothFiles",
+               "BM_OneCanvasPng");
   }
 
  private:
@@ -165,9 +171,14 @@ BENCHMARK(BM_DrawMoveHandler)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
-BENCHMARK(BM_IdleFrames)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+// A fresh page per iteration costs far more than the timed part, so this one runs a fixed count.
+BENCHMARK(BM_OneCanvasPng)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_SaveToBothFiles)
     ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 

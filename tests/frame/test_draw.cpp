@@ -243,7 +243,8 @@ TEST_F(DrawTest, TheLeaveQuestionSpeaksTheStoredLanguage) {
     auto shown = questions(h());
     ASSERT_EQ(shown.size(), 1u);
     bool found = false;
-    for (engine::Label* label : h().findAll<engine::Label>()) found |= label->getString() == row.text;
+    for (engine::Label* label : h().findAll<engine::Label>())
+      found |= label->getString() == row.text;
     EXPECT_TRUE(found);
   }
 }

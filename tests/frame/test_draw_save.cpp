@@ -11,6 +11,7 @@
 
 #include "core/Management.h"
 #include "core/popup_auto.h"
+#include "core/popup_message.h"
 #include "engine/CallFunc.h"
 #include "engine/Clock.h"
 #include "engine/DelayTime.h"
@@ -131,7 +132,8 @@ TEST_F(DrawSaveTest, HoldingTheTabSavesBothPicturesCountsTheDrawingAndMovesOn) {
   EXPECT_EQ(engine::UserDefault::getInstance()->getIntegerForKey("draw"), 1);
   EXPECT_EQ(engine::UserDefault::getInstance()->getIntegerForKey("lastupdate"), kSaveTime);
   bool voice = false;
-  for (const std::string& call : audio()) voice |= call.rfind("playEffect(snd/voice/vumbo_", 0) == 0;
+  for (const std::string& call : audio())
+    voice |= call.rfind("playEffect(snd/voice/vumbo_", 0) == 0;
   EXPECT_TRUE(voice);
   EXPECT_TRUE(fs::exists(my("temp.png")));
 
@@ -140,14 +142,15 @@ TEST_F(DrawSaveTest, HoldingTheTabSavesBothPicturesCountsTheDrawingAndMovesOn) {
   EXPECT_NEAR(thumbFrames, 72, 2);
   EXPECT_TRUE(h().logContains("page_draw::saveData()"));
   EXPECT_TRUE(h().findAll<popup_auto>().empty()) << "offline, the wait popup closes at once";
+  EXPECT_EQ(page->thumbFileName, kBase + "_s.png");
+  EXPECT_EQ(page->thumbPath, my(kBase + "_s.png"));
+  EXPECT_EQ(page->fileDate, 1702010905);
+  // The move replaces the scene, and the page goes with it.
   const int moveFrames = stepUntilLog("page_draw::moveList()", 100);
   EXPECT_NEAR(moveFrames, 30, 2);
   EXPECT_TRUE(h().logContains("page_draw::moveNext() pageIdx[3]"));
 
   EXPECT_EQ(Management::sharedManagement()->albumFileName, kBase + "_s.png");
-  EXPECT_EQ(page->thumbFileName, kBase + "_s.png");
-  EXPECT_EQ(page->thumbPath, my(kBase + "_s.png"));
-  EXPECT_EQ(page->fileDate, 1702010905);
   EXPECT_FALSE(fs::exists(my("temp.png")));
   EXPECT_FALSE(fs::exists(my("temp_s.png")));
 
@@ -226,16 +229,32 @@ TEST_F(DrawSaveTest, AFailedRenameKeepsTheDrawingUnderItsTemporaryNames) {
     fs::create_directories(my(kBase + row.blocked) + "/x");
     page_draw* page = paintedPage(5);
     holdTab();
-    ASSERT_GT(stepUntilLog("page_draw::moveList()", 200), 0);
-    EXPECT_EQ(Management::sharedManagement()->albumFileName, "temp_s.png");
+    ASSERT_GT(stepUntilLog("page_draw::onThumbnailSaved()", 200), 0);
     EXPECT_EQ(page->thumbFileName, "temp_s.png");
     EXPECT_EQ(page->thumbPath, my("temp_s.png"));
+    ASSERT_GT(stepUntilLog("page_draw::moveList()", 200), 0);
+    EXPECT_EQ(Management::sharedManagement()->albumFileName, "temp_s.png");
     EXPECT_TRUE(fs::is_regular_file(my("temp_s.png")));
     EXPECT_EQ(fs::is_regular_file(my(kBase + ".png")), row.fullRenamed);
     fs::remove_all(my(kBase + row.blocked));
     fs::remove(my(kBase + ".png"));
     leaveScene();
   }
+}
+
+TEST_F(DrawSaveTest, ALeaveQuestionStillUpWhenTheSaveMovesOnGoesWithThePage) {
+  paintedPage(3);
+  holdTab();
+  h().sendKeyReleased(6);
+  h().step();
+  auto shown = h().findAll<popup_message>();
+  ASSERT_EQ(shown.size(), 1u);
+  popup_message* question = shown[0];
+  question->retain();  // ours, to see whether anyone else still holds it
+  ASSERT_GT(stepUntilLog("page_draw::moveNext() pageIdx[3]", 200), 0);
+  EXPECT_EQ(question->getReferenceCount(), 1u) << "the page let go of its question";
+  EXPECT_EQ(question->getParent(), nullptr);
+  question->release();
 }
 
 TEST_F(DrawSaveTest, LeavingDuringTheSaveStopsTheChainWithoutTouchingTheGonePage) {

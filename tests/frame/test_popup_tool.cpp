@@ -14,7 +14,9 @@ using engine::Vec2;
 
 const Vec2 kBrushButton(62.f, 504.f);
 // The 760 x 520 panel is centred on (512, 434), so its lower-left corner is at (132, 174).
-Vec2 onPanel(float x, float y) { return Vec2(132.f + x, 174.f + y); }
+Vec2 onPanel(float x, float y) {
+  return Vec2(132.f + x, 174.f + y);
+}
 const Vec2 kSize[3] = {onPanel(200.f, 370.f), onPanel(390.f, 370.f), onPanel(600.f, 370.f)};
 // Colour button of tag t: row t / 8, place t % 8.
 Vec2 colourButton(int tag) {
@@ -34,7 +36,8 @@ class PopupToolTest : public drawtest::DrawTest {
   void expectShows(popup_tool* picker, int size, int colour) {
     for (int s = 1; s <= 3; ++s) EXPECT_EQ(picker->getCheckMark(s)->isVisible(), s == size) << s;
     EXPECT_EQ(picker->getColorStrip()->getColor(), paletteColors[colour]);
-    for (int s = 1; s <= 3; ++s) EXPECT_EQ(picker->getSizePicture(s)->getColor(), paletteColors[colour]);
+    for (int s = 1; s <= 3; ++s)
+      EXPECT_EQ(picker->getSizePicture(s)->getColor(), paletteColors[colour]);
   }
 
   page_draw* page_ = nullptr;

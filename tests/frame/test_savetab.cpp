@@ -11,10 +11,10 @@ namespace {
 
 using engine::Vec2;
 
-const Vec2 kStart(959.f, 888.f);      // (W/2 + 447, H + 120)
-const Vec2 kSlideEnd(959.f, 498.f);   // (W/2 + 447, H - 270)
-const Vec2 kBack(959.f, 918.f);       // (W/2 + 447, H + 150)
-const Vec2 kGrip(959.f, 763.f);       // on the tab's lower edge, which shows at the top
+const Vec2 kStart(959.f, 888.f);     // (W/2 + 447, H + 120)
+const Vec2 kSlideEnd(959.f, 498.f);  // (W/2 + 447, H - 270)
+const Vec2 kBack(959.f, 918.f);      // (W/2 + 447, H + 150)
+const Vec2 kGrip(959.f, 763.f);      // on the tab's lower edge, which shows at the top
 
 class SaveTabTest : public drawtest::DrawTest {
  protected:

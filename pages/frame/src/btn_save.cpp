@@ -37,7 +37,9 @@ void btn_save::onEnter() {
   auto* listener = engine::EventListenerTouchOneByOne::create();
   // Not swallowed: the drawing page's own listener sees the same touches.
   listener->setSwallowTouches(false);
-  listener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
+  listener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) {
+    return onTouchBegan(t, e);
+  };
   listener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchMoved(t, e); };
   listener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchEnded(t, e); };
   getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
@@ -69,8 +71,8 @@ bool btn_save::onTouchBegan(engine::Touch* touch, engine::Event*) {
     stopAllActions();
     unscheduleAllCallbacks();
     runAction(engine::Sequence::create(
-        engine::MoveTo::create(kSlideSeconds,
-                               engine::Vec2(visibleSize.width / 2 + 447.f, visibleSize.height - 270.f)),
+        engine::MoveTo::create(
+            kSlideSeconds, engine::Vec2(visibleSize.width / 2 + 447.f, visibleSize.height - 270.f)),
         engine::CallFunc::create([this] { callBtn(); })));
   }
   return true;

@@ -31,6 +31,7 @@
 #include "engine/RenderTexture.h"
 #include "engine/Sequence.h"
 #include "engine/Sprite.h"
+#include "engine/Texture2D.h"
 #include "engine/TextureCache.h"
 #include "engine/Touch.h"
 #include "engine/UserDefault.h"
@@ -70,9 +71,23 @@ constexpr float kMoveDelay = 0.5f;
 
 page_draw* s_shared = nullptr;
 
-void playPop() { engine::AudioEngine::getInstance()->playEffect(kPopSound); }
+void playPop() {
+  engine::AudioEngine::getInstance()->playEffect(kPopSound);
+}
 
-std::string myFolder() { return engine::FileUtils::getInstance()->getWritablePath() + "my/"; }
+// The page keeps one reference of its own to each popup it may still have to close, so a popup
+// that something else closed first is not closed twice.
+void holdPopup(PopupFrame* popup) {
+  popup->retain();
+}
+void closeHeldPopup(PopupFrame* popup) {
+  if (popup->getReferenceCount() > 1) popup->dismiss();  // still holds its creator's reference
+  popup->release();
+}
+
+std::string myFolder() {
+  return engine::FileUtils::getInstance()->getWritablePath() + "my/";
+}
 
 std::string twoDigits(int value) {
   char text[16];
@@ -82,11 +97,16 @@ std::string twoDigits(int value) {
 
 const char* leaveQuestion(int language) {
   switch (language) {
-    case 1: return "그만 둘까요? 그리던 그림은 삭제됩니다.";
-    case 2: return "确定要停止吗？之前所画的画会被删除掉.";
-    case 3: return "確定要停止嗎？之前所畫的圖畫會被刪除掉.";
-    case 4: return "Bist du sicher?\nDie Zeichnung wird gelöscht werden.";
-    default: return "Are you sure? Drawing will be deleted.";
+    case 1:
+      return "그만 둘까요? 그리던 그림은 삭제됩니다.";
+    case 2:
+      return "确定要停止吗？之前所画的画会被删除掉.";
+    case 3:
+      return "確定要停止嗎？之前所畫的圖畫會被刪除掉.";
+    case 4:
+      return "Bist du sicher?\nDie Zeichnung wird gelöscht werden.";
+    default:
+      return "Are you sure? Drawing will be deleted.";
   }
 }
 
@@ -108,9 +128,13 @@ void replaceWithBridge() {
 
 }  // namespace
 
-page_draw* page_draw::create() { return engine::createAutoreleased<page_draw>(); }
+page_draw* page_draw::create() {
+  return engine::createAutoreleased<page_draw>();
+}
 
-page_draw* page_draw::sharedpage_draw() { return s_shared; }
+page_draw* page_draw::sharedpage_draw() {
+  return s_shared;
+}
 
 page_draw::page_draw() = default;
 
@@ -214,6 +238,9 @@ void page_draw::onExit() {
   // The picker and the wait popup hold their creator's reference and would outlive the page.
   if (popup_tool* picker = popup_tool::openPicker()) picker->dismiss();
   dismissWaitPopup();
+  std::vector<popup_message*> questions;
+  questions.swap(questions_);
+  for (popup_message* question : questions) closeHeldPopup(question);
   unscheduleAllCallbacks();
   clearStamps();
   removeAllChildren();
@@ -232,7 +259,7 @@ void page_draw::clearStamps() {
 
 void page_draw::dismissWaitPopup() {
   if (!_popup_auto) return;
-  _popup_auto->dismiss();
+  closeHeldPopup(_popup_auto);
   _popup_auto = nullptr;
 }
 
@@ -270,16 +297,18 @@ void page_draw::onTouchesMoved(const std::vector<engine::Touch*>& touches, engin
     const engine::Color3B tint = paletteColors[std::clamp(brushColor, 0, 15)];
     const double scale = isEraser == 1 ? 1.0 : brushSize * 0.7;
     const float shiftX = (visibleSize.width - visibleSize.height) / 2;
-    for (int j = 0; j < n; ++j) {
-      engine::Sprite* stamp = engine::Sprite::create(kBrushPicture);
+    // One cache look-up per move rather than per stamp; every stamp shows that one picture.
+    engine::Texture2D* brush = engine::TextureCache::getInstance()->addImage(kBrushPicture);
+    for (int j = 0; brush && j < n; ++j) {
+      engine::Sprite* stamp = engine::Sprite::createWithTexture(brush);
       if (!stamp) break;
       stamp->retain();
       stamps.push_back(stamp);
       stamp->setColor(tint);
       stamp->setOpacity(kStampOpacity);
       if (isEraser == 1) {
-        stamp->setBlendFunc(engine::BlendFunc{engine::blend::ZERO,
-                                              engine::blend::ONE_MINUS_SRC_ALPHA});
+        stamp->setBlendFunc(
+            engine::BlendFunc{engine::blend::ZERO, engine::blend::ONE_MINUS_SRC_ALPHA});
       }
       const float t = static_cast<float>(j) / d;
       stamp->setPosition(cur.x + (prev.x - cur.x) * t - shiftX, cur.y + (prev.y - cur.y) * t);
@@ -306,19 +335,29 @@ void page_draw::callBackHome(engine::Ref*) {
   question->setMesasge(
       leaveQuestion(engine::UserDefault::getInstance()->getIntegerForKey("language")));
   question->setDelegate(this);
+  holdPopup(question);
+  questions_.push_back(question);
   question->show();
 }
 
 void page_draw::popup_message_onClickOk(popup_message* popup, int) {
   playPop();
-  popup->dismiss();
+  if (std::erase(questions_, popup) > 0) {
+    closeHeldPopup(popup);
+  } else {
+    popup->dismiss();
+  }
   // The page list is not part of the build yet; the road back to it ends here until it is.
   engine::log("page_draw::popup_message_onClickOk: no page list to go back to yet");
 }
 
 void page_draw::popup_message_onClickCancel(popup_message* popup, int) {
   playPop();
-  popup->dismiss();
+  if (std::erase(questions_, popup) > 0) {
+    closeHeldPopup(popup);
+  } else {
+    popup->dismiss();
+  }
 }
 
 // --- the save chain -------------------------------------------------------------------------
@@ -345,7 +384,9 @@ int page_draw::weekOfYear(int year, int dayOfYear) {
 void page_draw::callsave() {
   if (!isDrawEnabled) return;
   isDrawEnabled = false;
-  if (canvas) canvas->saveToFile(std::string("my/") + kTempFull, engine::RenderTexture::ImageFormat::PNG, true);
+  if (canvas)
+    canvas->saveToFile(std::string("my/") + kTempFull, engine::RenderTexture::ImageFormat::PNG,
+                       true);
   runAction(engine::Sequence::create(engine::DelayTime::create(kThumbDelay),
                                      engine::CallFunc::create([this] { showImage(); })));
   char voice[64];
@@ -420,6 +461,7 @@ bool page_draw::renamePictures(const std::string& baseName) {
 void page_draw::saveFileToAlbum() {
   _popup_auto = popup_auto::create();
   if (_popup_auto) {
+    holdPopup(_popup_auto);
     _popup_auto->text = randomTipText();
     _popup_auto->show();
   }
@@ -542,25 +584,64 @@ void page_draw::moveNext() {
   engine::log("page_draw::moveNext() pageIdx[%d]", page);
   Management::sharedManagement()->sendAnalysisEvent(page);
   switch (page) {
-    case 1: replaceWithBridge<page_1>(); break;
-    case 2: replaceWithBridge<page_2>(); break;
-    case 3: replaceWithBridge<page_3>(); break;
-    case 4: replaceWithBridge<page_4>(); break;
-    case 5: replaceWithBridge<page_5>(); break;
-    case 6: replaceWithBridge<page_6>(); break;
-    case 7: replaceWithBridge<page_7>(); break;
-    case 8: replaceWithBridge<page_8>(); break;
-    case 9: replaceWithBridge<page_9>(); break;
-    case 10: replaceWithBridge<page_10>(); break;
-    case 11: replaceWithBridge<page_11>(); break;
-    case 12: replaceWithBridge<page_12>(); break;
-    case 13: replaceWithBridge<page_13>(); break;
-    case 14: replaceWithBridge<page_14>(); break;
-    case 15: replaceWithBridge<page_15>(); break;
-    case 16: replaceWithBridge<page_16>(); break;
-    case 17: replaceWithBridge<page_17>(); break;
-    case 18: replaceWithBridge<page_18>(); break;
-    case 19: replaceWithBridge<page_19>(); break;
-    default: break;
+    case 1:
+      replaceWithBridge<page_1>();
+      break;
+    case 2:
+      replaceWithBridge<page_2>();
+      break;
+    case 3:
+      replaceWithBridge<page_3>();
+      break;
+    case 4:
+      replaceWithBridge<page_4>();
+      break;
+    case 5:
+      replaceWithBridge<page_5>();
+      break;
+    case 6:
+      replaceWithBridge<page_6>();
+      break;
+    case 7:
+      replaceWithBridge<page_7>();
+      break;
+    case 8:
+      replaceWithBridge<page_8>();
+      break;
+    case 9:
+      replaceWithBridge<page_9>();
+      break;
+    case 10:
+      replaceWithBridge<page_10>();
+      break;
+    case 11:
+      replaceWithBridge<page_11>();
+      break;
+    case 12:
+      replaceWithBridge<page_12>();
+      break;
+    case 13:
+      replaceWithBridge<page_13>();
+      break;
+    case 14:
+      replaceWithBridge<page_14>();
+      break;
+    case 15:
+      replaceWithBridge<page_15>();
+      break;
+    case 16:
+      replaceWithBridge<page_16>();
+      break;
+    case 17:
+      replaceWithBridge<page_17>();
+      break;
+    case 18:
+      replaceWithBridge<page_18>();
+      break;
+    case 19:
+      replaceWithBridge<page_19>();
+      break;
+    default:
+      break;
   }
 }

@@ -40,7 +40,9 @@ engine::MenuItemImage* addButton(engine::Node* parent, const char* picture,
 
 }  // namespace
 
-page_main* page_main::create() { return engine::createAutoreleased<page_main>(); }
+page_main* page_main::create() {
+  return engine::createAutoreleased<page_main>();
+}
 
 engine::Scene* page_main::createScene() {
   engine::Scene* scene = engine::Scene::create();
@@ -55,8 +57,9 @@ bool page_main::init() {
   const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
   W = visible.width;
   H = visible.height;
-  addButton(this, "img/btn/btn_back.png", [this](engine::Ref* s) { callBackHome(s); },
-            engine::Vec2(70.f, H - 53.f));
+  addButton(
+      this, "img/btn/btn_back.png", [this](engine::Ref* s) { callBackHome(s); },
+      engine::Vec2(70.f, H - 53.f));
 
   drawPage = page_draw::create();
   if (!drawPage) return false;
@@ -79,9 +82,9 @@ void page_main::createBG() {
     stillPicture->setPosition(engine::Vec2(W / 2, H / 2));
     addChild(stillPicture, 0);
   }
-  engine::MenuItemImage* start =
-      addButton(this, "img/btn/btn_godraw.png", [this](engine::Ref* s) { callBackDraw(s); },
-                engine::Vec2(W / 2, H / 2));
+  engine::MenuItemImage* start = addButton(
+      this, "img/btn/btn_godraw.png", [this](engine::Ref* s) { callBackDraw(s); },
+      engine::Vec2(W / 2, H / 2));
   if (!start) return;
   start->setScale(0.f);
   start->runAction(engine::Sequence::create(

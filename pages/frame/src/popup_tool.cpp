@@ -27,7 +27,8 @@ constexpr int kTopZOrder = 2147483647;
 
 popup_tool* s_open = nullptr;
 
-engine::Sprite* addSprite(engine::Node* parent, const char* picture, const engine::Vec2& at, int z) {
+engine::Sprite* addSprite(engine::Node* parent, const char* picture, const engine::Vec2& at,
+                          int z) {
   engine::Sprite* sprite = engine::Sprite::create(picture);
   if (!sprite) return nullptr;
   sprite->setPosition(at);
@@ -60,7 +61,9 @@ popup_tool* popup_tool::create() {
   return picker;
 }
 
-popup_tool* popup_tool::openPicker() { return s_open; }
+popup_tool* popup_tool::openPicker() {
+  return s_open;
+}
 
 popup_tool::~popup_tool() {
   engine::log("popup_tool::~popup_tool()");
@@ -71,7 +74,9 @@ bool popup_tool::init() {
   runningScene = engine::Director::getInstance()->getRunningScene();
   auto* listener = engine::EventListenerTouchOneByOne::create();
   listener->setSwallowTouches(true);
-  listener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
+  listener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) {
+    return onTouchBegan(t, e);
+  };
   listener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchMoved(t, e); };
   listener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchEnded(t, e); };
   getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
@@ -114,15 +119,17 @@ void popup_tool::show() {
       const int tag = row * 8 + i;
       char picture[64];
       std::snprintf(picture, sizeof picture, "img/draw/brush_color/c_%d.png", tag + 1);
-      addButton(panel, picture, tag, {pw / 2 - 280.f + 85.f * i, row == 0 ? ph / 2 - 40.f : ph / 2 - 170.f},
-                10, [this](engine::Ref* s) { callBackColor(s); });
+      addButton(panel, picture, tag,
+                {pw / 2 - 280.f + 85.f * i, row == 0 ? ph / 2 - 40.f : ph / 2 - 170.f}, 10,
+                [this](engine::Ref* s) { callBackColor(s); });
     }
   }
 
   panel->setScale(0.5f);
   panel->setOpacity(0);
-  panel->runAction(engine::Spawn::create(engine::EaseBackOut::create(engine::ScaleTo::create(0.3f, 1.0f)),
-                                         engine::FadeIn::create(0.3f)));
+  panel->runAction(
+      engine::Spawn::create(engine::EaseBackOut::create(engine::ScaleTo::create(0.3f, 1.0f)),
+                            engine::FadeIn::create(0.3f)));
   if (runningScene) runningScene->addChild(this, kTopZOrder);
 }
 
@@ -138,7 +145,9 @@ void popup_tool::dismiss() {
   release();
 }
 
-bool popup_tool::onTouchBegan(engine::Touch*, engine::Event*) { return true; }
+bool popup_tool::onTouchBegan(engine::Touch*, engine::Event*) {
+  return true;
+}
 
 void popup_tool::onTouchMoved(engine::Touch*, engine::Event*) {}
 

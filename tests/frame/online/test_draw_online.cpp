@@ -95,7 +95,8 @@ class DrawOnlineTest : public drawtest::DrawTest {
     return true;
   }
   void pumpFor(double realSeconds) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
+    const auto until =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
     pumpUntil([&] { return std::chrono::steady_clock::now() > until; });
   }
 
@@ -148,17 +149,18 @@ TEST_F(DrawOnlineTest, TheThumbnailIsUploadedThenItsRecordIsWrittenInOrder) {
   const std::string urlKey = "\"fileurl\":\"";
   const size_t urlAt = doc.find(urlKey);
   ASSERT_NE(urlAt, std::string::npos) << doc;
-  const std::string url =
-      doc.substr(urlAt + urlKey.size(), doc.find('"', urlAt + urlKey.size()) - urlAt - urlKey.size());
+  const std::string url = doc.substr(urlAt + urlKey.size(),
+                                     doc.find('"', urlAt + urlKey.size()) - urlAt - urlKey.size());
   EXPECT_EQ(url.rfind("https://127.0.0.1:", 0), 0u) << url;
   EXPECT_NE(url.find(kThumb), std::string::npos) << url;
   // Every member in the order it was added, with its type.
-  const std::string members[] = {
-      "\"userid\":\"tablet-7\"", "\"filename\":\"" + kThumb + "\"", "\"fileDate\":2612272359",
-      "\"heart\":0",             "\"profile1\":3",                 "\"profile2\":4",
-      "\"profile3\":5",          "\"profile4\":6",                 "\"week\":\"202652\"",
-      "\"pageIdx\":3",           "\"nation\":42",
-      "\"fileurl\":\"" + url + "\"", "\"award\":\"0\""};
+  const std::string members[] = {"\"userid\":\"tablet-7\"", "\"filename\":\"" + kThumb + "\"",
+                                 "\"fileDate\":2612272359", "\"heart\":0",
+                                 "\"profile1\":3",          "\"profile2\":4",
+                                 "\"profile3\":5",          "\"profile4\":6",
+                                 "\"week\":\"202652\"",     "\"pageIdx\":3",
+                                 "\"nation\":42",           "\"fileurl\":\"" + url + "\"",
+                                 "\"award\":\"0\""};
   size_t at = 0;
   for (const std::string& member : members) {
     const size_t found = doc.find(member, at);

@@ -23,6 +23,7 @@ class Touch;
 
 class btn_save;
 class popup_auto;
+class popup_message;
 
 class page_draw : public engine::Layer, public popup_message_Delegate {
  public:
@@ -110,4 +111,7 @@ class page_draw : public engine::Layer, public popup_message_Delegate {
   // Held by this page until it leaves the stage; the cloud answers and the thumbnail write
   // keep a weak copy, so a completion that arrives after the child left does nothing.
   std::shared_ptr<int> alive_;
+  // Leave questions still up; they hold their creator's reference and name this page as their
+  // listener, so the page closes them when it leaves the stage (a save can end while one is up).
+  std::vector<popup_message*> questions_;
 };
