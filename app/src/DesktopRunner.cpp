@@ -7,6 +7,7 @@
 
 #include "app/StartHook.h"
 #include "core/JavaBridge.h"
+#include "core/LoadingScene.h"
 #include "core/Management.h"
 #include "engine/Application.h"
 #include "engine/Director.h"
@@ -14,6 +15,7 @@
 #include "engine/Log.h"
 #include "engine/Renderer.h"
 #include "engine/Window.h"
+#include "frame/page_main.h"
 
 int DesktopRunner::run(const RunOptions& options) {
   engine::FileUtils* files = engine::FileUtils::getInstance();
@@ -32,6 +34,13 @@ int DesktopRunner::run(const RunOptions& options) {
   if (!app || !app->launch()) return 1;
 
   engine::Director* director = engine::Director::getInstance();
+  if (options.drawPage >= 0) {
+    // A short cut past the logo and title to the drawing page, as the page list would open it.
+    Management* management = Management::sharedManagement();
+    management->openMode = 0;
+    management->pageIdx = options.drawPage;
+    director->replaceScene(LoadingScene<page_main>::scene());
+  }
   if (options.window) {
     if (engine::Window::open(director->getOpenGLView())) {
       // Paced at the frame interval until the window is closed; game time stays the fixed step.

@@ -39,6 +39,15 @@ std::optional<RunOptions> RunOptions::parse(const std::vector<std::string>& args
       if (!value(o.writable)) return std::nullopt;
     } else if (a == "--cloud-config") {
       if (!value(o.cloudConfig)) return std::nullopt;
+    } else if (a == "--draw") {
+      if (!value(v)) return std::nullopt;
+      char* end = nullptr;
+      long n = std::strtol(v.c_str(), &end, 10);
+      if (v.empty() || *end != '\0' || n < 0 || n > 19) {
+        error = "--draw wants a page number from 0 to 19, not \"" + v + "\"";
+        return std::nullopt;
+      }
+      o.drawPage = static_cast<int>(n);
     } else if (a == "--offline") {
       o.offline = true;
     } else if (a == "--help" || a == "-h") {
@@ -71,5 +80,5 @@ std::string RunOptions::defaultCloudConfig() {
 
 const char* RunOptions::usage() {
   return "usage: vumbo [--window | --headless] [--seconds N] [--screenshot FILE]\n"
-         "             [--writable DIR] [--cloud-config FILE | --offline]\n";
+         "             [--writable DIR] [--cloud-config FILE | --offline] [--draw PAGE]\n";
 }

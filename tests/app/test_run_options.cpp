@@ -23,6 +23,7 @@ TEST_F(RunOptionsTest, AcceptedCommandLines) {
     bool window;
     double seconds;
     std::string screenshot, writable, cloudConfig;
+    int drawPage = -1;
   };
   const Row rows[] = {
       {{}, false, 5, "", "", "/data/xdg/vumbo/standin/cloud.json"},
@@ -39,6 +40,8 @@ TEST_F(RunOptionsTest, AcceptedCommandLines) {
        "",
        "/w/",
        "/c.json"},
+      {{"--draw", "0"}, false, 5, "", "", "/data/xdg/vumbo/standin/cloud.json", 0},
+      {{"--draw", "19", "--offline"}, false, 5, "", "", "", 19},
   };
   for (const Row& row : rows) {
     std::string error;
@@ -49,13 +52,15 @@ TEST_F(RunOptionsTest, AcceptedCommandLines) {
     EXPECT_EQ(o->screenshot, row.screenshot);
     EXPECT_EQ(o->writable, row.writable);
     EXPECT_EQ(o->cloudConfig, row.cloudConfig);
+    EXPECT_EQ(o->drawPage, row.drawPage);
   }
 }
 
 TEST_F(RunOptionsTest, RefusedCommandLines) {
   const std::vector<std::vector<std::string>> rows = {
       {"--seconds"},       {"--seconds", "abc"}, {"--seconds", "-1"}, {"--seconds", "nan"},
-      {"--seconds", "5x"}, {"--screenshot"},     {"--frobnicate"}};
+      {"--seconds", "5x"}, {"--screenshot"},     {"--frobnicate"},
+      {"--draw"},          {"--draw", "20"},     {"--draw", "-1"},    {"--draw", "3a"}};
   for (const auto& args : rows) {
     std::string error;
     EXPECT_FALSE(RunOptions::parse(args, error)) << args[0];

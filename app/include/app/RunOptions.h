@@ -13,6 +13,9 @@ struct RunOptions {
   std::string writable;      // writable folder; empty: the engine's default
   std::string cloudConfig;   // cloud settings file; empty: the default place
   bool offline = false;      // no cloud settings at all
+  // Opens the drawing page for this page number (0 free drawing, 1 to 19 a story page) right
+  // after launch instead of following the road from the logo; -1 follows the road.
+  int drawPage = -1;
   bool help = false;
 
   // Parses argv[1..]; nullopt with `error` set for an unknown or malformed option.
