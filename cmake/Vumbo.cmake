@@ -13,6 +13,11 @@ endif()
 # vumbo_target_settings(<target>): warnings (as errors when enabled) for our own code.
 function(vumbo_target_settings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC 12 at -O3 reports -Wrestrict inside libstdc++'s std::string (GCC bug 105329), a
+    # false positive that would otherwise fail every Release build.
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
   if(VUMBO_WARNINGS_AS_ERRORS)
     set_target_properties(${target} PROPERTIES COMPILE_WARNING_AS_ERROR ON)
   endif()
