@@ -183,6 +183,9 @@ INSTANTIATE_TEST_SUITE_P(
         StampCase{"disc medium", true, 1.4f, 17.f, {24.f, 24.f}, kCoral, 200, kPaint},
         StampCase{"disc large", true, 2.1f, 301.f, {23.4f, 24.7f}, kCoral, 200, kPaint},
         StampCase{"disc upright", true, 3.5f, 0.f, {24.f, 24.f}, kPlain, 255, kPaint},
+        // Magnified far enough that span ends are trimmed over long runs of clear samples.
+        StampCase{"disc huge turned", true, 4.6f, 33.f, {24.3f, 23.6f}, kCoral, 200, kPaint},
+        StampCase{"disc huge steep", true, 4.2f, 261.f, {23.8f, 24.4f}, kPlain, 255, kEraser},
         // Half off the target: spans are cut at its edges.
         StampCase{"over the corner", false, 2.1f, 66.f, {3.f, 44.f}, kCoral, 200, kPaint},
         StampCase{"disc over the edge", true, 2.1f, 250.f, {46.f, 10.f}, kCoral, 200, kPaint},

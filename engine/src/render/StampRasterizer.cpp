@@ -80,14 +80,10 @@ inline int64_t roundToInt64(double x) {
   constexpr double kLimit = 4.0e18;
   if (!(x > -kLimit)) return static_cast<int64_t>(-kLimit);
   if (!(x < kLimit)) return static_cast<int64_t>(kLimit);
-  auto i = static_cast<int64_t>(x);
+  const auto i = static_cast<int64_t>(x);
   const double frac = x - static_cast<double>(i);
-  if (frac >= 0.5) {
-    ++i;
-  } else if (frac <= -0.5) {
-    --i;
-  }
-  return i;
+  // Without branches: the fraction is as good as random from row to row.
+  return i + static_cast<int64_t>(frac >= 0.5) - static_cast<int64_t>(frac <= -0.5);
 }
 
 // The x range [lo, hi) of pixel centres x + 0.5 with 0 <= base + slope * (x + 0.5) < limit.
@@ -96,7 +92,10 @@ void narrow(double base, double slope, double limit, double& lo, double& hi) {
     if (base < 0 || base >= limit) hi = lo;  // the whole row is outside
     return;
   }
-  double a = (0 - base) / slope - 0.5, b = (limit - base) / slope - 0.5;
+  // Both quotients in one division instruction; each is still the correctly rounded one.
+  alignas(16) double q[2];
+  _mm_store_pd(q, _mm_div_pd(_mm_set_pd(limit - base, 0 - base), _mm_set1_pd(slope)));
+  double a = q[0] - 0.5, b = q[1] - 0.5;
   if (a > b) std::swap(a, b);
   lo = std::max(lo, a);
   hi = std::min(hi, b);
