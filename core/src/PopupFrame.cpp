@@ -18,14 +18,8 @@ bool PopupFrame::init() {
   if (!engine::Layer::init()) return false;
   creationScene_ = engine::Director::getInstance()->getRunningScene();
 
-  auto* listener = engine::EventListenerTouchOneByOne::create();
-  listener->setSwallowTouches(true);
-  listener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) {
-    return onTouchBegan(t, e);
-  };
-  listener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchMoved(t, e); };
-  listener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchEnded(t, e); };
-  getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+  getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+      engine::EventListenerTouchOneByOne::createFor(this, true), this);
   return true;
 }
 

@@ -22,13 +22,7 @@ bool ScrollMenu::initWithItems(const std::vector<engine::MenuItem*>& items) {
   if (!initWithArray(items)) return false;
   // The menu's own listener swallows; replace it by one that lets the scroll view see the touch.
   getEventDispatcher()->removeEventListenersForTarget(this, false);
-  auto* listener = engine::EventListenerTouchOneByOne::create();
-  listener->setSwallowTouches(false);
-  listener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) {
-    return onTouchBegan(t, e);
-  };
-  listener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchMoved(t, e); };
-  listener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchEnded(t, e); };
+  auto* listener = engine::EventListenerTouchOneByOne::createFor(this, false);
   listener->onTouchCancelled = [this](engine::Touch* t, engine::Event* e) {
     engine::Menu::onTouchCancelled(t, e);
   };

@@ -38,11 +38,7 @@ bool Menu::initWithArray(const std::vector<MenuItem*>& items) {
   state_ = State::WAITING;
   selectedItem_ = nullptr;
 
-  listener_ = EventListenerTouchOneByOne::create();
-  listener_->setSwallowTouches(true);
-  listener_->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
-  listener_->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
-  listener_->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
+  listener_ = EventListenerTouchOneByOne::createFor(this, true);
   listener_->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
   getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener_, this);
   return true;

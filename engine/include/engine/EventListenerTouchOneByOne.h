@@ -14,6 +14,18 @@ class Touch;
 class EventListenerTouchOneByOne : public EventListener {
  public:
   static EventListenerTouchOneByOne* create();
+  // A listener whose began, moved and ended call the handler's members of those names, the
+  // way every node that handles its own touches binds them; onTouchCancelled is left to the
+  // caller, since few handlers have one.
+  template <typename Handler>
+  static EventListenerTouchOneByOne* createFor(Handler* handler, bool swallow) {
+    EventListenerTouchOneByOne* listener = create();
+    listener->setSwallowTouches(swallow);
+    listener->onTouchBegan = [handler](Touch* t, Event* e) { return handler->onTouchBegan(t, e); };
+    listener->onTouchMoved = [handler](Touch* t, Event* e) { handler->onTouchMoved(t, e); };
+    listener->onTouchEnded = [handler](Touch* t, Event* e) { handler->onTouchEnded(t, e); };
+    return listener;
+  }
   EventListenerTouchOneByOne() : EventListener(Type::TOUCH_ONE_BY_ONE) {}
   bool init() { return true; }
 

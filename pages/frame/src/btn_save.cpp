@@ -34,15 +34,9 @@ bool btn_save::createWithName(const std::string& name) {
 void btn_save::onEnter() {
   engine::Sprite::onEnter();
   visibleSize = engine::Director::getInstance()->getVisibleSize();
-  auto* listener = engine::EventListenerTouchOneByOne::create();
   // Not swallowed: the drawing page's own listener sees the same touches.
-  listener->setSwallowTouches(false);
-  listener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) {
-    return onTouchBegan(t, e);
-  };
-  listener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchMoved(t, e); };
-  listener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchEnded(t, e); };
-  getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+  getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+      engine::EventListenerTouchOneByOne::createFor(this, false), this);
 }
 
 void btn_save::onExit() {

@@ -39,14 +39,8 @@ bool obj_n::createWithName(const char* path) {
 void obj_n::onEnter() {
   engine::Sprite::onEnter();
   visibleSize = engine::Director::getInstance()->getVisibleSize();
-  auto* listener = engine::EventListenerTouchOneByOne::create();
-  listener->setSwallowTouches(false);
-  listener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) {
-    return onTouchBegan(t, e);
-  };
-  listener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchMoved(t, e); };
-  listener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchEnded(t, e); };
-  getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+  getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+      engine::EventListenerTouchOneByOne::createFor(this, false), this);
 }
 
 void obj_n::onExit() {
