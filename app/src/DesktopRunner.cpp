@@ -9,12 +9,12 @@
 #include "core/JavaBridge.h"
 #include "core/LoadingScene.h"
 #include "core/Management.h"
-#include "engine/Application.h"
-#include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
-#include "engine/Renderer.h"
-#include "engine/Window.h"
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/Renderer.h"
+#include "engine/window/Window.h"
 #include "frame/page_main.h"
 
 int DesktopRunner::run(const RunOptions& options) {

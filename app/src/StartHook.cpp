@@ -2,7 +2,7 @@
 
 #include "core/AppDelegate.h"
 #include "core/TitleRoute.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 #include "screens/intro.h"
 
 void vumboStartHook(JNIEnv* /*env*/) {

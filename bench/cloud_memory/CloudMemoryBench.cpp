@@ -11,7 +11,7 @@
 #include "cloud/CloudObject.h"
 #include "cloud/CloudStorageResponse.h"
 #include "cloud/StorageService.h"
-#include "engine/SchedulerHook.h"
+#include "engine/director/SchedulerHook.h"
 #include "support/StandinProcess.h"
 
 namespace {

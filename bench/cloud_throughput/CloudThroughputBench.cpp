@@ -16,7 +16,7 @@
 #include "cloud/HttpExecutors.h"
 #include "cloud/Signing.h"
 #include "cloud/StorageService.h"
-#include "engine/SchedulerHook.h"
+#include "engine/director/SchedulerHook.h"
 #include "support/StandinProcess.h"
 
 namespace {

@@ -22,13 +22,13 @@
 #include <vector>
 
 #include "core/Management.h"
-#include "engine/Director.h"
-#include "engine/Image.h"
-#include "engine/Log.h"
-#include "engine/RenderTexture.h"
-#include "engine/Sprite.h"
-#include "engine/Touch.h"
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/events/Touch.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/scene/Sprite.h"
 #include "engine/testing/Harness.h"
+#include "engine/textures/Image.h"
 #include "frame/page_draw.h"
 #include "frame/page_main.h"
 

@@ -9,20 +9,20 @@
 #include <chrono>
 #include <vector>
 
-#include "engine/DelayTime.h"
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
-#include "engine/EventListenerTouchOneByOne.h"
-#include "engine/GLView.h"
-#include "engine/InputEvent.h"
-#include "engine/Log.h"
-#include "engine/MoveBy.h"
-#include "engine/RepeatForever.h"
-#include "engine/RotateBy.h"
-#include "engine/Scene.h"
-#include "engine/Sequence.h"
-#include "engine/Sprite.h"
-#include "engine/Texture2D.h"
+#include "engine/actions/DelayTime.h"
+#include "engine/actions/MoveBy.h"
+#include "engine/actions/RepeatForever.h"
+#include "engine/actions/RotateBy.h"
+#include "engine/actions/Sequence.h"
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListenerTouchOneByOne.h"
+#include "engine/events/InputEvent.h"
+#include "engine/platform/GLView.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/textures/Texture2D.h"
 
 namespace {
 

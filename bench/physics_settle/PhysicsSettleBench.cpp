@@ -5,13 +5,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include "engine/Director.h"
-#include "engine/GLView.h"
-#include "engine/Log.h"
-#include "engine/Node.h"
-#include "engine/PhysicsBody.h"
-#include "engine/PhysicsScene.h"
-#include "engine/PhysicsWorld.h"
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsScene.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/GLView.h"
+#include "engine/scene/Node.h"
 
 namespace {
 

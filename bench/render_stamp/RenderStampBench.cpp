@@ -16,11 +16,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "engine/Director.h"
-#include "engine/Log.h"
-#include "engine/RenderTexture.h"
-#include "engine/Sprite.h"
-#include "engine/Texture2D.h"
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/scene/Sprite.h"
+#include "engine/textures/Texture2D.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "LibraryInit.h"
 #include "cloud/CloudHttpRequest.h"
 #include "cloud/CloudHttpResponse.h"
-#include "engine/SchedulerHook.h"
+#include "engine/director/SchedulerHook.h"
 
 namespace CloudNetwork {
 

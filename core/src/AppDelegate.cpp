@@ -5,14 +5,14 @@
 #include "core/AppLanguage.h"
 #include "core/Management.h"
 #include "core/logo.h"
-#include "engine/AudioEngine.h"
-#include "engine/Clock.h"
-#include "engine/Device.h"
-#include "engine/Director.h"
-#include "engine/GLView.h"
-#include "engine/Log.h"
-#include "engine/Scene.h"
-#include "engine/UserDefault.h"
+#include "engine/base/Clock.h"
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/GLView.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/scene/Scene.h"
 
 void AppDelegate::initGLContextAttrs() {
   engine::GLContextAttrs attrs;

@@ -1,6 +1,6 @@
 #include "core/CloudStartup.h"
 
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 
 #ifdef VUMBO_HAVE_CLOUD
 #include "cloud/CloudSettings.h"

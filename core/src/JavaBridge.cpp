@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 
 #ifndef VUMBO_JAVA_CLASSPATH
 #define VUMBO_JAVA_CLASSPATH ""

@@ -2,7 +2,7 @@
 
 #include "core/CloudStartup.h"
 #include "core/JavaBridge.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "core/ScrollMenu.h"
 
-#include "engine/EventDispatcher.h"
-#include "engine/EventListenerTouchOneByOne.h"
-#include "engine/Touch.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListenerTouchOneByOne.h"
+#include "engine/events/Touch.h"
 
 ScrollMenu* ScrollMenu::create(engine::MenuItem* item) {
   return createWithArray(std::vector<engine::MenuItem*>{item});

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "engine/UserDefault.h"
+#include "engine/platform/UserDefault.h"
 
 std::string randomTipText() {
   int language = engine::UserDefault::getInstance()->getIntegerForKey("language");

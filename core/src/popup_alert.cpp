@@ -1,9 +1,9 @@
 #include "core/popup_alert.h"
 
-#include "engine/Director.h"
-#include "engine/Label.h"
-#include "engine/Log.h"
-#include "engine/Sprite.h"
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
 
 popup_alert* popup_alert::create() {
   return engine::createRetained<popup_alert>();

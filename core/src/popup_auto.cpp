@@ -1,9 +1,9 @@
 #include "core/popup_auto.h"
 
-#include "engine/Director.h"
-#include "engine/Label.h"
-#include "engine/Log.h"
-#include "engine/Sprite.h"
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
 
 popup_auto* popup_auto::create() {
   engine::log("popup_auto::create()");

@@ -1,13 +1,13 @@
 #include "core/popup_capture.h"
 
 #include "core/Management.h"
-#include "engine/AudioEngine.h"
-#include "engine/Director.h"
-#include "engine/LayerColor.h"
-#include "engine/Log.h"
-#include "engine/Menu.h"
-#include "engine/MenuItemImage.h"
-#include "engine/Sprite.h"
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/MenuItemImage.h"
+#include "engine/scene/Sprite.h"
 
 popup_capture* popup_capture::create() {
   return engine::createRetained<popup_capture>();

@@ -4,16 +4,16 @@
 
 #include "core/Management.h"
 #include "core/ScrollMenu.h"
-#include "engine/AudioEngine.h"
-#include "engine/Director.h"
-#include "engine/EaseBounceOut.h"
-#include "engine/LayerColor.h"
-#include "engine/Log.h"
-#include "engine/Menu.h"
-#include "engine/MenuItemImage.h"
-#include "engine/MoveTo.h"
-#include "engine/ScrollView.h"
-#include "engine/UserDefault.h"
+#include "engine/actions/EaseBounceOut.h"
+#include "engine/actions/MoveTo.h"
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/MenuItemImage.h"
+#include "engine/widgets/ScrollView.h"
 
 namespace {
 std::function<void()>& editorResetNation() {

@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "engine/AudioEngine.h"
-#include "engine/Director.h"
-#include "engine/Label.h"
-#include "engine/LayerColor.h"
-#include "engine/Log.h"
-#include "engine/Sprite.h"
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Sprite.h"
 
 popup_getvumbo* popup_getvumbo::create() {
   return engine::createRetained<popup_getvumbo>();

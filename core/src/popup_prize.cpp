@@ -3,11 +3,11 @@
 #include <cstdio>
 
 #include "core/Management.h"
-#include "engine/Director.h"
-#include "engine/LayerColor.h"
-#include "engine/Log.h"
-#include "engine/Sprite.h"
-#include "engine/UserDefault.h"
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Sprite.h"
 
 popup_prize* popup_prize::create() {
   return engine::createRetained<popup_prize>();

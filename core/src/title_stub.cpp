@@ -1,8 +1,8 @@
 #include "core/title_stub.h"
 
-#include "engine/Director.h"
-#include "engine/LayerColor.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/scene/LayerColor.h"
 
 engine::Scene* title_stub::createScene() {
   engine::Scene* scene = engine::Scene::create();

@@ -4,8 +4,8 @@
 
 #include "app/StartHook.h"
 #include "core/AppDelegate.h"
-#include "engine/Application.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
+#include "engine/platform/Application.h"
 
 namespace {
 

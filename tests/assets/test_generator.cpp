@@ -8,16 +8,16 @@
 #include <sstream>
 
 #include "assets/AssetGenerator.h"
-#include "engine/FileUtils.h"
-#include "engine/Image.h"
-#include "engine/LwfNode.h"
-#include "engine/ParticleSystem.h"
-#include "engine/PhysicsShapeCache.h"
-#include "engine/SkeletonAnimation.h"
-#include "engine/Sprite.h"
-#include "engine/SpriteFrame.h"
-#include "engine/SpriteFrameCache.h"
+#include "engine/addons/LwfNode.h"
+#include "engine/addons/SkeletonAnimation.h"
+#include "engine/physics/PhysicsShapeCache.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/scene/Sprite.h"
 #include "engine/testing/Harness.h"
+#include "engine/textures/Image.h"
+#include "engine/textures/SpriteFrame.h"
+#include "engine/textures/SpriteFrameCache.h"
+#include "engine/widgets/ParticleSystem.h"
 
 namespace fs = std::filesystem;
 

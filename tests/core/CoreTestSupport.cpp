@@ -10,7 +10,7 @@
 #include "core/Management.h"
 #include "core/TitleRoute.h"
 #include "core/popup_flag.h"
-#include "engine/Image.h"
+#include "engine/textures/Image.h"
 
 namespace coretest {
 

@@ -11,10 +11,10 @@
 #include "core/AppDelegate.h"
 #include "core/Management.h"
 #include "core/logo.h"
-#include "engine/AudioEngine.h"
-#include "engine/Clock.h"
-#include "engine/GLView.h"
-#include "engine/UserDefault.h"
+#include "engine/base/Clock.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/platform/GLView.h"
+#include "engine/platform/UserDefault.h"
 
 using engine::UserDefault;
 using Kind = engine::UserDefault::Write::Kind;

@@ -11,7 +11,7 @@
 #include "JavaTestSupport.h"
 #include "core/JavaBridge.h"
 #include "core/Management.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 
 using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;

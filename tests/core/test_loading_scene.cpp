@@ -6,7 +6,7 @@
 
 #include "CoreTestSupport.h"
 #include "core/LoadingScene.h"
-#include "engine/TransitionFade.h"
+#include "engine/scene/TransitionFade.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include "core/TitleRoute.h"
 #include "core/logo.h"
 #include "core/title_stub.h"
-#include "engine/LayerColor.h"
-#include "engine/LwfNode.h"
-#include "engine/TransitionScene.h"
-#include "engine/UserDefault.h"
+#include "engine/addons/LwfNode.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/TransitionScene.h"
 
 namespace fs = std::filesystem;
 using engine::UserDefault;

@@ -7,11 +7,11 @@
 #include "core/Management.h"
 #include "core/ScrollMenu.h"
 #include "core/popup_flag.h"
-#include "engine/EventDispatcher.h"
-#include "engine/EventListenerTouchOneByOne.h"
-#include "engine/MenuItemImage.h"
-#include "engine/ScrollView.h"
-#include "engine/UserDefault.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListenerTouchOneByOne.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/scene/MenuItemImage.h"
+#include "engine/widgets/ScrollView.h"
 
 namespace {
 

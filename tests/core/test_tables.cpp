@@ -10,9 +10,9 @@
 #include "core/AppLanguage.h"
 #include "core/CCDate.h"
 #include "core/SharedTables.h"
-#include "engine/Clock.h"
-#include "engine/PlatformState.h"
-#include "engine/UserDefault.h"
+#include "engine/base/Clock.h"
+#include "engine/platform/PlatformState.h"
+#include "engine/platform/UserDefault.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <functional>
 #include <vector>
 
-#include "engine/Image.h"
-#include "engine/RenderTexture.h"
-#include "engine/Sprite.h"
-#include "engine/Texture2D.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/scene/Sprite.h"
+#include "engine/textures/Image.h"
+#include "engine/textures/Texture2D.h"
 
 namespace engine::rendertest {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Director.h"
-#include "engine/Layer.h"
-#include "engine/Scene.h"
+#include "engine/director/Director.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
 
 namespace engine::test {
 

@@ -4,9 +4,9 @@
 #include <ostream>
 #include <vector>
 
-#include "engine/Sprite.h"
-#include "engine/SpriteFrame.h"
-#include "engine/Texture2D.h"
+#include "engine/scene/Sprite.h"
+#include "engine/textures/SpriteFrame.h"
+#include "engine/textures/Texture2D.h"
 #include "test_action_fixture.h"
 
 namespace engine::test {

@@ -10,11 +10,11 @@
 #include <utility>
 #include <vector>
 
-#include "engine/ActionInterval.h"
-#include "engine/Actions.h"
-#include "engine/Director.h"
-#include "engine/Node.h"
-#include "engine/Scene.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/actions/Actions.h"
+#include "engine/director/Director.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 #include "engine/testing/Harness.h"
 
 namespace engine::test {

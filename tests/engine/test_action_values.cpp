@@ -7,7 +7,7 @@
 #include <limits>
 #include <ostream>
 
-#include "engine/EaseFunctions.h"
+#include "engine/actions/EaseFunctions.h"
 #include "test_action_fixture.h"
 
 namespace engine::test {

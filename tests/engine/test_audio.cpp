@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "PlatformFixture.h"
-#include "engine/AudioEngine.h"
+#include "engine/platform/AudioEngine.h"
 
 namespace engine::test {
 namespace {

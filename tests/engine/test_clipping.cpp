@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "RenderTestSupport.h"
-#include "engine/ClippingNode.h"
-#include "engine/LayerColor.h"
+#include "engine/scene/ClippingNode.h"
+#include "engine/scene/LayerColor.h"
 #include "engine/testing/Harness.h"
 
 namespace engine {

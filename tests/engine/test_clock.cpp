@@ -5,7 +5,7 @@
 #include <ctime>
 
 #include "PlatformFixture.h"
-#include "engine/Clock.h"
+#include "engine/base/Clock.h"
 
 namespace engine::test {
 namespace {

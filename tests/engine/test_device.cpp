@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "PlatformFixture.h"
-#include "engine/Device.h"
+#include "engine/platform/Device.h"
 
 namespace engine::test {
 namespace {

@@ -3,17 +3,17 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/Device.h"
-#include "engine/EventCustom.h"
-#include "engine/EventDispatcher.h"
-#include "engine/EventKeyboard.h"
-#include "engine/EventListenerAcceleration.h"
-#include "engine/EventListenerCustom.h"
-#include "engine/EventListenerKeyboard.h"
-#include "engine/EventListenerTouchAllAtOnce.h"
-#include "engine/EventListenerTouchOneByOne.h"
-#include "engine/Scene.h"
-#include "engine/Touch.h"
+#include "engine/events/EventCustom.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventKeyboard.h"
+#include "engine/events/EventListenerAcceleration.h"
+#include "engine/events/EventListenerCustom.h"
+#include "engine/events/EventListenerKeyboard.h"
+#include "engine/events/EventListenerTouchAllAtOnce.h"
+#include "engine/events/EventListenerTouchOneByOne.h"
+#include "engine/events/Touch.h"
+#include "engine/platform/Device.h"
+#include "engine/scene/Scene.h"
 #include "engine/testing/Harness.h"
 
 namespace engine::test {

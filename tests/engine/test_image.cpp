@@ -6,7 +6,7 @@
 
 #include "PlatformFixture.h"
 #include "PngFixture.h"
-#include "engine/Image.h"
+#include "engine/textures/Image.h"
 
 namespace engine::test {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/Label.h"
+#include "engine/scene/Label.h"
 #include "engine/testing/Harness.h"
 
 namespace engine::test {

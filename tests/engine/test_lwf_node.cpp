@@ -5,9 +5,9 @@
 #include <fstream>
 #include <string>
 
-#include "engine/FileUtils.h"
-#include "engine/LwfNode.h"
-#include "engine/Scene.h"
+#include "engine/addons/LwfNode.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/scene/Scene.h"
 #include "engine/testing/Harness.h"
 
 namespace engine {

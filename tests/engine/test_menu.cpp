@@ -6,12 +6,12 @@
 #include <fstream>
 
 #include "PngFixture.h"
-#include "engine/EventDispatcher.h"
-#include "engine/EventListenerTouchAllAtOnce.h"
-#include "engine/Menu.h"
-#include "engine/MenuItemImage.h"
-#include "engine/Scene.h"
-#include "engine/Sprite.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListenerTouchAllAtOnce.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/MenuItemImage.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 #include "engine/testing/Harness.h"
 
 namespace engine::test {

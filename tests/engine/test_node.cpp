@@ -4,12 +4,12 @@
 
 #include <cmath>
 
-#include "engine/EventDispatcher.h"
-#include "engine/EventListenerTouchOneByOne.h"
-#include "engine/Layer.h"
-#include "engine/MoveBy.h"
-#include "engine/Node.h"
-#include "engine/Touch.h"
+#include "engine/actions/MoveBy.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListenerTouchOneByOne.h"
+#include "engine/events/Touch.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Node.h"
 #include "engine/testing/Harness.h"
 #include "hook_recorder.h"
 

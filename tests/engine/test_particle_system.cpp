@@ -7,12 +7,12 @@
 #include <map>
 #include <string>
 
-#include "engine/FileUtils.h"
-#include "engine/ParticleSystem.h"
-#include "engine/RenderSurface.h"
-#include "engine/Renderer.h"
-#include "engine/Scene.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/RenderSurface.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Scene.h"
 #include "engine/testing/Harness.h"
+#include "engine/widgets/ParticleSystem.h"
 
 namespace engine {
 namespace {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
-#include "engine/PhysicsBody.h"
-#include "engine/PhysicsShapeCache.h"
+#include "engine/base/Log.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsShapeCache.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/testing/Harness.h"
 
 namespace engine {

@@ -10,19 +10,19 @@
 #include <string>
 #include <vector>
 
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
-#include "engine/EventListenerPhysicsContact.h"
-#include "engine/Layer.h"
-#include "engine/MoveBy.h"
-#include "engine/Node.h"
-#include "engine/PhysicsBody.h"
-#include "engine/PhysicsContact.h"
-#include "engine/PhysicsScene.h"
-#include "engine/PhysicsShape.h"
-#include "engine/PhysicsWorld.h"
-#include "engine/Scene.h"
-#include "engine/TransitionFade.h"
+#include "engine/actions/MoveBy.h"
+#include "engine/director/Director.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/physics/EventListenerPhysicsContact.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsContact.h"
+#include "engine/physics/PhysicsScene.h"
+#include "engine/physics/PhysicsShape.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/TransitionFade.h"
 #include "engine/testing/Harness.h"
 
 namespace engine {

@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "RenderTestSupport.h"
-#include "engine/ClippingRectangleNode.h"
-#include "engine/Label.h"
-#include "engine/LayerColor.h"
-#include "engine/Node.h"
-#include "engine/RenderSurface.h"
-#include "engine/Renderer.h"
+#include "engine/render/RenderSurface.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/ClippingRectangleNode.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Node.h"
 #include "engine/testing/Harness.h"
 
 namespace engine {

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "RenderTestSupport.h"
-#include "engine/FileUtils.h"
-#include "engine/Image.h"
-#include "engine/TextureCache.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/testing/Harness.h"
+#include "engine/textures/Image.h"
+#include "engine/textures/TextureCache.h"
 
 namespace engine {
 namespace {

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/Director.h"
-#include "engine/Scene.h"
-#include "engine/Scheduler.h"
+#include "engine/director/Director.h"
+#include "engine/director/Scheduler.h"
+#include "engine/scene/Scene.h"
 #include "engine/testing/Harness.h"
 
 namespace engine::test {

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "RenderTestSupport.h"
-#include "engine/Image.h"
-#include "engine/LayerColor.h"
-#include "engine/Renderer.h"
-#include "engine/Scene.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Scene.h"
 #include "engine/testing/Harness.h"
+#include "engine/textures/Image.h"
 
 namespace engine {
 namespace {

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/EventListenerTouchAllAtOnce.h"
-#include "engine/Layer.h"
-#include "engine/LayerColor.h"
-#include "engine/RenderSurface.h"
-#include "engine/Renderer.h"
-#include "engine/Scene.h"
-#include "engine/ScrollView.h"
+#include "engine/events/EventListenerTouchAllAtOnce.h"
+#include "engine/render/RenderSurface.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Scene.h"
 #include "engine/testing/Harness.h"
+#include "engine/widgets/ScrollView.h"
 
 namespace engine {
 namespace {

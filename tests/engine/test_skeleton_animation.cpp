@@ -7,13 +7,13 @@
 #include <fstream>
 #include <string>
 
-#include "engine/FileUtils.h"
-#include "engine/Image.h"
-#include "engine/RenderSurface.h"
-#include "engine/Renderer.h"
-#include "engine/Scene.h"
-#include "engine/SkeletonAnimation.h"
+#include "engine/addons/SkeletonAnimation.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/RenderSurface.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Scene.h"
 #include "engine/testing/Harness.h"
+#include "engine/textures/Image.h"
 
 namespace engine {
 namespace {

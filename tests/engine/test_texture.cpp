@@ -8,9 +8,9 @@
 
 #include "PlatformFixture.h"
 #include "PngFixture.h"
-#include "engine/Image.h"
-#include "engine/Texture2D.h"
-#include "engine/TextureCache.h"
+#include "engine/textures/Image.h"
+#include "engine/textures/Texture2D.h"
+#include "engine/textures/TextureCache.h"
 
 namespace engine::test {
 namespace {

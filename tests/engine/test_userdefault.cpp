@@ -9,7 +9,7 @@
 #include <limits>
 
 #include "PlatformFixture.h"
-#include "engine/UserDefault.h"
+#include "engine/platform/UserDefault.h"
 
 namespace engine::test {
 namespace {

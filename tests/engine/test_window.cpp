@@ -17,15 +17,15 @@
 #include <thread>
 #include <vector>
 
-#include "engine/Device.h"
-#include "engine/EventListenerAcceleration.h"
-#include "engine/EventListenerKeyboard.h"
-#include "engine/EventListenerTouchOneByOne.h"
-#include "engine/GLView.h"
-#include "engine/LayerColor.h"
-#include "engine/Touch.h"
-#include "engine/Window.h"
+#include "engine/events/EventListenerAcceleration.h"
+#include "engine/events/EventListenerKeyboard.h"
+#include "engine/events/EventListenerTouchOneByOne.h"
+#include "engine/events/Touch.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/GLView.h"
+#include "engine/scene/LayerColor.h"
 #include "engine/testing/Harness.h"
+#include "engine/window/Window.h"
 
 // SDL's desktop-bus helper keeps a buffer that D-Bus never frees; it is not ours to fix, so
 // leak checking (in sanitizer builds) ignores allocations made inside libdbus only.

@@ -7,7 +7,7 @@
 
 #include "FrameTestSupport.h"
 #include "core/Management.h"
-#include "engine/RenderTexture.h"
+#include "engine/render/RenderTexture.h"
 #include "frame/page_draw.h"
 #include "frame/page_main.h"
 

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "core/Management.h"
-#include "engine/MenuItemImage.h"
-#include "engine/Sprite.h"
+#include "engine/scene/MenuItemImage.h"
+#include "engine/scene/Sprite.h"
 #include "test_draw_support.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include "core/Management.h"
 #include "core/popup_getvumbo.h"
 #include "core/popup_message.h"
-#include "engine/Menu.h"
-#include "engine/MenuItemImage.h"
-#include "engine/UserDefault.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/MenuItemImage.h"
 #include "frame/page_ui.h"
 #include "frame/page_ui_cloud.h"
 

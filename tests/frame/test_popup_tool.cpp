@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/SharedTables.h"
-#include "engine/Sprite.h"
+#include "engine/scene/Sprite.h"
 #include "frame/popup_tool.h"
 #include "test_draw_support.h"
 

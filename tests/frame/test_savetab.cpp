@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/UserDefault.h"
+#include "engine/platform/UserDefault.h"
 #include "frame/btn_save.h"
 #include "test_draw_support.h"
 

@@ -15,8 +15,8 @@
 #include "cloud/UserService.h"
 #include "core/JavaBridge.h"
 #include "core/Management.h"
-#include "engine/Log.h"
-#include "engine/SchedulerHook.h"
+#include "engine/base/Log.h"
+#include "engine/director/SchedulerHook.h"
 #include "screens/intro.h"
 #include "support/StandinProcess.h"
 

@@ -7,11 +7,11 @@
 
 #include "IntroTestSupport.h"
 #include "core/SharedTables.h"
-#include "engine/AudioEngine.h"
-#include "engine/Label.h"
-#include "engine/Scene.h"
-#include "engine/Sprite.h"
-#include "engine/UserDefault.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 #include "screens/intro.h"
 
 namespace screenstest {

@@ -10,7 +10,7 @@
 #include "IntroTestSupport.h"
 #include "cloud/UserService.h"
 #include "core/Management.h"
-#include "engine/UserDefault.h"
+#include "engine/platform/UserDefault.h"
 
 namespace screenstest {
 namespace {

@@ -8,9 +8,9 @@
 
 #include "IntroTestSupport.h"
 #include "core/Management.h"
-#include "engine/Clock.h"
-#include "engine/Log.h"
-#include "engine/UserDefault.h"
+#include "engine/base/Clock.h"
+#include "engine/base/Log.h"
+#include "engine/platform/UserDefault.h"
 #include "screens/intro.h"
 
 namespace screenstest {

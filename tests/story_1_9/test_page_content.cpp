@@ -4,9 +4,9 @@
 #include <set>
 #include <string>
 
-#include "engine/DelayTime.h"
-#include "engine/Sequence.h"
-#include "engine/Sprite.h"
+#include "engine/actions/DelayTime.h"
+#include "engine/actions/Sequence.h"
+#include "engine/scene/Sprite.h"
 #include "engine/testing/Harness.h"
 #include "story_1_9/PageContent.h"
 #include "story_1_9/Shake.h"

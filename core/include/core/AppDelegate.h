@@ -3,7 +3,7 @@
 // services at launch, runs the logo splash, and stops and restarts the loop and the music when
 // the app leaves and comes back. It has no state of its own.
 
-#include "engine/Application.h"
+#include "engine/platform/Application.h"
 
 class AppDelegate : public engine::Application {
  public:

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/Clock.h"
+#include "engine/base/Clock.h"
 
 class CCDate {
  public:

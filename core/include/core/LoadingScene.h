@@ -3,11 +3,11 @@
 // builds the target screen's scene and fades into it through white over 1 s. So the target is
 // built only after the previous screen has left the stage and let go of its pictures.
 
-#include "engine/Director.h"
-#include "engine/Layer.h"
-#include "engine/Log.h"
-#include "engine/Scene.h"
-#include "engine/TransitionFade.h"
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/TransitionFade.h"
 
 // T needs a static createScene() that returns a new scene, not yet running.
 template <class T>

@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "engine/Layer.h"
-#include "engine/MenuItem.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/MenuItem.h"
 
 namespace engine {
 class Event;

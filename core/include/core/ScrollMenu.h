@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "engine/Menu.h"
+#include "engine/scene/Menu.h"
 
 class ScrollMenu : public engine::Menu {
  public:

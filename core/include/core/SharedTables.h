@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/Types.h"
+#include "engine/base/Types.h"
 
 // The 16 brush colours, in the order of the brush picker's buttons.
 inline constexpr engine::Color3B paletteColors[16] = {

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "engine/Scene.h"
+#include "engine/scene/Scene.h"
 
 class TitleRoute {
  public:

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "engine/Layer.h"
-#include "engine/Scene.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
 
 class logo : public engine::Layer {
  public:

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "core/PopupFrame.h"
-#include "engine/ScrollViewDelegate.h"
+#include "engine/widgets/ScrollViewDelegate.h"
 
 namespace engine {
 class ScrollView;

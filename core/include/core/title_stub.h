@@ -2,8 +2,8 @@
 // A stand-in title screen for as long as the real one is not built: white, with the word
 // "title". It marks the end of the road the app can walk so far.
 
-#include "engine/Layer.h"
-#include "engine/Scene.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
 
 class title_stub : public engine::Layer {
  public:

@@ -1,4 +1,4 @@
-#include "engine/ActionInstant.h"
+#include "engine/actions/ActionInstant.h"
 
 namespace engine {
 

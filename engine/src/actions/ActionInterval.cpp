@@ -1,4 +1,4 @@
-#include "engine/ActionInterval.h"
+#include "engine/actions/ActionInterval.h"
 
 #include <algorithm>
 #include <cmath>

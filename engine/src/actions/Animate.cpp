@@ -1,12 +1,12 @@
-#include "engine/Animate.h"
+#include "engine/actions/Animate.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Animation.h"
-#include "engine/AnimationFrame.h"
-#include "engine/Sprite.h"
-#include "engine/SpriteFrame.h"
+#include "engine/actions/Animation.h"
+#include "engine/actions/AnimationFrame.h"
+#include "engine/scene/Sprite.h"
+#include "engine/textures/SpriteFrame.h"
 
 namespace engine {
 

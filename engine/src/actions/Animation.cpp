@@ -1,9 +1,9 @@
-#include "engine/Animation.h"
+#include "engine/actions/Animation.h"
 
-#include "engine/AnimationFrame.h"
-#include "engine/SpriteFrame.h"
-#include "engine/Texture2D.h"
-#include "engine/TextureCache.h"
+#include "engine/actions/AnimationFrame.h"
+#include "engine/textures/SpriteFrame.h"
+#include "engine/textures/Texture2D.h"
+#include "engine/textures/TextureCache.h"
 
 namespace engine {
 

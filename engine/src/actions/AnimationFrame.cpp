@@ -1,6 +1,6 @@
-#include "engine/AnimationFrame.h"
+#include "engine/actions/AnimationFrame.h"
 
-#include "engine/SpriteFrame.h"
+#include "engine/textures/SpriteFrame.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/CallFunc.h"
+#include "engine/actions/CallFunc.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/DelayTime.h"
+#include "engine/actions/DelayTime.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
-#include "engine/EaseBackIn.h"
+#include "engine/actions/EaseBackIn.h"
 
-#include "engine/EaseBackOut.h"
-#include "engine/EaseFunctions.h"
+#include "engine/actions/EaseBackOut.h"
+#include "engine/actions/EaseFunctions.h"
 
 namespace engine {
 

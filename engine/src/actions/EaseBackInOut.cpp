@@ -1,6 +1,6 @@
-#include "engine/EaseBackInOut.h"
+#include "engine/actions/EaseBackInOut.h"
 
-#include "engine/EaseFunctions.h"
+#include "engine/actions/EaseFunctions.h"
 
 namespace engine {
 

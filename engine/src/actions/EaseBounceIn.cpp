@@ -1,7 +1,7 @@
-#include "engine/EaseBounceIn.h"
+#include "engine/actions/EaseBounceIn.h"
 
-#include "engine/EaseBounceOut.h"
-#include "engine/EaseFunctions.h"
+#include "engine/actions/EaseBounceOut.h"
+#include "engine/actions/EaseFunctions.h"
 
 namespace engine {
 

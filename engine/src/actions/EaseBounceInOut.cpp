@@ -1,6 +1,6 @@
-#include "engine/EaseBounceInOut.h"
+#include "engine/actions/EaseBounceInOut.h"
 
-#include "engine/EaseFunctions.h"
+#include "engine/actions/EaseFunctions.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/EaseFunctions.h"
+#include "engine/actions/EaseFunctions.h"
 
 #include <algorithm>
 #include <cmath>

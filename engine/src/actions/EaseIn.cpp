@@ -1,6 +1,6 @@
-#include "engine/EaseIn.h"
+#include "engine/actions/EaseIn.h"
 
-#include "engine/EaseFunctions.h"
+#include "engine/actions/EaseFunctions.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
-#include "engine/EaseInOut.h"
+#include "engine/actions/EaseInOut.h"
 
-#include "engine/EaseFunctions.h"
+#include "engine/actions/EaseFunctions.h"
 
 namespace engine {
 

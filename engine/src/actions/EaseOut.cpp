@@ -1,6 +1,6 @@
-#include "engine/EaseOut.h"
+#include "engine/actions/EaseOut.h"
 
-#include "engine/EaseFunctions.h"
+#include "engine/actions/EaseFunctions.h"
 
 namespace engine {
 

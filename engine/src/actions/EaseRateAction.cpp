@@ -1,4 +1,4 @@
-#include "engine/EaseRateAction.h"
+#include "engine/actions/EaseRateAction.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
-#include "engine/FadeIn.h"
+#include "engine/actions/FadeIn.h"
 
-#include "engine/FadeOut.h"
+#include "engine/actions/FadeOut.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
-#include "engine/FadeOut.h"
+#include "engine/actions/FadeOut.h"
 
-#include "engine/FadeIn.h"
+#include "engine/actions/FadeIn.h"
 
 namespace engine {
 

@@ -1,9 +1,9 @@
-#include "engine/FadeTo.h"
+#include "engine/actions/FadeTo.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Node.h"
+#include "engine/scene/Node.h"
 
 namespace engine {
 

@@ -1,8 +1,8 @@
-#include "engine/JumpBy.h"
+#include "engine/actions/JumpBy.h"
 
 #include <cmath>
 
-#include "engine/Node.h"
+#include "engine/scene/Node.h"
 
 namespace engine {
 

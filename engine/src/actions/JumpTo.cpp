@@ -1,6 +1,6 @@
-#include "engine/JumpTo.h"
+#include "engine/actions/JumpTo.h"
 
-#include "engine/Node.h"
+#include "engine/scene/Node.h"
 
 namespace engine {
 

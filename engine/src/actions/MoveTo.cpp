@@ -1,6 +1,6 @@
-#include "engine/MoveTo.h"
+#include "engine/actions/MoveTo.h"
 
-#include "engine/Node.h"
+#include "engine/scene/Node.h"
 
 namespace engine {
 

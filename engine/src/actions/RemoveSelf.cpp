@@ -1,6 +1,6 @@
-#include "engine/RemoveSelf.h"
+#include "engine/actions/RemoveSelf.h"
 
-#include "engine/Node.h"
+#include "engine/scene/Node.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/Repeat.h"
+#include "engine/actions/Repeat.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/RepeatForever.h"
+#include "engine/actions/RepeatForever.h"
 
 #include <algorithm>
 

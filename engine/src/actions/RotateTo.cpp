@@ -1,8 +1,8 @@
-#include "engine/RotateTo.h"
+#include "engine/actions/RotateTo.h"
 
 #include <cmath>
 
-#include "engine/Node.h"
+#include "engine/scene/Node.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
-#include "engine/ScaleBy.h"
+#include "engine/actions/ScaleBy.h"
 
-#include "engine/Node.h"
+#include "engine/scene/Node.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/Sequence.h"
+#include "engine/actions/Sequence.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
-#include "engine/Show.h"
+#include "engine/actions/Show.h"
 
-#include "engine/Hide.h"
-#include "engine/Node.h"
+#include "engine/actions/Hide.h"
+#include "engine/scene/Node.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/Spawn.h"
+#include "engine/actions/Spawn.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
-#include "engine/TintTo.h"
+#include "engine/actions/TintTo.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Node.h"
+#include "engine/scene/Node.h"
 
 namespace engine {
 

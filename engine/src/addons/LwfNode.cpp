@@ -1,4 +1,4 @@
-#include "engine/LwfNode.h"
+#include "engine/addons/LwfNode.h"
 
 #include <json/json.h>
 
@@ -6,10 +6,10 @@
 #include <cmath>
 #include <sstream>
 
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
-#include "engine/Texture2D.h"
-#include "engine/TextureCache.h"
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/textures/Texture2D.h"
+#include "engine/textures/TextureCache.h"
 
 namespace engine {
 

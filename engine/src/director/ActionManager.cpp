@@ -1,9 +1,9 @@
-#include "engine/ActionManager.h"
+#include "engine/director/ActionManager.h"
 
 #include <algorithm>
 
-#include "engine/Action.h"
-#include "engine/Node.h"
+#include "engine/actions/Action.h"
+#include "engine/scene/Node.h"
 
 namespace engine {
 

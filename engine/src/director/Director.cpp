@@ -1,16 +1,16 @@
-#include "engine/Director.h"
+#include "engine/director/Director.h"
 
-#include "engine/ActionManager.h"
-#include "engine/Device.h"
-#include "engine/EventDispatcher.h"
-#include "engine/GLView.h"
-#include "engine/Log.h"
-#include "engine/Ref.h"
-#include "engine/Scene.h"
-#include "engine/Scheduler.h"
-#include "engine/SpriteFrameCache.h"
-#include "engine/TextureCache.h"
-#include "engine/TransitionScene.h"
+#include "engine/base/Log.h"
+#include "engine/base/Ref.h"
+#include "engine/director/ActionManager.h"
+#include "engine/director/Scheduler.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/GLView.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/TransitionScene.h"
+#include "engine/textures/SpriteFrameCache.h"
+#include "engine/textures/TextureCache.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/Scheduler.h"
+#include "engine/director/Scheduler.h"
 
 #include <algorithm>
 #include <climits>

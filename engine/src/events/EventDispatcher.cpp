@@ -1,20 +1,20 @@
-#include "engine/EventDispatcher.h"
+#include "engine/events/EventDispatcher.h"
 
 #include <algorithm>
 
-#include "engine/Director.h"
-#include "engine/EventAcceleration.h"
-#include "engine/EventCustom.h"
-#include "engine/EventKeyboard.h"
-#include "engine/EventListenerAcceleration.h"
-#include "engine/EventListenerKeyboard.h"
-#include "engine/EventListenerTouchAllAtOnce.h"
-#include "engine/EventListenerTouchOneByOne.h"
-#include "engine/Log.h"
-#include "engine/Node.h"
-#include "engine/Scene.h"
-#include "engine/Touch.h"
-#include "engine/TransitionScene.h"
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/events/EventAcceleration.h"
+#include "engine/events/EventCustom.h"
+#include "engine/events/EventKeyboard.h"
+#include "engine/events/EventListenerAcceleration.h"
+#include "engine/events/EventListenerKeyboard.h"
+#include "engine/events/EventListenerTouchAllAtOnce.h"
+#include "engine/events/EventListenerTouchOneByOne.h"
+#include "engine/events/Touch.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/TransitionScene.h"
 
 namespace engine {
 

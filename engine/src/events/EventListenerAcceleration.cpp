@@ -1,4 +1,4 @@
-#include "engine/EventListenerAcceleration.h"
+#include "engine/events/EventListenerAcceleration.h"
 
 namespace engine {
 

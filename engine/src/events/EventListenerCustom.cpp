@@ -1,6 +1,6 @@
-#include "engine/EventListenerCustom.h"
+#include "engine/events/EventListenerCustom.h"
 
-#include "engine/EventCustom.h"
+#include "engine/events/EventCustom.h"
 
 namespace engine {
 

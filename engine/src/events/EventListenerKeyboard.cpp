@@ -1,4 +1,4 @@
-#include "engine/EventListenerKeyboard.h"
+#include "engine/events/EventListenerKeyboard.h"
 
 namespace engine {
 

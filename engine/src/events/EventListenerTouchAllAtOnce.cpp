@@ -1,4 +1,4 @@
-#include "engine/EventListenerTouchAllAtOnce.h"
+#include "engine/events/EventListenerTouchAllAtOnce.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/EventListenerTouchOneByOne.h"
+#include "engine/events/EventListenerTouchOneByOne.h"
 
 namespace engine {
 

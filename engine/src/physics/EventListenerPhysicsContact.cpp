@@ -1,6 +1,6 @@
-#include "engine/EventListenerPhysicsContact.h"
+#include "engine/physics/EventListenerPhysicsContact.h"
 
-#include "engine/PhysicsContact.h"
+#include "engine/physics/PhysicsContact.h"
 
 namespace engine {
 

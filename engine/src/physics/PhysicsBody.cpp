@@ -1,11 +1,11 @@
-#include "engine/PhysicsBody.h"
+#include "engine/physics/PhysicsBody.h"
 
 #include <climits>
 #include <cmath>
 
-#include "engine/Log.h"
-#include "engine/Node.h"
-#include "engine/PhysicsWorld.h"
+#include "engine/base/Log.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/Node.h"
 #include "physics/PhysicsBodyHolder.h"
 #include "physics/PhysicsNative.h"
 

@@ -1,7 +1,7 @@
 #include "physics/PhysicsBodyHolder.h"
 
-#include "engine/PhysicsBody.h"
-#include "engine/PhysicsWorld.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
 

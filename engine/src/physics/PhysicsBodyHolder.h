@@ -3,7 +3,7 @@
 // so the body joins the world of the node's physics scene and leaves it with the node, and it
 // dies with the node, so a destroyed node never leaves a body behind.
 
-#include "engine/Node.h"
+#include "engine/scene/Node.h"
 
 namespace engine {
 

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "engine/PhysicsBody.h"
-#include "engine/PhysicsShape.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsShape.h"
 
 namespace engine {
 

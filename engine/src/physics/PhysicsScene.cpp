@@ -1,6 +1,6 @@
-#include "engine/PhysicsScene.h"
+#include "engine/physics/PhysicsScene.h"
 
-#include "engine/PhysicsWorld.h"
+#include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
 

@@ -1,9 +1,9 @@
-#include "engine/PhysicsShape.h"
+#include "engine/physics/PhysicsShape.h"
 
 #include <cmath>
 
-#include "engine/Log.h"
-#include "engine/PhysicsBody.h"
+#include "engine/base/Log.h"
+#include "engine/physics/PhysicsBody.h"
 #include "physics/PhysicsNative.h"
 
 namespace engine {

@@ -1,10 +1,10 @@
-#include "engine/PhysicsShapeCache.h"
+#include "engine/physics/PhysicsShapeCache.h"
 
 #include <algorithm>
 
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
-#include "engine/PhysicsBody.h"
+#include "engine/base/Log.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/platform/FileUtils.h"
 #include "physics/PlistValue.h"
 
 namespace engine {

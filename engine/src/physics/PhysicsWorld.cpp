@@ -1,16 +1,16 @@
-#include "engine/PhysicsWorld.h"
+#include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
-#include "engine/Log.h"
-#include "engine/Node.h"
-#include "engine/PhysicsBody.h"
-#include "engine/PhysicsContact.h"
-#include "engine/PhysicsScene.h"
-#include "engine/PhysicsShape.h"
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsContact.h"
+#include "engine/physics/PhysicsScene.h"
+#include "engine/physics/PhysicsShape.h"
+#include "engine/scene/Node.h"
 #include "physics/PhysicsNative.h"
 
 #include <chipmunk/chipmunk_unsafe.h>

@@ -1,7 +1,7 @@
-#include "engine/Application.h"
+#include "engine/platform/Application.h"
 
-#include "engine/Director.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
 
 namespace engine {
 

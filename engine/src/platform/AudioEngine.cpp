@@ -1,4 +1,4 @@
-#include "engine/AudioEngine.h"
+#include "engine/platform/AudioEngine.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,11 +1,11 @@
-#include "engine/FileUtils.h"
+#include "engine/platform/FileUtils.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
 
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 
 namespace fs = std::filesystem;
 

@@ -1,4 +1,4 @@
-#include "engine/GLView.h"
+#include "engine/platform/GLView.h"
 
 namespace engine {
 

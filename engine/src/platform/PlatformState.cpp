@@ -1,13 +1,13 @@
-#include "engine/PlatformState.h"
+#include "engine/platform/PlatformState.h"
 
-#include "engine/AudioEngine.h"
-#include "engine/Clock.h"
-#include "engine/Device.h"
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
-#include "engine/SpriteFrameCache.h"
-#include "engine/TextureCache.h"
-#include "engine/UserDefault.h"
+#include "engine/base/Clock.h"
+#include "engine/base/Log.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/textures/SpriteFrameCache.h"
+#include "engine/textures/TextureCache.h"
 
 namespace engine {
 

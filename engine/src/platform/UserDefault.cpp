@@ -1,4 +1,4 @@
-#include "engine/UserDefault.h"
+#include "engine/platform/UserDefault.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -14,8 +14,8 @@
 #include <sstream>
 #include <system_error>
 
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
 
 namespace fs = std::filesystem;
 

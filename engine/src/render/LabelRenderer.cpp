@@ -9,9 +9,9 @@
 #include <map>
 #include <mutex>
 
-#include "engine/FileUtils.h"
-#include "engine/Label.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/scene/Label.h"
 
 namespace engine::render {
 

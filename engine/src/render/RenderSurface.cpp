@@ -1,10 +1,10 @@
-#include "engine/RenderSurface.h"
+#include "engine/render/RenderSurface.h"
 
 #include <cairo.h>
 
 #include <vector>
 
-#include "engine/Image.h"
+#include "engine/textures/Image.h"
 
 namespace engine {
 

@@ -1,13 +1,13 @@
-#include "engine/RenderTexture.h"
+#include "engine/render/RenderTexture.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
-#include "engine/RenderSurface.h"
-#include "engine/Renderer.h"
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/RenderSurface.h"
+#include "engine/render/Renderer.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/Renderer.h"
+#include "engine/render/Renderer.h"
 
 #include <cairo.h>
 
@@ -11,20 +11,20 @@
 #include "LabelRenderer.h"
 #include "PixelBlend.h"
 #include "StampRasterizer.h"
-#include "engine/ClippingNode.h"
-#include "engine/ClippingRectangleNode.h"
-#include "engine/Director.h"
-#include "engine/GLView.h"
-#include "engine/Image.h"
-#include "engine/Label.h"
-#include "engine/LayerColor.h"
-#include "engine/Log.h"
-#include "engine/RenderSurface.h"
-#include "engine/RenderTexture.h"
-#include "engine/Scene.h"
-#include "engine/Sprite.h"
-#include "engine/Texture2D.h"
-#include "engine/TransitionScene.h"
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/platform/GLView.h"
+#include "engine/render/RenderSurface.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/scene/ClippingNode.h"
+#include "engine/scene/ClippingRectangleNode.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/TransitionScene.h"
+#include "engine/textures/Image.h"
+#include "engine/textures/Texture2D.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/ClippingNode.h"
+#include "engine/scene/ClippingNode.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/ClippingRectangleNode.h"
+#include "engine/scene/ClippingRectangleNode.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/Label.h"
+#include "engine/scene/Label.h"
 
 #include <algorithm>
 #include <cmath>

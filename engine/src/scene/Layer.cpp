@@ -1,6 +1,6 @@
-#include "engine/Layer.h"
+#include "engine/scene/Layer.h"
 
-#include "engine/Director.h"
+#include "engine/director/Director.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
-#include "engine/LayerColor.h"
+#include "engine/scene/LayerColor.h"
 
-#include "engine/Director.h"
+#include "engine/director/Director.h"
 
 namespace engine {
 

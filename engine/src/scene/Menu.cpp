@@ -1,9 +1,9 @@
-#include "engine/Menu.h"
+#include "engine/scene/Menu.h"
 
-#include "engine/EventDispatcher.h"
-#include "engine/EventListenerTouchOneByOne.h"
-#include "engine/MenuItem.h"
-#include "engine/Touch.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListenerTouchOneByOne.h"
+#include "engine/events/Touch.h"
+#include "engine/scene/MenuItem.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/MenuItem.h"
+#include "engine/scene/MenuItem.h"
 
 namespace engine {
 

@@ -1,8 +1,8 @@
-#include "engine/MenuItemImage.h"
+#include "engine/scene/MenuItemImage.h"
 
-#include "engine/Log.h"
-#include "engine/Sprite.h"
-#include "engine/SpriteFrame.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Sprite.h"
+#include "engine/textures/SpriteFrame.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/MenuItemSprite.h"
+#include "engine/scene/MenuItemSprite.h"
 
 namespace engine {
 

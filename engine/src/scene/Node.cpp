@@ -1,17 +1,17 @@
-#include "engine/Node.h"
-#include "engine/PhysicsBody.h"
+#include "engine/scene/Node.h"
+#include "engine/physics/PhysicsBody.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "engine/Action.h"
-#include "engine/ActionManager.h"
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
-#include "engine/Log.h"
-#include "engine/Scheduler.h"
-#include "engine/Touch.h"
+#include "engine/actions/Action.h"
+#include "engine/director/ActionManager.h"
+#include "engine/director/Director.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/base/Log.h"
+#include "engine/director/Scheduler.h"
+#include "engine/events/Touch.h"
 
 namespace engine {
 

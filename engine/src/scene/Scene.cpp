@@ -1,7 +1,7 @@
-#include "engine/Scene.h"
-#include "engine/PhysicsScene.h"
+#include "engine/scene/Scene.h"
+#include "engine/physics/PhysicsScene.h"
 
-#include "engine/Director.h"
+#include "engine/director/Director.h"
 
 namespace engine {
 

@@ -1,9 +1,9 @@
-#include "engine/TransitionFade.h"
+#include "engine/scene/TransitionFade.h"
 
 #include <algorithm>
 
-#include "engine/LayerColor.h"
-#include "engine/Scheduler.h"
+#include "engine/director/Scheduler.h"
+#include "engine/scene/LayerColor.h"
 
 namespace engine {
 

@@ -1,8 +1,8 @@
-#include "engine/TransitionScene.h"
+#include "engine/scene/TransitionScene.h"
 
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/events/EventDispatcher.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/Image.h"
+#include "engine/textures/Image.h"
 
 #include <png.h>
 
@@ -10,8 +10,8 @@
 #include <new>
 #include <system_error>
 
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
 
 namespace engine {
 

@@ -1,14 +1,14 @@
-#include "engine/SpriteFrameCache.h"
+#include "engine/textures/SpriteFrameCache.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <pugixml.hpp>
 
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
-#include "engine/SpriteFrame.h"
-#include "engine/Texture2D.h"
-#include "engine/TextureCache.h"
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/textures/SpriteFrame.h"
+#include "engine/textures/Texture2D.h"
+#include "engine/textures/TextureCache.h"
 
 namespace engine {
 

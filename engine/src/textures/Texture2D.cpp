@@ -1,6 +1,6 @@
-#include "engine/Texture2D.h"
+#include "engine/textures/Texture2D.h"
 
-#include "engine/Image.h"
+#include "engine/textures/Image.h"
 
 namespace engine {
 

@@ -1,11 +1,11 @@
-#include "engine/TextureCache.h"
+#include "engine/textures/TextureCache.h"
 
 #include <sys/stat.h>
 
-#include "engine/FileUtils.h"
-#include "engine/Image.h"
-#include "engine/Log.h"
-#include "engine/Texture2D.h"
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/textures/Image.h"
+#include "engine/textures/Texture2D.h"
 
 namespace engine {
 

@@ -1,12 +1,12 @@
-#include "engine/ParticleSystem.h"
+#include "engine/widgets/ParticleSystem.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
-#include "engine/Texture2D.h"
-#include "engine/TextureCache.h"
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/textures/Texture2D.h"
+#include "engine/textures/TextureCache.h"
 #include "physics/PlistValue.h"
 
 namespace engine {

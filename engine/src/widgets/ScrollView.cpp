@@ -1,13 +1,13 @@
-#include "engine/ScrollView.h"
+#include "engine/widgets/ScrollView.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
-#include "engine/EventListenerTouchOneByOne.h"
-#include "engine/Layer.h"
-#include "engine/Touch.h"
+#include "engine/director/Director.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListenerTouchOneByOne.h"
+#include "engine/events/Touch.h"
+#include "engine/scene/Layer.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/Window.h"
+#include "engine/window/Window.h"
 
 #define SDL_MAIN_HANDLED
 #include <SDL2/SDL.h>
@@ -7,15 +7,15 @@
 #include <cmath>
 #include <memory>
 
-#include "engine/Device.h"
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
-#include "engine/GLView.h"
-#include "engine/InputEvent.h"
-#include "engine/Log.h"
-#include "engine/RenderSurface.h"
-#include "engine/Renderer.h"
-#include "engine/Scene.h"
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/InputEvent.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/GLView.h"
+#include "engine/render/RenderSurface.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Scene.h"
 
 namespace engine {
 

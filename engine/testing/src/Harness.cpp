@@ -5,16 +5,16 @@
 #include <filesystem>
 #include <system_error>
 
-#include "engine/Clock.h"
-#include "engine/Device.h"
-#include "engine/FileUtils.h"
-#include "engine/GLView.h"
-#include "engine/PlatformState.h"
-#include "engine/Sprite.h"
-#include "engine/SpriteFrame.h"
-#include "engine/SpriteFrameCache.h"
-#include "engine/Texture2D.h"
-#include "engine/TransitionScene.h"
+#include "engine/base/Clock.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/GLView.h"
+#include "engine/platform/PlatformState.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/TransitionScene.h"
+#include "engine/textures/SpriteFrame.h"
+#include "engine/textures/SpriteFrameCache.h"
+#include "engine/textures/Texture2D.h"
 
 #ifndef VUMBO_ASSETS_DIR
 #define VUMBO_ASSETS_DIR ""

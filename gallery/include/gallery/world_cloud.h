@@ -3,7 +3,7 @@
 // only: the live-list pointer that a closing story page and the overlays test, and
 // resetTouch(), which gives the list its scrolling back.
 
-#include "engine/Layer.h"
+#include "engine/scene/Layer.h"
 
 class world_cloud : public engine::Layer {
  public:

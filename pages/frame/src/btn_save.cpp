@@ -1,13 +1,13 @@
 #include "frame/btn_save.h"
 
-#include "engine/AudioEngine.h"
-#include "engine/CallFunc.h"
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
-#include "engine/EventListenerTouchOneByOne.h"
-#include "engine/MoveTo.h"
-#include "engine/Sequence.h"
-#include "engine/Touch.h"
+#include "engine/actions/CallFunc.h"
+#include "engine/actions/MoveTo.h"
+#include "engine/actions/Sequence.h"
+#include "engine/director/Director.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListenerTouchOneByOne.h"
+#include "engine/events/Touch.h"
+#include "engine/platform/AudioEngine.h"
 #include "frame/page_draw.h"
 
 btn_save* btn_save::gameWithName(const std::string& name) {

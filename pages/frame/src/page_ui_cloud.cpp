@@ -1,10 +1,10 @@
 #include "frame/page_ui_cloud.h"
 
 #include "core/popup_message.h"
-#include "engine/AudioEngine.h"
-#include "engine/Director.h"
-#include "engine/Menu.h"
-#include "engine/MenuItemImage.h"
+#include "engine/director/Director.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/MenuItemImage.h"
 #include "gallery/my_cloud.h"
 
 namespace {

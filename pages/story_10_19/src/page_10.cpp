@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "engine/Sprite.h"
+#include "engine/scene/Sprite.h"
 
 page_10::page_10() : page_frame(10) {}
 

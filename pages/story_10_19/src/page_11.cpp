@@ -1,8 +1,8 @@
 #include "story_10_19/page_11.h"
 
-#include "engine/Menu.h"
-#include "engine/MenuItemImage.h"
-#include "engine/Sprite.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/MenuItemImage.h"
+#include "engine/scene/Sprite.h"
 
 page_11::page_11() : page_frame(11) {}
 

@@ -1,6 +1,6 @@
 #include "story_10_19/page_12.h"
 
-#include "engine/Sprite.h"
+#include "engine/scene/Sprite.h"
 
 page_12::page_12() : page_frame(12) {}
 

@@ -1,6 +1,6 @@
 #include "story_10_19/page_13.h"
 
-#include "engine/Sprite.h"
+#include "engine/scene/Sprite.h"
 
 page_13::page_13() : page_frame(13) {}
 

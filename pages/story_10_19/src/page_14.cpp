@@ -1,6 +1,6 @@
 #include "story_10_19/page_14.h"
 
-#include "engine/Sprite.h"
+#include "engine/scene/Sprite.h"
 
 page_14::page_14() : page_frame(14) {}
 

@@ -1,6 +1,6 @@
 #include "story_10_19/page_15.h"
 
-#include "engine/Sprite.h"
+#include "engine/scene/Sprite.h"
 
 page_15::page_15() : page_frame(15) {}
 

@@ -1,6 +1,6 @@
 #include "story_10_19/page_16.h"
 
-#include "engine/Sprite.h"
+#include "engine/scene/Sprite.h"
 
 page_16::page_16() : page_frame(16) {}
 

@@ -1,6 +1,6 @@
 #include "story_10_19/page_17.h"
 
-#include "engine/Sprite.h"
+#include "engine/scene/Sprite.h"
 
 page_17::page_17() : page_frame(17) {}
 

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "engine/Sprite.h"
+#include "engine/scene/Sprite.h"
 
 page_18::page_18() : page_frame(18) {}
 

@@ -1,8 +1,8 @@
 #include "story_10_19/page_19.h"
 
-#include "engine/Menu.h"
-#include "engine/MenuItemImage.h"
-#include "engine/Sprite.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/MenuItemImage.h"
+#include "engine/scene/Sprite.h"
 
 page_19::page_19() : page_frame(19) {}
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "engine/AudioEngine.h"
+#include "engine/platform/AudioEngine.h"
 #include "story_1_9/UniformDraw.h"
 
 namespace page_content {

@@ -1,6 +1,6 @@
 #include "story_1_9/Shake.h"
 
-#include "engine/Node.h"
+#include "engine/scene/Node.h"
 #include "story_1_9/PageContent.h"
 
 Shake* Shake::create(float duration, float strength) {

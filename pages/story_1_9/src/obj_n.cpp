@@ -1,13 +1,13 @@
 #include "story_1_9/obj_n.h"
 
-#include "engine/CallFunc.h"
-#include "engine/DelayTime.h"
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
-#include "engine/EventListenerTouchOneByOne.h"
-#include "engine/RotateBy.h"
-#include "engine/Sequence.h"
-#include "engine/Touch.h"
+#include "engine/actions/CallFunc.h"
+#include "engine/actions/DelayTime.h"
+#include "engine/actions/RotateBy.h"
+#include "engine/actions/Sequence.h"
+#include "engine/director/Director.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListenerTouchOneByOne.h"
+#include "engine/events/Touch.h"
 #include "story_1_9/page_1.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "story_1_9/page_4.h"
 
-#include "engine/Sprite.h"
+#include "engine/scene/Sprite.h"
 
 page_4::page_4() : page_frame(4) {}
 

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "engine/Sprite.h"
+#include "engine/scene/Sprite.h"
 
 page_5::page_5() : page_frame(5) {}
 

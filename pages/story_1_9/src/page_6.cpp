@@ -1,6 +1,6 @@
 #include "story_1_9/page_6.h"
 
-#include "engine/Sprite.h"
+#include "engine/scene/Sprite.h"
 
 page_6::page_6() : page_frame(6) {}
 

@@ -1,6 +1,6 @@
 #include "story_1_9/page_7.h"
 
-#include "engine/Sprite.h"
+#include "engine/scene/Sprite.h"
 
 page_7::page_7() : page_frame(7) {}
 

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/Layer.h"
-#include "engine/Scene.h"
-#include "engine/Types.h"
+#include "engine/base/Types.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
 
 namespace engine {
 class Animate;

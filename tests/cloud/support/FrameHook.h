@@ -5,7 +5,7 @@
 #include <functional>
 #include <map>
 
-#include "engine/SchedulerHook.h"
+#include "engine/director/SchedulerHook.h"
 
 namespace cloudtest {
 

@@ -5,7 +5,7 @@
 
 #include <cstddef>  // Ref.h uses size_t without including it
 
-#include "engine/Ref.h"
+#include "engine/base/Ref.h"
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 // The base of easings: runs an inner interval action over the same duration, but feeds it the
 // progress through an easing curve. Subclasses give the curve in ease(t) (0 -> 0 and 1 -> 1).
 
-#include "engine/ActionInterval.h"
+#include "engine/actions/ActionInterval.h"
 
 namespace engine {
 

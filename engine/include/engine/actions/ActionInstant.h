@@ -2,7 +2,7 @@
 // The base of actions that happen at once (show, hide, call a function, remove the target): their
 // whole effect is one update, run on the first step after they start.
 
-#include "engine/FiniteTimeAction.h"
+#include "engine/actions/FiniteTimeAction.h"
 
 namespace engine {
 

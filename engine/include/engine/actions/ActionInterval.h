@@ -13,7 +13,7 @@
 //   - clone() (a fresh copy with the same settings) and reverse() (or null).
 // The action may be started again after it stopped; startWithTarget resets the elapsed time.
 
-#include "engine/FiniteTimeAction.h"
+#include "engine/actions/FiniteTimeAction.h"
 
 namespace engine {
 

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "engine/ActionInterval.h"
+#include "engine/actions/ActionInterval.h"
 
 namespace engine {
 

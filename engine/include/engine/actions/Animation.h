@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Ref.h"
-#include "engine/Types.h"
+#include "engine/base/Ref.h"
+#include "engine/base/Types.h"
 
 namespace engine {
 

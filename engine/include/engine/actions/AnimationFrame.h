@@ -1,7 +1,7 @@
 #pragma once
 // One picture of a frame animation: a sprite frame and how many delay units it stays shown.
 
-#include "engine/Ref.h"
+#include "engine/base/Ref.h"
 
 namespace engine {
 

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "engine/ActionInstant.h"
+#include "engine/actions/ActionInstant.h"
 
 namespace engine {
 

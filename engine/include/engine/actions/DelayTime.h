@@ -1,7 +1,7 @@
 #pragma once
 // Waits for a duration and changes nothing: the pause between the steps of a sequence.
 
-#include "engine/ActionInterval.h"
+#include "engine/actions/ActionInterval.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Pulls back a little before it starts (progress dips below 0).
 
-#include "engine/ActionEase.h"
+#include "engine/actions/ActionEase.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Pulls back at the start and overshoots at the end.
 
-#include "engine/ActionEase.h"
+#include "engine/actions/ActionEase.h"
 
 namespace engine {
 

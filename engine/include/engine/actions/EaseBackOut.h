@@ -1,7 +1,7 @@
 #pragma once
 // Overshoots a little and settles back (progress rises above 1).
 
-#include "engine/ActionEase.h"
+#include "engine/actions/ActionEase.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Bounces at the start, like a ball dropped backwards in time.
 
-#include "engine/ActionEase.h"
+#include "engine/actions/ActionEase.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Bounces at both ends.
 
-#include "engine/ActionEase.h"
+#include "engine/actions/ActionEase.h"
 
 namespace engine {
 

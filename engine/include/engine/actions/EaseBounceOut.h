@@ -1,7 +1,7 @@
 #pragma once
 // Bounces at the end, like a ball landing.
 
-#include "engine/ActionEase.h"
+#include "engine/actions/ActionEase.h"
 
 namespace engine {
 

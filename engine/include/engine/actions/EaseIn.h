@@ -1,7 +1,7 @@
 #pragma once
 // Speeds up: progress t^rate.
 
-#include "engine/EaseRateAction.h"
+#include "engine/actions/EaseRateAction.h"
 
 namespace engine {
 

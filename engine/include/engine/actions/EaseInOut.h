@@ -1,7 +1,7 @@
 #pragma once
 // Speeds up in the first half and slows down in the second, with power rate.
 
-#include "engine/EaseRateAction.h"
+#include "engine/actions/EaseRateAction.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Slows down: progress t^(1/rate).
 
-#include "engine/EaseRateAction.h"
+#include "engine/actions/EaseRateAction.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The base of easings whose curve has a rate (a power).
 
-#include "engine/ActionEase.h"
+#include "engine/actions/ActionEase.h"
 
 namespace engine {
 

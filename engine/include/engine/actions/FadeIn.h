@@ -1,7 +1,7 @@
 #pragma once
 // Fades the target to full opacity (255) over a duration.
 
-#include "engine/FadeTo.h"
+#include "engine/actions/FadeTo.h"
 
 namespace engine {
 

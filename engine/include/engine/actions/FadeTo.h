@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "engine/ActionInterval.h"
+#include "engine/actions/ActionInterval.h"
 
 namespace engine {
 

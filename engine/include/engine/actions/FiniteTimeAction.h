@@ -2,7 +2,7 @@
 // An action with a known duration in seconds: the kind that can be put in sequences, spawns and
 // repeats (instant actions have duration 0).
 
-#include "engine/Action.h"
+#include "engine/actions/Action.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Makes the target invisible at once.
 
-#include "engine/ActionInstant.h"
+#include "engine/actions/ActionInstant.h"
 
 namespace engine {
 

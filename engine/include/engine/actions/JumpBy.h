@@ -2,8 +2,8 @@
 // Moves the target by a distance in `jumps` parabolic hops of `height` points over a duration.
 // Like MoveBy, moves made meanwhile by others are kept.
 
-#include "engine/ActionInterval.h"
-#include "engine/Types.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/base/Types.h"
 
 namespace engine {
 

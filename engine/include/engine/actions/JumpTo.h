@@ -1,7 +1,7 @@
 #pragma once
 // Jumps the target to a point in `jumps` hops of `height` points and ends exactly on it.
 
-#include "engine/JumpBy.h"
+#include "engine/actions/JumpBy.h"
 
 namespace engine {
 

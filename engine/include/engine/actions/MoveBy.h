@@ -2,8 +2,8 @@
 // Moves the target by a distance over a duration. Each step adds its share to the position the
 // node has then, so moves made meanwhile by other actions or by code are kept (moves compose).
 
-#include "engine/ActionInterval.h"
-#include "engine/Types.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/base/Types.h"
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 // Moves the target to a point over a duration and ends exactly on it. Like MoveBy it keeps moves
 // made meanwhile by others until the last step, which puts the node on the point.
 
-#include "engine/MoveBy.h"
+#include "engine/actions/MoveBy.h"
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 // Removes the target from its parent (with clean-up by default). Steps of an enclosing sequence
 // that fall into the same frame still run after it.
 
-#include "engine/ActionInstant.h"
+#include "engine/actions/ActionInstant.h"
 
 namespace engine {
 

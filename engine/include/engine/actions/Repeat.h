@@ -2,7 +2,7 @@
 // Runs an action a number of times in a row; each round ends with the action's stop hook and the
 // next starts it afresh on the same target. Rounds that fit into one frame all run in it.
 
-#include "engine/ActionInterval.h"
+#include "engine/actions/ActionInterval.h"
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 // Runs an action again and again until it is stopped. Time left over when a round ends goes to
 // the next round, so the period stays exact; a round of zero duration runs once per frame.
 
-#include "engine/ActionInterval.h"
+#include "engine/actions/ActionInterval.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Turns the target by an angle in degrees (clockwise positive) over a duration.
 
-#include "engine/ActionInterval.h"
+#include "engine/actions/ActionInterval.h"
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 // Turns the target to an angle in degrees the short way round (at most 180 degrees), and leaves
 // its rotation at exactly that angle.
 
-#include "engine/ActionInterval.h"
+#include "engine/actions/ActionInterval.h"
 
 namespace engine {
 

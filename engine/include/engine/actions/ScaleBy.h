@@ -1,7 +1,7 @@
 #pragma once
 // Multiplies the target's scale by a uniform or per-axis factor over a duration.
 
-#include "engine/ScaleTo.h"
+#include "engine/actions/ScaleTo.h"
 
 namespace engine {
 

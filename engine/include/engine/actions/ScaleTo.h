@@ -1,7 +1,7 @@
 #pragma once
 // Scales the target to a uniform or per-axis scale over a duration; it ends exactly on it.
 
-#include "engine/ActionInterval.h"
+#include "engine/actions/ActionInterval.h"
 
 namespace engine {
 

@@ -5,7 +5,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/ActionInterval.h"
+#include "engine/actions/ActionInterval.h"
 
 namespace engine {
 

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "engine/ActionInterval.h"
-#include "engine/Types.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/base/Types.h"
 
 namespace engine {
 

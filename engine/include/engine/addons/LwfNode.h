@@ -9,8 +9,8 @@
 
 #include <string>
 
-#include "engine/Node.h"
-#include "engine/Renderer.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Node.h"
 
 namespace engine {
 

@@ -13,8 +13,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/InputEvent.h"
-#include "engine/Types.h"
+#include "engine/base/Types.h"
+#include "engine/events/InputEvent.h"
 
 namespace engine {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/SchedulerHook.h"
+#include "engine/director/SchedulerHook.h"
 
 namespace engine {
 

@@ -1,8 +1,8 @@
 #pragma once
 // Carries one accelerometer reading to the acceleration listeners.
 
-#include "engine/Acceleration.h"
-#include "engine/Event.h"
+#include "engine/events/Acceleration.h"
+#include "engine/events/Event.h"
 
 namespace engine {
 

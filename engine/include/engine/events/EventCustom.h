@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/Event.h"
+#include "engine/events/Event.h"
 
 namespace engine {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/EventTouch.h"
-#include "engine/Types.h"
+#include "engine/base/Types.h"
+#include "engine/events/EventTouch.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #pragma once
 // A key press or release. The Android back key is KEY_BACK, code 6 (the same code as escape).
 
-#include "engine/Event.h"
+#include "engine/events/Event.h"
 
 namespace engine {
 

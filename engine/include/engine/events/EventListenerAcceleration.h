@@ -3,8 +3,8 @@
 
 #include <functional>
 
-#include "engine/Acceleration.h"
-#include "engine/EventListener.h"
+#include "engine/events/Acceleration.h"
+#include "engine/events/EventListener.h"
 
 namespace engine {
 

@@ -3,8 +3,8 @@
 
 #include <functional>
 
-#include "engine/EventKeyboard.h"
-#include "engine/EventListener.h"
+#include "engine/events/EventKeyboard.h"
+#include "engine/events/EventListener.h"
 
 namespace engine {
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "engine/EventListener.h"
+#include "engine/events/EventListener.h"
 
 namespace engine {
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "engine/EventListener.h"
+#include "engine/events/EventListener.h"
 
 namespace engine {
 

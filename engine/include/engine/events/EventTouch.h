@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "engine/Event.h"
+#include "engine/events/Event.h"
 
 namespace engine {
 

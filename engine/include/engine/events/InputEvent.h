@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "engine/Acceleration.h"
-#include "engine/EventDispatcher.h"
+#include "engine/events/Acceleration.h"
+#include "engine/events/EventDispatcher.h"
 
 namespace engine {
 

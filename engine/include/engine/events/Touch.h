@@ -1,8 +1,8 @@
 #pragma once
 // One finger on the screen: its id and where it is, was last frame and started, in points.
 
-#include "engine/Ref.h"
-#include "engine/Types.h"
+#include "engine/base/Ref.h"
+#include "engine/base/Types.h"
 
 namespace engine {
 

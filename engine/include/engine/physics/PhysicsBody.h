@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/PhysicsMaterial.h"
-#include "engine/PhysicsShape.h"
-#include "engine/Ref.h"
-#include "engine/Types.h"
+#include "engine/base/Ref.h"
+#include "engine/base/Types.h"
+#include "engine/physics/PhysicsMaterial.h"
+#include "engine/physics/PhysicsShape.h"
 
 namespace engine {
 

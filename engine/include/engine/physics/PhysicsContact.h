@@ -2,7 +2,7 @@
 // The event of two shapes that begin or stop touching, delivered to contact listeners through
 // the event dispatcher when either shape's category meets the other's contact-test mask.
 
-#include "engine/EventCustom.h"
+#include "engine/events/EventCustom.h"
 
 namespace engine {
 

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "engine/Scene.h"
+#include "engine/scene/Scene.h"
 
 namespace engine {
 

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/PhysicsMaterial.h"
-#include "engine/Ref.h"
-#include "engine/Types.h"
+#include "engine/base/Ref.h"
+#include "engine/base/Types.h"
+#include "engine/physics/PhysicsMaterial.h"
 
 namespace engine {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/Types.h"
+#include "engine/base/Types.h"
 
 namespace engine {
 

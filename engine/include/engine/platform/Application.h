@@ -2,7 +2,7 @@
 // The base of the app's delegate: the engine calls its hooks at launch and when the app goes to
 // the background or comes back. One instance exists at a time.
 
-#include "engine/GLView.h"
+#include "engine/platform/GLView.h"
 
 namespace engine {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "engine/Ref.h"
-#include "engine/Types.h"
+#include "engine/base/Ref.h"
+#include "engine/base/Types.h"
 
 namespace engine {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/Types.h"
+#include "engine/base/Types.h"
 
 namespace engine {
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/Image.h"
-#include "engine/Node.h"
+#include "engine/scene/Node.h"
+#include "engine/textures/Image.h"
 
 namespace engine {
 

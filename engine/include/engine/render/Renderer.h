@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/Types.h"
+#include "engine/base/Types.h"
 
 namespace engine {
 

@@ -4,7 +4,7 @@
 // 1, only stencil pixels whose alpha is above the threshold count; at 1 (the default) every pixel
 // the stencil covers counts, transparent ones included.
 
-#include "engine/Node.h"
+#include "engine/scene/Node.h"
 
 namespace engine {
 

@@ -3,7 +3,7 @@
 // The renderer asks every node of this kind for getClipRectForChildren() before drawing its
 // children; a rotated or scaled node clips to the transformed rectangle.
 
-#include "engine/Node.h"
+#include "engine/scene/Node.h"
 
 namespace engine {
 

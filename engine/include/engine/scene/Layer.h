@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "engine/EventKeyboard.h"
-#include "engine/Node.h"
+#include "engine/events/EventKeyboard.h"
+#include "engine/scene/Node.h"
 
 namespace engine {
 

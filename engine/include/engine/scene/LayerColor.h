@@ -1,7 +1,7 @@
 #pragma once
 // A layer filled with one colour and opacity, drawn with (SRC_ALPHA, ONE_MINUS_SRC_ALPHA).
 
-#include "engine/Layer.h"
+#include "engine/scene/Layer.h"
 
 namespace engine {
 

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "engine/Node.h"
+#include "engine/scene/Node.h"
 
 namespace engine {
 

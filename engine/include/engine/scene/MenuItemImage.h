@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "engine/MenuItemSprite.h"
+#include "engine/scene/MenuItemSprite.h"
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 // A menu item drawn by up to three nodes: the normal picture, the one shown while the finger is
 // on it, and the one shown while it is disabled. Its size is the normal picture's size.
 
-#include "engine/MenuItem.h"
+#include "engine/scene/MenuItem.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The root of a node tree the director runs: screen-sized, placed by its lower-left corner.
 
-#include "engine/Node.h"
+#include "engine/scene/Node.h"
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 // Fades the outgoing scene to a colour over the first half of the duration, then the colour away
 // over the incoming scene in the second half.
 
-#include "engine/TransitionScene.h"
+#include "engine/scene/TransitionScene.h"
 
 namespace engine {
 

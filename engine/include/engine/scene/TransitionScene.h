@@ -4,7 +4,7 @@
 // director makes the incoming scene the running one, after the outgoing one exits and is cleaned
 // up. Touch input is off while it runs.
 
-#include "engine/Scene.h"
+#include "engine/scene/Scene.h"
 
 namespace engine {
 

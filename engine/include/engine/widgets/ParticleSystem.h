@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Node.h"
-#include "engine/Renderer.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Node.h"
 
 namespace engine {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/ClippingRectangleNode.h"
-#include "engine/ScrollViewDelegate.h"
+#include "engine/scene/ClippingRectangleNode.h"
+#include "engine/widgets/ScrollViewDelegate.h"
 
 namespace engine {
 

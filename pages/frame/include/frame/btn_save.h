@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "engine/Sprite.h"
-#include "engine/Types.h"
+#include "engine/base/Types.h"
+#include "engine/scene/Sprite.h"
 
 namespace engine {
 class Event;

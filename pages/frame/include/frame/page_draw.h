@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "core/popup_message_Delegate.h"
-#include "engine/Clock.h"
-#include "engine/Layer.h"
-#include "engine/Types.h"
+#include "engine/base/Clock.h"
+#include "engine/base/Types.h"
+#include "engine/scene/Layer.h"
 
 namespace engine {
 class Event;

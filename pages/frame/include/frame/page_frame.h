@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Layer.h"
-#include "engine/Types.h"
+#include "engine/base/Types.h"
+#include "engine/scene/Layer.h"
 
 namespace engine {
 class Action;

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "core/popup_message_Delegate.h"
-#include "engine/Layer.h"
-#include "engine/Types.h"
+#include "engine/base/Types.h"
+#include "engine/scene/Layer.h"
 
 namespace engine {
 class Event;

@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "engine/Layer.h"
+#include "engine/scene/Layer.h"
 
 namespace engine {
 class Event;

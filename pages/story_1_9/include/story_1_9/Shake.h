@@ -2,7 +2,7 @@
 // Jitters its target around where it stood when the action started, for a fixed time, and puts
 // it back there when it stops.
 
-#include "engine/ActionInterval.h"
+#include "engine/actions/ActionInterval.h"
 
 class Shake : public engine::ActionInterval {
  public:

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/Sprite.h"
+#include "engine/scene/Sprite.h"
 
 namespace engine {
 class Event;

@@ -6,7 +6,7 @@
 #include <array>
 #include <string>
 
-#include "engine/Types.h"
+#include "engine/base/Types.h"
 #include "frame/page_frame.h"
 
 namespace engine {

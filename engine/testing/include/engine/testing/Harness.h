@@ -9,13 +9,13 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/AudioEngine.h"
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
-#include "engine/Log.h"
-#include "engine/Node.h"
-#include "engine/Scene.h"
-#include "engine/UserDefault.h"
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 
 namespace engine {
 class Sprite;
