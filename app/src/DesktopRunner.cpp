@@ -15,7 +15,33 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Renderer.h"
 #include "engine/window/Window.h"
+#include "frame/StoryPageRoute.h"
 #include "frame/page_main.h"
+
+std::string DesktopRunner::newestDrawing(const std::string& folder) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::directory_iterator it(folder, ec);
+  if (ec) return "";
+  std::string best;
+  fs::file_time_type bestTime{};
+  for (const fs::directory_entry& entry : it) {
+    const std::string name = entry.path().filename().string();
+    const std::string suffix = "_s.png";
+    if (name.size() <= suffix.size() ||
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) {
+      continue;
+    }
+    if (!entry.is_regular_file(ec)) continue;
+    const fs::file_time_type t = entry.last_write_time(ec);
+    if (ec) continue;
+    if (best.empty() || t > bestTime || (t == bestTime && name > best)) {
+      best = name;
+      bestTime = t;
+    }
+  }
+  return best;
+}
 
 int DesktopRunner::run(const RunOptions& options) {
   engine::FileUtils* files = engine::FileUtils::getInstance();
@@ -40,6 +66,18 @@ int DesktopRunner::run(const RunOptions& options) {
     management->openMode = 0;
     management->pageIdx = options.drawPage;
     director->replaceScene(LoadingScene<page_main>::scene());
+  } else if (options.storyPage >= 1) {
+    // A short cut to a story page in story mode, with the newest saved drawing or none, so a
+    // page can be looked at without drawing first.
+    Management* management = Management::sharedManagement();
+    management->openMode = 0;
+    management->pageIdx = options.storyPage;
+    management->albumFileName = newestDrawing(files->getWritablePath() + "my/");
+    engine::log("vumbo: opening story page %d with drawing \"%s\"", options.storyPage,
+                management->albumFileName.c_str());
+    if (engine::Scene* bridge = StoryPageRoute::bridgeScene(options.storyPage)) {
+      director->replaceScene(bridge);
+    }
   }
   if (options.window) {
     if (engine::Window::open(director->getOpenGLView())) {

@@ -48,6 +48,15 @@ std::optional<RunOptions> RunOptions::parse(const std::vector<std::string>& args
         return std::nullopt;
       }
       o.drawPage = static_cast<int>(n);
+    } else if (a == "--page") {
+      if (!value(v)) return std::nullopt;
+      char* end = nullptr;
+      long n = std::strtol(v.c_str(), &end, 10);
+      if (v.empty() || *end != '\0' || n < 1 || n > 19) {
+        error = "--page wants a story page number from 1 to 19, not \"" + v + "\"";
+        return std::nullopt;
+      }
+      o.storyPage = static_cast<int>(n);
     } else if (a == "--offline") {
       o.offline = true;
     } else if (a == "--help" || a == "-h") {
@@ -56,6 +65,10 @@ std::optional<RunOptions> RunOptions::parse(const std::vector<std::string>& args
       error = "unknown option " + a;
       return std::nullopt;
     }
+  }
+  if (o.drawPage >= 0 && o.storyPage >= 0) {
+    error = "--draw and --page cannot both be given";
+    return std::nullopt;
   }
   if (o.offline) {
     o.cloudConfig.clear();
@@ -80,5 +93,6 @@ std::string RunOptions::defaultCloudConfig() {
 
 const char* RunOptions::usage() {
   return "usage: vumbo [--window | --headless] [--seconds N] [--screenshot FILE]\n"
-         "             [--writable DIR] [--cloud-config FILE | --offline] [--draw PAGE]\n";
+         "             [--writable DIR] [--cloud-config FILE | --offline]\n"
+         "             [--draw PAGE | --page N]\n";
 }

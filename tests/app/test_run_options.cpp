@@ -24,6 +24,7 @@ TEST_F(RunOptionsTest, AcceptedCommandLines) {
     double seconds;
     std::string screenshot, writable, cloudConfig;
     int drawPage = -1;
+    int storyPage = -1;
   };
   const Row rows[] = {
       {{}, false, 5, "", "", "/data/xdg/vumbo/standin/cloud.json"},
@@ -42,6 +43,8 @@ TEST_F(RunOptionsTest, AcceptedCommandLines) {
        "/c.json"},
       {{"--draw", "0"}, false, 5, "", "", "/data/xdg/vumbo/standin/cloud.json", 0},
       {{"--draw", "19", "--offline"}, false, 5, "", "", "", 19},
+      {{"--page", "1"}, false, 5, "", "", "/data/xdg/vumbo/standin/cloud.json", -1, 1},
+      {{"--page", "19", "--offline"}, false, 5, "", "", "", -1, 19},
   };
   for (const Row& row : rows) {
     std::string error;
@@ -53,6 +56,7 @@ TEST_F(RunOptionsTest, AcceptedCommandLines) {
     EXPECT_EQ(o->writable, row.writable);
     EXPECT_EQ(o->cloudConfig, row.cloudConfig);
     EXPECT_EQ(o->drawPage, row.drawPage);
+    EXPECT_EQ(o->storyPage, row.storyPage);
   }
 }
 
@@ -60,7 +64,9 @@ TEST_F(RunOptionsTest, RefusedCommandLines) {
   const std::vector<std::vector<std::string>> rows = {
       {"--seconds"},       {"--seconds", "abc"}, {"--seconds", "-1"}, {"--seconds", "nan"},
       {"--seconds", "5x"}, {"--screenshot"},     {"--frobnicate"},
-      {"--draw"},          {"--draw", "20"},     {"--draw", "-1"},    {"--draw", "3a"}};
+      {"--draw"},          {"--draw", "20"},     {"--draw", "-1"},    {"--draw", "3a"},
+      {"--page"},          {"--page", "0"},      {"--page", "20"},    {"--page", "x"},
+      {"--page", "2", "--draw", "2"}};
   for (const auto& args : rows) {
     std::string error;
     EXPECT_FALSE(RunOptions::parse(args, error)) << args[0];

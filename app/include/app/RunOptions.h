@@ -16,6 +16,9 @@ struct RunOptions {
   // Opens the drawing page for this page number (0 free drawing, 1 to 19 a story page) right
   // after launch instead of following the road from the logo; -1 follows the road.
   int drawPage = -1;
+  // Opens story page 1 to 19 in story mode right after launch, with the newest drawing in
+  // "my/" (or none); -1 follows the road.
+  int storyPage = -1;
   bool help = false;
 
   // Parses argv[1..]; nullopt with `error` set for an unknown or malformed option.

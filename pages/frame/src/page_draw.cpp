@@ -12,7 +12,6 @@
 #include "cloud/StorageService.h"
 #include "cloud/UploadService.h"
 #include "core/CCDate.h"
-#include "core/LoadingScene.h"
 #include "core/Management.h"
 #include "core/SharedTables.h"
 #include "core/popup_auto.h"
@@ -37,27 +36,7 @@
 #include "engine/textures/TextureCache.h"
 #include "frame/btn_save.h"
 #include "frame/popup_tool.h"
-// The move into the story page of Management::pageIdx is the one place of this library that
-// names the page classes.
-#include "story_10_19/page_10.h"
-#include "story_10_19/page_11.h"
-#include "story_10_19/page_12.h"
-#include "story_10_19/page_13.h"
-#include "story_10_19/page_14.h"
-#include "story_10_19/page_15.h"
-#include "story_10_19/page_16.h"
-#include "story_10_19/page_17.h"
-#include "story_10_19/page_18.h"
-#include "story_10_19/page_19.h"
-#include "story_1_9/page_1.h"
-#include "story_1_9/page_2.h"
-#include "story_1_9/page_3.h"
-#include "story_1_9/page_4.h"
-#include "story_1_9/page_5.h"
-#include "story_1_9/page_6.h"
-#include "story_1_9/page_7.h"
-#include "story_1_9/page_8.h"
-#include "story_1_9/page_9.h"
+#include "frame/StoryPageRoute.h"
 
 namespace {
 
@@ -119,11 +98,6 @@ engine::Sprite* addPiece(engine::Node* parent, const char* picture, const engine
   sprite->setVisible(visible);
   parent->addChild(sprite, z);
   return sprite;
-}
-
-template <class T>
-void replaceWithBridge() {
-  engine::Director::getInstance()->replaceScene(LoadingScene<T>::scene());
 }
 
 }  // namespace
@@ -583,65 +557,7 @@ void page_draw::moveNext() {
   const int page = Management::sharedManagement()->pageIdx;
   engine::log("page_draw::moveNext() pageIdx[%d]", page);
   Management::sharedManagement()->sendAnalysisEvent(page);
-  switch (page) {
-    case 1:
-      replaceWithBridge<page_1>();
-      break;
-    case 2:
-      replaceWithBridge<page_2>();
-      break;
-    case 3:
-      replaceWithBridge<page_3>();
-      break;
-    case 4:
-      replaceWithBridge<page_4>();
-      break;
-    case 5:
-      replaceWithBridge<page_5>();
-      break;
-    case 6:
-      replaceWithBridge<page_6>();
-      break;
-    case 7:
-      replaceWithBridge<page_7>();
-      break;
-    case 8:
-      replaceWithBridge<page_8>();
-      break;
-    case 9:
-      replaceWithBridge<page_9>();
-      break;
-    case 10:
-      replaceWithBridge<page_10>();
-      break;
-    case 11:
-      replaceWithBridge<page_11>();
-      break;
-    case 12:
-      replaceWithBridge<page_12>();
-      break;
-    case 13:
-      replaceWithBridge<page_13>();
-      break;
-    case 14:
-      replaceWithBridge<page_14>();
-      break;
-    case 15:
-      replaceWithBridge<page_15>();
-      break;
-    case 16:
-      replaceWithBridge<page_16>();
-      break;
-    case 17:
-      replaceWithBridge<page_17>();
-      break;
-    case 18:
-      replaceWithBridge<page_18>();
-      break;
-    case 19:
-      replaceWithBridge<page_19>();
-      break;
-    default:
-      break;
+  if (engine::Scene* bridge = StoryPageRoute::bridgeScene(page)) {
+    engine::Director::getInstance()->replaceScene(bridge);
   }
 }
