@@ -6,6 +6,7 @@
 
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/Sequence.h"
+#include "engine/events/Touch.h"
 #include "engine/scene/Sprite.h"
 #include "engine/testing/Harness.h"
 #include "story_1_9/PageContent.h"
@@ -96,6 +97,32 @@ TEST_F(ContentTest, ShakeStoppedEarlyAndShakesInARowReturnToTheirStart) {
   node->runAction(engine::Sequence::create(Shake::create(0.2f, 4.f), Shake::create(0.2f, 4.f)));
   harness().stepSeconds(0.6);
   EXPECT_EQ(node->getPosition(), engine::Vec2(70.f, 80.f));
+}
+
+TEST_F(ContentTest, ObjectAnswersWithinItsBoxTimesItsScale) {
+  // A 200 x 100 picture at scale (0.5, 1) has a 100 x 100 box; measured in the picture's own
+  // units that box reaches 25 points sideways on screen and 50 up and down.
+  engine::Sprite* object = engine::Sprite::create("img/dummy/blank.png");
+  ASSERT_NE(object, nullptr);
+  object->setTextureRect(engine::Rect(0.f, 0.f, 200.f, 100.f));
+  object->setScale(0.5f, 1.f);
+  object->setPosition(400.f, 300.f);
+  engine::Scene* scene = engine::Scene::create();
+  scene->addChild(object);
+  harness().runScene(scene);
+  EXPECT_EQ(page_content::centredBox(object), engine::Rect(-50.f, -50.f, 100.f, 100.f));
+  struct Row {
+    float dx, dy;
+    bool inside;
+  };
+  for (const Row& row : {Row{0.f, 0.f, true}, Row{25.f, 0.f, true}, Row{-25.f, 50.f, true},
+                         Row{26.f, 0.f, false}, Row{0.f, 51.f, false}, Row{-40.f, 0.f, false}}) {
+    engine::Touch touch;
+    touch.setTouchInfo(0, engine::Vec2(400.f + row.dx, 300.f + row.dy));
+    EXPECT_EQ(page_content::touchInRect(object, &touch, page_content::centredBox(object)),
+              row.inside)
+        << row.dx << "," << row.dy;
+  }
 }
 
 TEST(Shake, CopyAndReverseKeepTheSpread) {

@@ -8,6 +8,7 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerTouchOneByOne.h"
 #include "engine/events/Touch.h"
+#include "story_1_9/PageContent.h"
 #include "story_1_9/page_1.h"
 
 namespace {
@@ -50,17 +51,11 @@ void obj_n::onExit() {
 }
 
 engine::Rect obj_n::getRect() const {
-  const engine::Size box = getBoundingBox().size;
-  return engine::Rect(-box.width / 2.f, -box.height / 2.f, box.width, box.height);
+  return page_content::centredBox(this);
 }
 
 bool obj_n::containsTouchLocation(engine::Touch* touch) const {
-  // The point is in the fruit's own units while the rectangle is scaled, so a fruit shown at
-  // scale s answers within s times its box: the page's layout is made for that.
-  const engine::Vec2 p = convertTouchToNodeSpaceAR(touch);
-  const engine::Rect r = getRect();
-  return p.x >= r.origin.x && p.x <= r.origin.x + r.size.width && p.y >= r.origin.y &&
-         p.y <= r.origin.y + r.size.height;
+  return page_content::touchInRect(this, touch, getRect());
 }
 
 void obj_n::setStatus() {

@@ -1,6 +1,14 @@
 #pragma once
 // Rules that the content of every story page shares: the uniform integer draw of the page
-// content, the random mascot voice and the float range draw of the shake.
+// content, the random mascot voice, the float range draw of the shake and the hit test of the
+// page objects.
+
+#include "engine/base/Types.h"
+
+namespace engine {
+class Node;
+class Touch;
+}  // namespace engine
 
 namespace page_content {
 
@@ -10,6 +18,13 @@ int uniformDraw(int lo, int hi);
 float fgRangeRand(float min, float max);
 // Plays "snd/voice/vumbo_<1..6>.mp3" once.
 void mascotVoice();
+// A page object's hit rectangle: the size of its bounding box in its parent (after its scale
+// and rotation), centred on its anchor.
+engine::Rect centredBox(const engine::Node* object);
+// Whether the touch, converted into the object's own units measured from its anchor, lies in
+// `rect`, edges included. The rectangle is scaled while the point is not, so an object shown at
+// scale s answers within s times its box: the page layouts are made for that.
+bool touchInRect(const engine::Node* object, const engine::Touch* touch, const engine::Rect& rect);
 // The drawing's tag on the bodies of pages 1, 7 and 12.
 constexpr int kDrawingBodyTag = 100;
 
