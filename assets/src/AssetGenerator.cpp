@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #ifndef VUMBO_BUILT_ASSETS_DIR
 #define VUMBO_BUILT_ASSETS_DIR ""
@@ -223,6 +224,29 @@ bool AssetGenerator::writeIfChanged(const std::string& relPath, const std::strin
 }
 
 bool AssetGenerator::image(const ManifestRow& row, std::string& error) {
+  // "hole X Y W H": a transparent window in picture pixels from the top-left corner, for a
+  // picture that other pictures must show through (a wall with a doorway).
+  struct Hole {
+    int x, y, w, h;
+  };
+  std::vector<Hole> holes;
+  for (size_t i = 0; i < row.args.size(); ++i) {
+    if (row.args[i] != "hole") continue;
+    Hole hole{};
+    int* fields[] = {&hole.x, &hole.y, &hole.w, &hole.h};
+    bool ok = i + 4 < row.args.size();
+    for (int k = 0; ok && k < 4; ++k) {
+      const std::string& field = row.args[i + 1 + k];
+      ok = !field.empty() && field.find_first_not_of("0123456789") == std::string::npos;
+      if (ok) *fields[k] = std::stoi(field);
+    }
+    if (!ok || hole.w <= 0 || hole.h <= 0) {
+      error = "bad hole: it needs X Y W H";
+      return false;
+    }
+    holes.push_back(hole);
+    i += 4;
+  }
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, row.width, row.height);
   if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(s);
@@ -246,6 +270,9 @@ bool AssetGenerator::image(const ManifestRow& row, std::string& error) {
   } else {
     drawPlaceholder(cr, baseName(row.path), 0, 0, row.width, row.height);
   }
+  cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+  for (const Hole& hole : holes) cairo_rectangle(cr, hole.x, hole.y, hole.w, hole.h);
+  cairo_fill(cr);
   cairo_destroy(cr);
   cairo_surface_flush(s);
   std::string bytes = pngBytes(s);

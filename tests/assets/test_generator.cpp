@@ -104,6 +104,21 @@ TEST_F(GeneratorTest, WritesEveryKindAndLeavesUnchangedFilesAlone) {
   EXPECT_EQ(written, 0);
 }
 
+TEST_F(GeneratorTest, HolesAreTransparentWindows) {
+  std::string error;
+  ASSERT_TRUE(run("image img/wall.png 100 80 hole 10 20 30 40 hole 70 0 30 10\n", error)) << error;
+  engine::Image wall;
+  ASSERT_TRUE(wall.initWithImageFile(out_ + "/img/wall.png"));
+  struct Row {
+    int x, y;  // from the top-left corner
+    int alpha;
+  };
+  for (const Row& row : {Row{10, 20, 0}, Row{39, 59, 0}, Row{9, 20, 255}, Row{40, 30, 255},
+                         Row{25, 60, 255}, Row{99, 0, 0}, Row{99, 10, 255}, Row{5, 5, 255}}) {
+    EXPECT_EQ(wall.getPixel(row.x, row.y).a, row.alpha) << row.x << "," << row.y;
+  }
+}
+
 TEST_F(GeneratorTest, FailuresNameTheRow) {
   const std::pair<const char*, const char*> rows[] = {
       {"font fonts/x.ttf /no/such/font.ttf", "cannot read /no/such/font.ttf"},
@@ -111,6 +126,9 @@ TEST_F(GeneratorTest, FailuresNameTheRow) {
       {"sound snd/x.ogg", "no silent form"},
       {"sheet img/s.plist a.png:0x4", "bad size"},
       {"sheet img/s.plist a.png", "not name:WxH"},
+      {"image img/w.png 10 10 hole 1 2 3", "bad hole"},
+      {"image img/w.png 10 10 hole 1 2 0 4", "bad hole"},
+      {"image img/w.png 10 10 hole 1 -2 3 4", "bad hole"},
   };
   for (const auto& [text, why] : rows) {
     std::string error;

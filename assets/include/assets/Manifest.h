@@ -4,7 +4,10 @@
 // "img/flag/icon_flag_{0..99}.png", which stands for one row per number.
 //
 // Row syntax (fields separated by blanks, '#' starts a comment; "%20" in a path is a space):
-//   image    <path.png> <width> <height> [disc]     labelled picture; "disc" draws a white disc
+//   image    <path.png> <width> <height> [disc] [hole X Y W H]...
+//                                                   labelled picture; "disc" draws a white disc,
+//                                                   each "hole" clears a rectangle (pixels from
+//                                                   the top-left corner) to transparency
 //   sheet    <path.plist> <frame>:<w>x<h> ...       sprite sheet, plist plus <path>.png
 //   sound    <path.wav|path.mp3> [milliseconds]     silence
 //   font     <path> <installed font file>          a copy of a font from the system
