@@ -1,15 +1,22 @@
 #include "FrameTestSupport.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 
 #include "core/Management.h"
 #include "core/PopupFrame.h"
 #include "engine/physics/PhysicsScene.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Device.h"
+#include "engine/render/RenderSurface.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Sprite.h"
 #include "engine/textures/Image.h"
+#include "engine/textures/Texture2D.h"
 #include "story_10_19/page_10.h"
 #include "story_10_19/page_11.h"
 #include "story_10_19/page_12.h"
@@ -147,6 +154,68 @@ std::vector<std::string> FrameTest::audio() const {
 bool FrameTest::played(const std::string& call) const {
   const auto calls = audio();
   return std::find(calls.begin(), calls.end(), call) != calls.end();
+}
+
+size_t FrameTest::playedLike(const std::string& prefix) const {
+  const auto calls = audio();
+  return static_cast<size_t>(std::count_if(
+      calls.begin(), calls.end(), [&](const std::string& c) { return c.rfind(prefix, 0) == 0; }));
+}
+
+void FrameTest::runTimeline(const std::vector<Moment>& moments) {
+  const uint64_t start = h().director()->getTotalFrames();
+  for (const Moment& m : moments) {
+    const auto due = start + static_cast<uint64_t>(std::llround(m.at * 60.0));
+    while (h().director()->getTotalFrames() < due) h().step();
+    SCOPED_TRACE(m.what);
+    if (m.act) m.act();
+    if (m.check) m.check();
+  }
+}
+
+std::unique_ptr<engine::RenderSurface> FrameTest::screenshot() {
+  auto screen = std::make_unique<engine::RenderSurface>(1024, 768);
+  engine::Renderer::renderScene(h().runningScene(), *screen);
+  return screen;
+}
+
+namespace {
+
+::testing::AssertionResult near(const engine::Color4B& seen, const engine::Color4B& want,
+                                int tolerance, const engine::Vec2& at) {
+  const bool ok = std::abs(seen.r - want.r) <= tolerance &&
+                  std::abs(seen.g - want.g) <= tolerance && std::abs(seen.b - want.b) <= tolerance;
+  if (ok) return ::testing::AssertionSuccess();
+  std::ostringstream why;
+  why << "at (" << at.x << ", " << at.y << ") the screen shows (" << int(seen.r) << ","
+      << int(seen.g) << "," << int(seen.b) << "), not (" << int(want.r) << "," << int(want.g) << ","
+      << int(want.b) << ")";
+  return ::testing::AssertionFailure() << why.str();
+}
+
+}  // namespace
+
+::testing::AssertionResult FrameTest::showsPicture(const engine::RenderSurface& screen,
+                                                   const engine::Sprite* sprite,
+                                                   const engine::Vec2& local, int tolerance) {
+  if (!sprite || !sprite->getTexture()) return ::testing::AssertionFailure() << "no picture";
+  const engine::Rect& rect = sprite->getTextureRect();
+  // Texture rows run from the top; content points from the bottom.
+  const int px = static_cast<int>(rect.origin.x + local.x);
+  const int py = static_cast<int>(rect.origin.y + rect.size.height - local.y);
+  const engine::Color4B want = sprite->getTexture()->getPixel(px, py);
+  const engine::Vec2 at = sprite->convertToWorldSpace(local);
+  const engine::Color4B seen =
+      screen.getPixel(static_cast<int>(std::floor(at.x)), static_cast<int>(std::floor(at.y)));
+  return near(seen, want, tolerance, at);
+}
+
+::testing::AssertionResult FrameTest::showsColour(const engine::RenderSurface& screen,
+                                                  const engine::Vec2& at,
+                                                  const engine::Color3B& colour, int tolerance) {
+  const engine::Color4B seen =
+      screen.getPixel(static_cast<int>(std::floor(at.x)), static_cast<int>(std::floor(at.y)));
+  return near(seen, engine::Color4B(colour, 255), tolerance, at);
 }
 
 }  // namespace frametest

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,8 @@
 namespace engine {
 class PhysicsScene;
 class PhysicsWorld;
+class RenderSurface;
+class Sprite;
 }  // namespace engine
 
 namespace frametest {
@@ -47,6 +50,33 @@ class FrameTest : public ::testing::Test {
   // "name(arg0)" of every audio call since the last clearAudio().
   std::vector<std::string> audio() const;
   bool played(const std::string& call) const;
+  // How many audio calls since the last clearAudio() begin with `prefix`, such as
+  // "playEffect(snd/voice/vumbo_".
+  size_t playedLike(const std::string& prefix) const;
+
+  // One row of a timeline: at `at` seconds after the timeline starts, `act` (a tap, a tilt, or
+  // nothing) and then `check`. Rows run in order; `what` names the row in failures.
+  struct Moment {
+    double at;
+    std::string what;
+    std::function<void()> act;
+    std::function<void()> check;
+  };
+  // Steps the harness through the rows; frames that the acts take count towards the time.
+  void runTimeline(const std::vector<Moment>& moments);
+
+  // The running scene drawn as the screen shows it (the view's 1024 x 768).
+  std::unique_ptr<engine::RenderSurface> screenshot();
+  // Whether the screen shows `sprite`'s own picture (its file or sheet frame) at the point
+  // `local` of its content (points from its lower-left corner): the screen pixel there matches
+  // the picture's pixel within `tolerance` on each channel.
+  static ::testing::AssertionResult showsPicture(const engine::RenderSurface& screen,
+                                                 const engine::Sprite* sprite,
+                                                 const engine::Vec2& local, int tolerance = 8);
+  // Whether the screen pixel at `at` (points, y up) is `colour` within `tolerance`.
+  static ::testing::AssertionResult showsColour(const engine::RenderSurface& screen,
+                                                const engine::Vec2& at,
+                                                const engine::Color3B& colour, int tolerance = 8);
 
  private:
   std::unique_ptr<engine::testing::Harness> harness_;
