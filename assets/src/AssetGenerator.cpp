@@ -304,7 +304,10 @@ bool AssetGenerator::sheet(const ManifestRow& row, std::string& error) {
       error = "frame '" + a + "' has a bad size";
       return false;
     }
-    frames.push_back({a.substr(0, colon), w, h});
+    // Frame names may hold spaces ("swan face_5.png"), written %20 as in paths.
+    std::string name = a.substr(0, colon);
+    for (size_t at; (at = name.find("%20")) != std::string::npos;) name.replace(at, 3, " ");
+    frames.push_back({name, w, h});
   }
   // Shelves, one pixel apart so filtering never picks up a neighbour.
   int sheetW = 512;

@@ -50,6 +50,19 @@ class GeneratorTest : public engine::testing::EngineTest {
   std::string out_, tpl_;
 };
 
+TEST_F(GeneratorTest, SheetFrameNamesMayHoldSpaces) {
+  std::string error;
+  ASSERT_TRUE(run("sheet img/sheet/sp.plist swan%20face_5.png:12x8 plain.png:4x4\n", error))
+      << error;
+  auto* frames = engine::SpriteFrameCache::getInstance();
+  frames->addSpriteFramesWithFile(out_ + "/img/sheet/sp.plist");
+  engine::SpriteFrame* spaced = frames->getSpriteFrameByName("swan face_5.png");
+  ASSERT_NE(spaced, nullptr);
+  EXPECT_EQ(spaced->getRect().size, engine::Size(12, 8));
+  EXPECT_EQ(frames->getSpriteFrameByName("swan%20face_5.png"), nullptr);
+  EXPECT_NE(frames->getSpriteFrameByName("plain.png"), nullptr);
+}
+
 TEST_F(GeneratorTest, WritesEveryKindAndLeavesUnchangedFilesAlone) {
   const std::string manifest =
       "image img/box.png 120 40\n"
