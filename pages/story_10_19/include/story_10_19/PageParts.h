@@ -1,0 +1,25 @@
+#pragma once
+// Small pieces that the content of pages 10 to 19 builds with: frame animations from a loaded
+// sheet, numbered one-shot sounds and copies of the child's drawing.
+
+#include <initializer_list>
+#include <string>
+
+namespace engine {
+class Animate;
+class Sprite;
+}  // namespace engine
+
+namespace page_parts {
+
+// An animation of the sheet frames `pattern` (a "%d" pattern) for `numbers`, in that order,
+// `delay` seconds a frame; with `restore` the sprite gets its earlier picture back at the end.
+// Null when none of the frames is cached.
+engine::Animate* frameAnimation(const char* pattern, std::initializer_list<int> numbers,
+                                float delay, bool restore);
+// Plays the one-shot effect `pattern` with its "%d" replaced by `number`; the effect's id.
+unsigned int playNumbered(const char* pattern, int number);
+// A sprite of the drawing at `path`, or null when it cannot be made (no path, no such file).
+engine::Sprite* drawingCopy(const std::string& path);
+
+}  // namespace page_parts

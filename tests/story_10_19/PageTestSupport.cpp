@@ -1,0 +1,93 @@
+#include "PageTestSupport.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "core/Management.h"
+#include "engine/director/Director.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/render/RenderSurface.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Sprite.h"
+#include "engine/textures/Image.h"
+#include "engine/textures/Texture2D.h"
+
+namespace pagetest {
+
+const char* nameOf(Drawing mode) {
+  switch (mode) {
+    case Drawing::Story:
+      return "story";
+    case Drawing::Cloud:
+      return "cloud";
+    case Drawing::None:
+      return "no drawing";
+  }
+  return "?";
+}
+
+page_frame* StoryPageTest::openPage(int number, Drawing mode) {
+  Management* m = Management::sharedManagement();
+  // Keep the story overlay's new-mascot notice, which swallows touches, out of the way.
+  engine::UserDefault::getInstance()->setIntegerForKey("draw", 1);
+  drawingFile_.clear();
+  if (mode == Drawing::Cloud) {
+    const std::string story = writeDrawing("cloud_s.png");
+    drawingFile_ = h().writablePath() + "temp/cloud_s.png";
+    std::rename(story.c_str(), drawingFile_.c_str());
+    m->albumFileName.clear();
+    m->cloudFileName = "cloud_s.png";
+    return openCloudPage(number);
+  }
+  m->openMode = 0;
+  if (mode == Drawing::Story) {
+    drawingFile_ = writeDrawing();
+  } else {
+    m->albumFileName.clear();
+  }
+  return openStoryPage(number);
+}
+
+size_t StoryPageTest::playedLike(const std::string& prefix) const {
+  const auto calls = audio();
+  return static_cast<size_t>(std::count_if(calls.begin(), calls.end(), [&](const std::string& c) {
+    return c.rfind("playEffect(" + prefix, 0) == 0;
+  }));
+}
+
+size_t StoryPageTest::drawingCopies() const {
+  if (drawingFile_.empty()) return 0;
+  return const_cast<StoryPageTest*>(this)->h().findAllByPicture(drawingFile_).size();
+}
+
+bool StoryPageTest::stepUntil(const std::function<bool()>& done, double seconds) {
+  for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+    if (done()) return true;
+    h().step();
+  }
+  return done();
+}
+
+engine::Color4B StoryPageTest::screenPixel(const engine::Vec2& p) {
+  const engine::Size frame = engine::Director::getInstance()->getVisibleSize();
+  engine::RenderSurface surface(static_cast<int>(frame.width), static_cast<int>(frame.height));
+  engine::Renderer::renderScene(h().runningScene(), surface);
+  return surface.getPixel(static_cast<int>(p.x), static_cast<int>(p.y));
+}
+
+engine::Color4B StoryPageTest::pictureColour(const std::string& path, int x, int y) const {
+  engine::Image image;
+  if (!image.initWithImageFile(engine::testing::Harness::defaultResourceDir() + "/" + path)) {
+    ADD_FAILURE() << "no picture " << path;
+    return {};
+  }
+  return image.getPixel(x, image.getHeight() - 1 - y);
+}
+
+bool StoryPageTest::near(const engine::Color4B& a, const engine::Color4B& b, int tolerance) {
+  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+         std::abs(a.b - b.b) <= tolerance;
+}
+
+}  // namespace pagetest

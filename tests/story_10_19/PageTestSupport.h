@@ -1,0 +1,51 @@
+#pragma once
+// Helpers shared by the suites of pages 10 to 14 over the story page fixture: opening a page in
+// story mode, in cloud mode or with no drawing, counting sounds and pictures, stepping until a
+// condition holds, and sampling the pixels of a headless screenshot.
+
+#include <functional>
+#include <string>
+
+#include "FrameTestSupport.h"
+#include "engine/base/Types.h"
+
+namespace pagetest {
+
+// How the page finds the child's drawing.
+enum class Drawing { Story, Cloud, None };
+const char* nameOf(Drawing mode);
+
+class StoryPageTest : public frametest::FrameTest {
+ protected:
+  explicit StoryPageTest(engine::testing::HarnessOptions options = {})
+      : frametest::FrameTest(options) {}
+
+  // Opens page `number` with a 300 x 300 white drawing in "my/" (story), in "temp/" above a
+  // gallery (cloud) or with no drawing at all (story mode, nothing saved).
+  page_frame* openPage(int number, Drawing mode);
+  template <class T>
+  T* open(int number, Drawing mode = Drawing::Story) {
+    return static_cast<T*>(openPage(number, mode));
+  }
+
+  // Audio calls "playEffect(<prefix>..." since the last clearAudio().
+  size_t playedLike(const std::string& prefix) const;
+  // Sprites showing the drawing (story or cloud picture) in the running scene.
+  size_t drawingCopies() const;
+  // Steps until `done` holds or `seconds` pass; whether it held.
+  bool stepUntil(const std::function<bool()>& done, double seconds);
+  // Taps at a point of the page (page and screen coordinates agree on every page here).
+  void tapAt(const engine::Vec2& p) { h().tap(p); }
+
+  // Renders the running scene as the screen shows it and reads the pixel at point p (y up).
+  engine::Color4B screenPixel(const engine::Vec2& p);
+  // The colour of the placeholder picture `path` at (x, y) of its own pixels, y counted from
+  // its bottom edge, as it shows unscaled and unturned.
+  engine::Color4B pictureColour(const std::string& path, int x, int y) const;
+  // Whether two colours agree within `tolerance` on each channel (alpha ignored).
+  static bool near(const engine::Color4B& a, const engine::Color4B& b, int tolerance = 6);
+
+  std::string drawingFile_;  // full path of the drawing the page was opened with, or ""
+};
+
+}  // namespace pagetest
