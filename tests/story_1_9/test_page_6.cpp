@@ -1,0 +1,371 @@
+// Story page 6, sneeze, driven through the harness: the two stretches and the sneeze on the
+// nose, the copy blown into the middle and sent sliding away, the page without a drawing, cloud
+// mode, leaving at awkward moments, and where the pictures show on a screenshot.
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "FrameTestSupport.h"
+#include "PageShot.h"
+#include "core/Management.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/scene/Sprite.h"
+#include "story_1_9/page_6.h"
+
+namespace {
+
+using frametest::FrameTest;
+
+constexpr const char* kRunny1 = "playEffect(snd/page_6/page6_runnynose1.mp3,false,1,0,1)";
+constexpr const char* kRunny2 = "playEffect(snd/page_6/page6_runnynose2.mp3,false,1,0,1)";
+constexpr const char* kSneezePrefix = "playEffect(snd/page_6/page6_sneeze";
+
+class Page6Test : public FrameTest {
+ protected:
+  // Opens the page with a drawing in story mode, or in cloud mode from "temp/".
+  page_6* open(bool cloud = false) {
+    pageshot::writeDrawing(h(), cloud ? "temp" : "my", "sneeze_s.png");
+    return openPage(cloud);
+  }
+  page_6* openPage(bool cloud) {
+    // Keep the overlay's new-mascot notice, which swallows touches, out of the way.
+    engine::UserDefault::getInstance()->setIntegerForKey("draw", 1);
+    page_ = static_cast<page_6*>(cloud ? openCloudPage(6) : openStoryPage(6));
+    EXPECT_NE(page_, nullptr);
+    return page_;
+  }
+  float W() const { return page_->visibleSize.width; }
+  float H() const { return page_->visibleSize.height; }
+  engine::Vec2 nose() const { return {W() / 2.f + 20.f, H() / 2.f + 110.f}; }
+  // On the hanging drawing, below the nose.
+  engine::Vec2 onDrawing() const { return {W() / 2.f - 110.f, H() / 2.f}; }
+  // Where the copy waits.
+  engine::Vec2 middle() const { return {W() / 2.f, H() / 2.f}; }
+  // Left of the copy at three times its size (900 points wide in the middle).
+  engine::Vec2 besideCopy() const { return {30.f, H() / 2.f}; }
+  // Taps the nose as soon as its animation has ended.
+  void tapIdleNose() {
+    while (page_->nose->getNumberOfRunningActions() != 0) h().step();
+    h().tap(nose());
+  }
+  void sneezeNow() {
+    for (int i = 0; i < 3; ++i) tapIdleNose();
+  }
+  size_t playedLike(const std::string& prefix) const {
+    const auto calls = audio();
+    return static_cast<size_t>(std::count_if(
+        calls.begin(), calls.end(), [&](const std::string& c) { return c.rfind(prefix, 0) == 0; }));
+  }
+
+  page_6* page_ = nullptr;
+};
+
+TEST_F(Page6Test, BuildsTheFaceTheNoseAndTheHangingDrawing) {
+  page_6* page = open();
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(h().logContains("file exist [" + h().writablePath() + "my/sneeze_s.png]"));
+  struct Row {
+    engine::Sprite* sprite;
+    const char* picture;
+    engine::Vec2 at;
+    int z;
+    bool visible;
+  };
+  const Row rows[] = {
+      {page->background, "img/page/page_6/page6_bg.png", {W() / 2.f, H() / 2.f}, 10, true},
+      {page->beforeSneeze, "img/page/page_6/page6_sneezing1.png", {W() / 2.f, H() / 2.f}, 11, true},
+      {page->afterSneeze, "img/page/page_6/page6_sneezing2.png", {W() / 2.f, H() / 2.f}, 12, false},
+      {page->nose, "img/page/page_6/page6_nose1.png", nose(), 15, true},
+  };
+  for (const Row& row : rows) {
+    ASSERT_NE(row.sprite, nullptr) << row.picture;
+    EXPECT_EQ(row.sprite->getResourceName(), row.picture);
+    EXPECT_EQ(row.sprite->getPosition(), row.at) << row.picture;
+    EXPECT_EQ(row.sprite->getLocalZOrder(), row.z) << row.picture;
+    EXPECT_EQ(row.sprite->isVisible(), row.visible) << row.picture;
+  }
+  engine::Sprite* drawing = page->drawing;
+  ASSERT_NE(drawing, nullptr);
+  EXPECT_EQ(drawing->getPosition(), engine::Vec2(W() / 2.f - 110.f, H() / 2.f + 115.f));
+  EXPECT_EQ(drawing->getAnchorPoint(), engine::Vec2(0.5f, 1.f));
+  EXPECT_EQ(drawing->getLocalZOrder(), 14);
+  EXPECT_FLOAT_EQ(drawing->getScaleX(), 160.f / 300.f);
+  EXPECT_FLOAT_EQ(drawing->getScaleY(), 160.f / 300.f);
+  EXPECT_FLOAT_EQ(page->baseScaleX, drawing->getScaleX());
+  EXPECT_FLOAT_EQ(page->baseScaleY, drawing->getScaleY());
+  EXPECT_EQ(page->sneezeState, page_6::kCalm);
+  EXPECT_EQ(page->keptAnimationCount(), 1u);
+  EXPECT_FALSE(page->isRemoved);
+}
+
+// One row of the timeline: at `at` seconds after opening, tap `where` (or only look), then the
+// state, the pictures and the sounds of that tap.
+enum class Tap { kNone, kNose, kDrawing, kBesideCopy };
+struct TimelineRow {
+  double at;
+  Tap tap;
+  int state;
+  bool sneezeShown;
+  std::vector<std::string> sounds;  // exactly these since the previous row ("*" a sneeze)
+  float stretchY;                   // the drawing's vertical scale in base scales; 0 unchecked
+  const char* note;
+};
+
+TEST_F(Page6Test, TimelineOfStretchesSneezeAndSlide) {
+  page_6* page = open();
+  ASSERT_NE(page, nullptr);
+  const TimelineRow rows[] = {
+      {0.0, Tap::kNose, page_6::kStretched, false, {kRunny2}, 0.f, "first stretch"},
+      {0.2, Tap::kNose, page_6::kStretched, false, {}, 0.f, "nose still running: ignored"},
+      {0.6, Tap::kNone, page_6::kStretched, false, {}, 2.f, "stretched to twice"},
+      {0.7, Tap::kNose, page_6::kStretchedMore, false, {kRunny2}, 0.f, "second stretch"},
+      {1.3, Tap::kNone, page_6::kStretchedMore, false, {}, 2.6f, "stretched to 2.6 times"},
+      {1.4, Tap::kDrawing, page_6::kStretchedMore, false, {}, 2.6f, "the drawing is no target"},
+      {1.5, Tap::kNose, page_6::kSneezed, true, {"*"}, 1.f, "the sneeze"},
+      {1.9, Tap::kBesideCopy, page_6::kSneezed, true, {}, 1.f, "only the copy counts"},
+      {2.0, Tap::kNose, page_6::kSliding, false, {kRunny1}, 1.f, "the copy covers the nose"},
+      {2.5, Tap::kNose, page_6::kSliding, false, {}, 1.f, "the sliding copy is no target"},
+      {3.9, Tap::kNone, page_6::kSliding, false, {}, 1.f, "still sliding"},
+      {4.1, Tap::kNone, page_6::kCalm, false, {}, 1.f, "the copy has left"},
+      {4.2, Tap::kNose, page_6::kStretched, false, {kRunny2}, 0.f, "the nose works again"},
+  };
+  int frame = 0;
+  for (const TimelineRow& row : rows) {
+    const int due = static_cast<int>(row.at * 60.0 + 0.5);
+    if (due > frame) h().step(due - frame);
+    frame = std::max(frame, due);
+    h().clearAudio();
+    engine::Vec2 at;
+    switch (row.tap) {
+      case Tap::kNone:
+        break;
+      case Tap::kNose:
+        at = nose();
+        break;
+      case Tap::kDrawing:
+        at = onDrawing();
+        break;
+      case Tap::kBesideCopy:
+        at = besideCopy();
+        break;
+    }
+    if (row.tap != Tap::kNone) {
+      h().tap(at);
+      frame += 2;
+    }
+    EXPECT_EQ(page->sneezeState, row.state) << row.note;
+    EXPECT_EQ(page->afterSneeze->isVisible(), row.sneezeShown) << row.note;
+    EXPECT_EQ(page->beforeSneeze->isVisible(), !row.sneezeShown) << row.note;
+    if (row.sounds == std::vector<std::string>{"*"}) {
+      EXPECT_EQ(audio().size(), 1u) << row.note;
+      EXPECT_EQ(playedLike(kSneezePrefix), 1u) << row.note;
+    } else {
+      EXPECT_EQ(audio(), row.sounds) << row.note;
+    }
+    if (row.stretchY > 0.f && row.tap != Tap::kNose) {
+      EXPECT_NEAR(page->drawing->getScaleY(), row.stretchY * page->baseScaleY, 1e-4f) << row.note;
+      EXPECT_FLOAT_EQ(page->drawing->getScaleX(), page->baseScaleX) << row.note;
+    }
+  }
+}
+
+TEST_F(Page6Test, SneezeThrowsTheDrawingAcrossAndBlowsACopyIntoTheMiddle) {
+  page_6* page = open();
+  ASSERT_NE(page, nullptr);
+  const float left = W() / 2.f - 110.f;
+  const float right = W() / 2.f + 130.f;
+  // The drawing changes sides at every sneeze, always back at its base scale.
+  for (float side : {right, left, right}) {
+    sneezeNow();
+    ASSERT_EQ(page->sneezeState, page_6::kSneezed);
+    EXPECT_EQ(page->drawing->getPosition(), engine::Vec2(side, H() / 2.f + 115.f));
+    engine::Sprite* copy = page->sneezeCopy;
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->getTexture(), page->drawing->getTexture());
+    EXPECT_EQ(copy->getLocalZOrder(), 100);
+    EXPECT_EQ(copy->getAnchorPoint(), engine::Vec2(0.5f, 0.5f));
+    h().stepSeconds(0.2);
+    EXPECT_EQ(copy->getPosition(), engine::Vec2(W() / 2.f, H() / 2.f));
+    EXPECT_FLOAT_EQ(copy->getScaleX(), 3.f);
+    EXPECT_FLOAT_EQ(copy->getScaleY(), 3.f);
+    EXPECT_NEAR(copy->getRotation(), 360.f, 1e-3f);
+    EXPECT_FLOAT_EQ(page->drawing->getScaleX(), page->baseScaleX);
+    EXPECT_FLOAT_EQ(page->drawing->getScaleY(), page->baseScaleY);
+    h().tap(middle());
+    h().stepSeconds(2.1);
+    ASSERT_EQ(page->sneezeState, page_6::kCalm);
+  }
+}
+
+TEST_F(Page6Test, QuickTapsStillLeaveTheDrawingAtItsBaseScaleAfterTheSneeze) {
+  // Each tap comes the moment the nose is idle (0.45 s), while the 0.5 s stretch still eases.
+  page_6* page = open();
+  ASSERT_NE(page, nullptr);
+  sneezeNow();
+  h().stepSeconds(0.5);
+  EXPECT_FLOAT_EQ(page->drawing->getScaleX(), page->baseScaleX);
+  EXPECT_FLOAT_EQ(page->drawing->getScaleY(), page->baseScaleY);
+}
+
+TEST_F(Page6Test, CopyLeavesAndThePageCalmsInTheSameFrame) {
+  // The copy's call after RemoveSelf runs in the frame in which the copy leaves the page.
+  page_6* page = open();
+  ASSERT_NE(page, nullptr);
+  sneezeNow();
+  h().stepSeconds(0.2);
+  engine::Sprite* copy = page->sneezeCopy;
+  ASSERT_NE(copy, nullptr);
+  copy->retain();
+  h().tap(middle());
+  ASSERT_EQ(page->sneezeState, page_6::kSliding);
+  int frames = 2;
+  while (copy->getParent() && frames < 200) {
+    EXPECT_EQ(page->sneezeState, page_6::kSliding);
+    h().step();
+    ++frames;
+  }
+  EXPECT_EQ(copy->getParent(), nullptr);
+  EXPECT_EQ(copy->getPosition(), engine::Vec2(W() / 2.f, -300.f));
+  EXPECT_EQ(page->sneezeState, page_6::kCalm);
+  EXPECT_EQ(page->sneezeCopy, nullptr);
+  EXPECT_NEAR(frames, 120, 2);
+  copy->release();
+}
+
+TEST_F(Page6Test, WithoutADrawingTheNoseStillSneezesAndCalmsDownOnATap) {
+  struct Row {
+    int openMode;
+    bool writeFile;  // a drawing in "my/" that the mode does not use
+    const char* note;
+  };
+  for (const Row& row : {Row{0, false, "story mode, no file"}, Row{1, true, "mode 1"},
+                         Row{2, false, "cloud mode, no file"}}) {
+    if (row.writeFile) pageshot::writeDrawing(h(), "my", "unused_s.png");
+    Management::sharedManagement()->openMode = row.openMode;
+    Management::sharedManagement()->cloudFileName = "missing.png";
+    page_6* page = openPage(row.openMode == 2);
+    ASSERT_NE(page, nullptr) << row.note;
+    EXPECT_EQ(page->drawing, nullptr) << row.note;
+    EXPECT_FALSE(h().logContains("file exist")) << row.note;
+    h().clearAudio();
+    sneezeNow();
+    EXPECT_EQ(page->sneezeState, page_6::kSneezed) << row.note;
+    EXPECT_EQ(page->sneezeCopy, nullptr) << row.note;
+    EXPECT_TRUE(page->afterSneeze->isVisible()) << row.note;
+    EXPECT_EQ(playedLike("playEffect(snd/page_6/page6_runnynose2"), 2u) << row.note;
+    EXPECT_EQ(playedLike(kSneezePrefix), 1u) << row.note;
+
+    // With no copy to tap, any tap sends the sneeze away as the copy's would.
+    h().clearAudio();
+    h().tap(besideCopy());
+    EXPECT_EQ(page->sneezeState, page_6::kSliding) << row.note;
+    EXPECT_EQ(audio(), std::vector<std::string>{kRunny1}) << row.note;
+    EXPECT_TRUE(page->beforeSneeze->isVisible()) << row.note;
+    h().tap(nose());
+    EXPECT_EQ(page->sneezeState, page_6::kSliding) << row.note;
+    h().stepSeconds(2.0);
+    EXPECT_EQ(page->sneezeState, page_6::kCalm) << row.note;
+    tapIdleNose();
+    EXPECT_EQ(page->sneezeState, page_6::kStretched) << row.note;
+    leaveScene();
+  }
+}
+
+TEST_F(Page6Test, CloudModeUsesTheGalleryPicture) {
+  page_6* page = open(true);
+  ASSERT_NE(page, nullptr);
+  ASSERT_NE(page->pageUiCloud, nullptr);
+  ASSERT_NE(page->drawing, nullptr);
+  EXPECT_TRUE(h().logContains("file exist [" + h().writablePath() + "temp/sneeze_s.png]"));
+  h().step();
+  sneezeNow();
+  ASSERT_NE(page->sneezeCopy, nullptr);
+  EXPECT_EQ(page->sneezeCopy->getParent(), page);
+  h().stepSeconds(0.2);
+  h().tap(middle());
+  h().stepSeconds(2.1);
+  EXPECT_EQ(page->sneezeState, page_6::kCalm);
+}
+
+TEST_F(Page6Test, LeavingMidwayLeavesNothingRunning) {
+  struct Row {
+    int noseTaps;  // taps before the moment
+    bool tapCopy;  // then a tap on the copy
+    double wait;   // seconds into what runs then
+    const char* note;
+  };
+  for (const Row& row :
+       {Row{1, false, 0.1, "while stretching"}, Row{3, false, 0.05, "while the copy flies in"},
+        Row{3, true, 1.0, "while the copy slides away"}}) {
+    page_6* page = open();
+    ASSERT_NE(page, nullptr);
+    for (int i = 0; i < row.noseTaps; ++i) tapIdleNose();
+    if (row.tapCopy) {
+      h().stepSeconds(0.2);
+      h().tap(middle());
+    }
+    h().stepSeconds(row.wait);
+    page->retain();
+    engine::Sprite* copy = page->sneezeCopy;
+    if (copy) copy->retain();
+    leaveScene();
+    EXPECT_EQ(page_6::sharedpage_6(), nullptr) << row.note;
+    EXPECT_EQ(page->getNumberOfRunningActions(), 0u) << row.note;
+    EXPECT_EQ(page->getChildrenCount(), 0u) << row.note;
+    if (copy) {
+      EXPECT_EQ(copy->getNumberOfRunningActions(), 0u) << row.note;
+    }
+    h().clearAudio();
+    h().stepSeconds(2.5);
+    EXPECT_TRUE(audio().empty()) << row.note;
+    if (copy) copy->release();
+    page->release();
+  }
+}
+
+TEST_F(Page6Test, ScreenshotShowsTheFaceTheNoseAndTheDrawing) {
+  page_6* page = open();
+  ASSERT_NE(page, nullptr);
+  h().step(30);
+  pageshot::Shot shot;
+  ASSERT_TRUE(shot.take(h()));
+  struct Row {
+    engine::Vec2 at;
+    engine::Color4B colour;
+    const char* what;
+  };
+  const Row calm[] = {
+      // The face is 800 points wide: the background shows at the sides.
+      {{50.f, H() / 2.f},
+       pageshot::pictureColour("img/page/page_6/page6_bg.png", (50.f + 171.f) / 1366.f, 0.5f),
+       "background"},
+      {{W() / 2.f, 100.f},
+       pageshot::pictureColour("img/page/page_6/page6_sneezing1.png", 0.5f, 100.f / 768.f),
+       "face before the sneeze"},
+      {{W() / 2.f + 155.f, H() / 2.f + 152.f},
+       pageshot::pictureColour("img/page/page_6/page6_nose1.png", 0.95f, 0.85f),
+       "nose"},
+      {{W() / 2.f - 110.f, H() / 2.f + 30.f}, pageshot::kDrawingColour, "drawing below the nose"},
+      {{W() / 2.f + 130.f, H() / 2.f - 30.f},
+       pageshot::pictureColour("img/page/page_6/page6_sneezing1.png", 0.5f + 130.f / 800.f,
+                               0.5f - 30.f / 768.f),
+       "nothing hangs on the right yet"},
+  };
+  for (const Row& row : calm) {
+    EXPECT_TRUE(pageshot::near(shot.at(row.at.x, row.at.y), row.colour))
+        << row.what << ": " << pageshot::describe(shot.at(row.at.x, row.at.y)) << " instead of "
+        << pageshot::describe(row.colour);
+  }
+
+  sneezeNow();
+  h().stepSeconds(0.3);
+  ASSERT_TRUE(shot.take(h()));
+  // The copy covers the middle at three times its size; the sides still show the background.
+  EXPECT_TRUE(pageshot::near(shot.at(W() / 2.f, H() / 2.f), pageshot::kDrawingColour));
+  EXPECT_TRUE(pageshot::near(
+      shot.at(30.f, H() / 2.f),
+      pageshot::pictureColour("img/page/page_6/page6_bg.png", (30.f + 171.f) / 1366.f, 0.5f)));
+}
+
+}  // namespace
