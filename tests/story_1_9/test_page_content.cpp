@@ -4,11 +4,13 @@
 #include <set>
 #include <string>
 
+#include "engine/actions/Animate.h"
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/Sequence.h"
 #include "engine/events/Touch.h"
 #include "engine/scene/Sprite.h"
 #include "engine/testing/Harness.h"
+#include "engine/textures/SpriteFrameCache.h"
 #include "story_1_9/PageContent.h"
 #include "story_1_9/Shake.h"
 #include "story_1_9/UniformDraw.h"
@@ -122,6 +124,46 @@ TEST_F(ContentTest, ObjectAnswersWithinItsBoxTimesItsScale) {
     EXPECT_EQ(page_content::touchInRect(object, &touch, page_content::centredBox(object)),
               row.inside)
         << row.dx << "," << row.dy;
+  }
+}
+
+TEST_F(ContentTest, SheetAnimationTakesTheCachedFramesInOrder) {
+  engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(
+      "img/page/page_6/page6_nose.plist");
+  struct Row {
+    int first, last;
+    bool restore;
+    float duration;  // 0: no animation
+    const char* shownAtEnd;
+  };
+  // Frames 4 and 5 are not in the sheet and are left out.
+  for (const Row& row : {Row{1, 3, true, 0.45f, "img/page/page_6/page6_nose1.png"},
+                         Row{2, 5, false, 0.3f, "page6_nose3.png"}, Row{4, 5, true, 0.f, ""}}) {
+    engine::Animate* animate =
+        page_content::sheetAnimation("page6_nose%d.png", row.first, row.last, 0.15f, row.restore);
+    if (row.duration == 0.f) {
+      EXPECT_EQ(animate, nullptr);
+      continue;
+    }
+    ASSERT_NE(animate, nullptr);
+    animate->retain();  // as a page keeps it across frames
+    EXPECT_FLOAT_EQ(animate->getDuration(), row.duration);
+    engine::Scene* scene = engine::Scene::create();
+    engine::Sprite* sprite = engine::Sprite::create("img/page/page_6/page6_nose1.png");
+    scene->addChild(sprite);
+    harness().runScene(scene);
+    sprite->runAction(animate);
+    harness().step(2);
+    EXPECT_EQ(harness().findByFrameName(row.first == 1 ? "page6_nose1.png" : "page6_nose2.png"),
+              sprite);
+    harness().stepSeconds(row.duration + 0.05);
+    if (row.restore) {
+      EXPECT_EQ(harness().findByFrameName("page6_nose3.png"), nullptr);
+      EXPECT_EQ(harness().findByPicture(row.shownAtEnd), sprite);
+    } else {
+      EXPECT_EQ(harness().findByFrameName(row.shownAtEnd), sprite);
+    }
+    animate->release();
   }
 }
 

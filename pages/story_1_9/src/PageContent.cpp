@@ -3,8 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/actions/Animate.h"
+#include "engine/actions/Animation.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/scene/Node.h"
+#include "engine/textures/SpriteFrameCache.h"
 #include "story_1_9/UniformDraw.h"
 
 namespace page_content {
@@ -34,6 +37,30 @@ bool touchInRect(const engine::Node* object, const engine::Touch* touch, const e
   const engine::Vec2 p = object->convertTouchToNodeSpaceAR(touch);
   return p.x >= rect.origin.x && p.x <= rect.origin.x + rect.size.width && p.y >= rect.origin.y &&
          p.y <= rect.origin.y + rect.size.height;
+}
+
+engine::Animate* sheetAnimation(const std::vector<std::string>& frameNames, float delay,
+                                bool restoreOriginalFrame) {
+  auto* cache = engine::SpriteFrameCache::getInstance();
+  std::vector<engine::SpriteFrame*> frames;
+  for (const std::string& name : frameNames) {
+    if (engine::SpriteFrame* f = cache->getSpriteFrameByName(name)) frames.push_back(f);
+  }
+  if (frames.empty()) return nullptr;
+  engine::Animation* animation = engine::Animation::createWithSpriteFrames(frames, delay);
+  animation->setRestoreOriginalFrame(restoreOriginalFrame);
+  return engine::Animate::create(animation);
+}
+
+engine::Animate* sheetAnimation(const char* pattern, int first, int last, float delay,
+                                bool restoreOriginalFrame) {
+  std::vector<std::string> names;
+  for (int i = first; i <= last; ++i) {
+    char name[96];
+    std::snprintf(name, sizeof name, pattern, i);
+    names.emplace_back(name);
+  }
+  return sheetAnimation(names, delay, restoreOriginalFrame);
 }
 
 }  // namespace page_content

@@ -6,7 +6,6 @@
 
 #include "core/Management.h"
 #include "engine/actions/Animate.h"
-#include "engine/actions/Animation.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/MoveBy.h"
@@ -76,20 +75,10 @@ void page_1::createBG() {
     addChild(background, 0);
   }
 
-  auto* frames = engine::SpriteFrameCache::getInstance();
-  frames->addSpriteFramesWithFile("img/page/page_1/page_1_ani.plist");
-  std::vector<engine::SpriteFrame*> shakeFrames;
-  for (int i = 1; i <= 3; ++i) {
-    char name[32];
-    std::snprintf(name, sizeof name, "page1_%d.png", i);
-    if (engine::SpriteFrame* f = frames->getSpriteFrameByName(name)) shakeFrames.push_back(f);
-  }
-  if (!shakeFrames.empty()) {
-    engine::Animation* animation = engine::Animation::createWithSpriteFrames(shakeFrames, 0.15f);
-    animation->setRestoreOriginalFrame(true);
-    treeShake = engine::Animate::create(animation);
-    keepAnimation(treeShake);
-  }
+  engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(
+      "img/page/page_1/page_1_ani.plist");
+  treeShake = page_content::sheetAnimation("page1_%d.png", 1, 3, 0.15f, true);
+  keepAnimation(treeShake);
 
   tree = engine::Sprite::create("img/page/page_1/page1_1.png");
   if (tree) {

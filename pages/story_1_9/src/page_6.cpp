@@ -7,7 +7,6 @@
 
 #include "core/Management.h"
 #include "engine/actions/Animate.h"
-#include "engine/actions/Animation.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/MoveTo.h"
@@ -22,6 +21,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Sprite.h"
 #include "engine/textures/SpriteFrameCache.h"
+#include "story_1_9/PageContent.h"
 
 namespace {
 
@@ -59,20 +59,10 @@ void page_6::createBG() {
   const float W = visibleSize.width;
   const float H = visibleSize.height;
 
-  auto* frames = engine::SpriteFrameCache::getInstance();
-  frames->addSpriteFramesWithFile("img/page/page_6/page6_nose.plist");
-  std::vector<engine::SpriteFrame*> noseFrames;
-  for (int i = 1; i <= 3; ++i) {
-    char name[32];
-    std::snprintf(name, sizeof name, "page6_nose%d.png", i);
-    if (engine::SpriteFrame* f = frames->getSpriteFrameByName(name)) noseFrames.push_back(f);
-  }
-  if (!noseFrames.empty()) {
-    engine::Animation* animation = engine::Animation::createWithSpriteFrames(noseFrames, 0.15f);
-    animation->setRestoreOriginalFrame(true);
-    noseAnim = engine::Animate::create(animation);
-    keepAnimation(noseAnim);
-  }
+  engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(
+      "img/page/page_6/page6_nose.plist");
+  noseAnim = page_content::sheetAnimation("page6_nose%d.png", 1, 3, 0.15f, true);
+  keepAnimation(noseAnim);
 
   auto addPicture = [&](const char* file, const engine::Vec2& at, int z) {
     engine::Sprite* sprite = engine::Sprite::create(file);

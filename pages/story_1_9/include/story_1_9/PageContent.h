@@ -3,9 +3,13 @@
 // content, the random mascot voice, the float range draw of the shake and the hit test of the
 // page objects.
 
+#include <string>
+#include <vector>
+
 #include "engine/base/Types.h"
 
 namespace engine {
+class Animate;
 class Node;
 class Touch;
 }  // namespace engine
@@ -25,6 +29,14 @@ engine::Rect centredBox(const engine::Node* object);
 // `rect`, edges included. The rectangle is scaled while the point is not, so an object shown at
 // scale s answers within s times its box: the page layouts are made for that.
 bool touchInRect(const engine::Node* object, const engine::Touch* touch, const engine::Rect& rect);
+// A frame animation of cached sheet frames, `delay` seconds each, that puts the sprite's own
+// picture back at its end (or leaves the last frame shown). Frames missing from the cache are
+// left out; null when none is there.
+engine::Animate* sheetAnimation(const std::vector<std::string>& frameNames, float delay,
+                                bool restoreOriginalFrame);
+// The same for the frames `pattern` names with first to last ("page6_nose%d.png", 1, 3).
+engine::Animate* sheetAnimation(const char* pattern, int first, int last, float delay,
+                                bool restoreOriginalFrame);
 // The drawing's tag on the bodies of pages 1, 7 and 12.
 constexpr int kDrawingBodyTag = 100;
 
