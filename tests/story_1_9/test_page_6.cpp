@@ -2,14 +2,14 @@
 // nose, the copy blown into the middle and sent sliding away, the page without a drawing, cloud
 // mode, leaving at awkward moments, and where the pictures show on a screenshot.
 
-#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "FrameTestSupport.h"
-#include "PageShot.h"
 #include "core/Management.h"
 #include "engine/platform/UserDefault.h"
+#include "engine/render/RenderSurface.h"
 #include "engine/scene/Sprite.h"
 #include "story_1_9/page_6.h"
 
@@ -25,7 +25,11 @@ class Page6Test : public FrameTest {
  protected:
   // Opens the page with a drawing in story mode, or in cloud mode from "temp/".
   page_6* open(bool cloud = false) {
-    pageshot::writeDrawing(h(), cloud ? "temp" : "my", "sneeze_s.png");
+    const std::string path = writeDrawing("sneeze_s.png");
+    if (cloud) {
+      std::filesystem::rename(path, h().writablePath() + "temp/sneeze_s.png");
+      Management::sharedManagement()->cloudFileName = "sneeze_s.png";
+    }
     return openPage(cloud);
   }
   page_6* openPage(bool cloud) {
@@ -130,44 +134,43 @@ TEST_F(Page6Test, TimelineOfStretchesSneezeAndSlide) {
       {4.1, Tap::kNone, page_6::kCalm, false, {}, 1.f, "the copy has left"},
       {4.2, Tap::kNose, page_6::kStretched, false, {kRunny2}, 0.f, "the nose works again"},
   };
-  int frame = 0;
+  std::vector<Moment> moments;
   for (const TimelineRow& row : rows) {
-    const int due = static_cast<int>(row.at * 60.0 + 0.5);
-    if (due > frame) h().step(due - frame);
-    frame = std::max(frame, due);
-    h().clearAudio();
-    engine::Vec2 at;
-    switch (row.tap) {
-      case Tap::kNone:
-        break;
-      case Tap::kNose:
-        at = nose();
-        break;
-      case Tap::kDrawing:
-        at = onDrawing();
-        break;
-      case Tap::kBesideCopy:
-        at = besideCopy();
-        break;
-    }
-    if (row.tap != Tap::kNone) {
-      h().tap(at);
-      frame += 2;
-    }
-    EXPECT_EQ(page->sneezeState, row.state) << row.note;
-    EXPECT_EQ(page->afterSneeze->isVisible(), row.sneezeShown) << row.note;
-    EXPECT_EQ(page->beforeSneeze->isVisible(), !row.sneezeShown) << row.note;
-    if (row.sounds == std::vector<std::string>{"*"}) {
-      EXPECT_EQ(audio().size(), 1u) << row.note;
-      EXPECT_EQ(playedLike(kSneezePrefix), 1u) << row.note;
-    } else {
-      EXPECT_EQ(audio(), row.sounds) << row.note;
-    }
-    if (row.stretchY > 0.f && row.tap != Tap::kNose) {
-      EXPECT_NEAR(page->drawing->getScaleY(), row.stretchY * page->baseScaleY, 1e-4f) << row.note;
-      EXPECT_FLOAT_EQ(page->drawing->getScaleX(), page->baseScaleX) << row.note;
-    }
+    moments.push_back({row.at, row.note,
+                       [this, &row] {
+                         h().clearAudio();
+                         switch (row.tap) {
+                           case Tap::kNone:
+                             break;
+                           case Tap::kNose:
+                             h().tap(nose());
+                             break;
+                           case Tap::kDrawing:
+                             h().tap(onDrawing());
+                             break;
+                           case Tap::kBesideCopy:
+                             h().tap(besideCopy());
+                             break;
+                         }
+                       },
+                       [this, page, &row] {
+                         EXPECT_EQ(page->sneezeState, row.state);
+                         EXPECT_EQ(page->afterSneeze->isVisible(), row.sneezeShown);
+                         EXPECT_EQ(page->beforeSneeze->isVisible(), !row.sneezeShown);
+                         if (row.sounds == std::vector<std::string>{"*"}) {
+                           EXPECT_EQ(audio().size(), 1u);
+                           EXPECT_EQ(playedLike(kSneezePrefix), 1u);
+                         } else {
+                           EXPECT_EQ(audio(), row.sounds);
+                         }
+                         if (row.stretchY > 0.f && row.tap != Tap::kNose) {
+                           EXPECT_NEAR(page->drawing->getScaleY(), row.stretchY * page->baseScaleY,
+                                       1e-4f);
+                           EXPECT_FLOAT_EQ(page->drawing->getScaleX(), page->baseScaleX);
+                         }
+                       }});
   }
+  runTimeline(moments);
 }
 
 TEST_F(Page6Test, SneezeThrowsTheDrawingAcrossAndBlowsACopyIntoTheMiddle) {
@@ -241,7 +244,7 @@ TEST_F(Page6Test, WithoutADrawingTheNoseStillSneezesAndCalmsDownOnATap) {
   };
   for (const Row& row : {Row{0, false, "story mode, no file"}, Row{1, true, "mode 1"},
                          Row{2, false, "cloud mode, no file"}}) {
-    if (row.writeFile) pageshot::writeDrawing(h(), "my", "unused_s.png");
+    if (row.writeFile) writeDrawing("unused_s.png");
     Management::sharedManagement()->openMode = row.openMode;
     Management::sharedManagement()->cloudFileName = "missing.png";
     page_6* page = openPage(row.openMode == 2);
@@ -328,44 +331,23 @@ TEST_F(Page6Test, ScreenshotShowsTheFaceTheNoseAndTheDrawing) {
   page_6* page = open();
   ASSERT_NE(page, nullptr);
   h().step(30);
-  pageshot::Shot shot;
-  ASSERT_TRUE(shot.take(h()));
-  struct Row {
-    engine::Vec2 at;
-    engine::Color4B colour;
-    const char* what;
-  };
-  const Row calm[] = {
-      // The face is 800 points wide: the background shows at the sides.
-      {{50.f, H() / 2.f},
-       pageshot::pictureColour("img/page/page_6/page6_bg.png", (50.f + 171.f) / 1366.f, 0.5f),
-       "background"},
-      {{W() / 2.f, 100.f},
-       pageshot::pictureColour("img/page/page_6/page6_sneezing1.png", 0.5f, 100.f / 768.f),
-       "face before the sneeze"},
-      {{W() / 2.f + 155.f, H() / 2.f + 152.f},
-       pageshot::pictureColour("img/page/page_6/page6_nose1.png", 0.95f, 0.85f),
-       "nose"},
-      {{W() / 2.f - 110.f, H() / 2.f + 30.f}, pageshot::kDrawingColour, "drawing below the nose"},
-      {{W() / 2.f + 130.f, H() / 2.f - 30.f},
-       pageshot::pictureColour("img/page/page_6/page6_sneezing1.png", 0.5f + 130.f / 800.f,
-                               0.5f - 30.f / 768.f),
-       "nothing hangs on the right yet"},
-  };
-  for (const Row& row : calm) {
-    EXPECT_TRUE(pageshot::near(shot.at(row.at.x, row.at.y), row.colour))
-        << row.what << ": " << pageshot::describe(shot.at(row.at.x, row.at.y)) << " instead of "
-        << pageshot::describe(row.colour);
-  }
+  auto screen = screenshot();
+  // The face is 800 points wide, so the background shows at the sides.
+  EXPECT_TRUE(showsPicture(*screen, page->background, {50.f + 171.f, 384.f}));
+  EXPECT_TRUE(showsPicture(*screen, page->beforeSneeze, {400.f, 100.f}));
+  // Nothing hangs on the right yet.
+  EXPECT_TRUE(showsPicture(*screen, page->beforeSneeze, {400.f + 130.f, 384.f - 30.f}));
+  EXPECT_TRUE(showsPicture(*screen, page->nose, {285.f, 102.f}));
+  // The drawing (white) below the nose; the nose covers its top.
+  EXPECT_TRUE(showsColour(*screen, {W() / 2.f - 110.f, H() / 2.f + 30.f}, {255, 255, 255}));
 
   sneezeNow();
   h().stepSeconds(0.3);
-  ASSERT_TRUE(shot.take(h()));
+  screen = screenshot();
   // The copy covers the middle at three times its size; the sides still show the background.
-  EXPECT_TRUE(pageshot::near(shot.at(W() / 2.f, H() / 2.f), pageshot::kDrawingColour));
-  EXPECT_TRUE(pageshot::near(
-      shot.at(30.f, H() / 2.f),
-      pageshot::pictureColour("img/page/page_6/page6_bg.png", (30.f + 171.f) / 1366.f, 0.5f)));
+  EXPECT_TRUE(showsColour(*screen, middle(), {255, 255, 255}));
+  EXPECT_TRUE(showsColour(*screen, {W() / 2.f - 440.f, 40.f}, {255, 255, 255}));
+  EXPECT_TRUE(showsPicture(*screen, page->background, {30.f + 171.f, 384.f}));
 }
 
 }  // namespace
