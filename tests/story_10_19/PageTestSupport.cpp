@@ -49,13 +49,6 @@ page_frame* StoryPageTest::openPage(int number, Drawing mode) {
   return openStoryPage(number);
 }
 
-size_t StoryPageTest::playedLike(const std::string& prefix) const {
-  const auto calls = audio();
-  return static_cast<size_t>(std::count_if(calls.begin(), calls.end(), [&](const std::string& c) {
-    return c.rfind("playEffect(" + prefix, 0) == 0;
-  }));
-}
-
 size_t StoryPageTest::drawingCopies() const {
   if (drawingFile_.empty()) return 0;
   return const_cast<StoryPageTest*>(this)->h().findAllByPicture(drawingFile_).size();

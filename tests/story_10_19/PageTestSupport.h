@@ -28,8 +28,6 @@ class StoryPageTest : public frametest::FrameTest {
     return static_cast<T*>(openPage(number, mode));
   }
 
-  // Audio calls "playEffect(<prefix>..." since the last clearAudio().
-  size_t playedLike(const std::string& prefix) const;
   // Sprites showing the drawing (story or cloud picture) in the running scene.
   size_t drawingCopies() const;
   // Steps until `done` holds or `seconds` pass; whether it held.

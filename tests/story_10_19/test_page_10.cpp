@@ -71,7 +71,7 @@ TEST_F(Page10Test, OneCycleFromTheHatToTheNextNest) {
        [&](page_10* p) {
          EXPECT_EQ(p->pageState, page_10::kStateBetween);
          EXPECT_EQ(hat->getNumberOfRunningActions(), 1u);
-         EXPECT_EQ(playedLike("snd/sfx/mole.mp3"), 1u);
+         EXPECT_EQ(playedLike("playEffect(snd/sfx/mole.mp3"), 1u);
        },
        "any touch knocks the hat off"},
       {0.3, at({900.f, 600.f}),
@@ -83,8 +83,8 @@ TEST_F(Page10Test, OneCycleFromTheHatToTheNextNest) {
          EXPECT_EQ(p->hairKind, page_10::kHairNest);
          ASSERT_NE(p->nestClip, nullptr);
          EXPECT_EQ(p->faceState, 2);
-         EXPECT_EQ(playedLike("snd/page_10/growing.mp3"), 1u);
-         EXPECT_EQ(playedLike("snd/page_10/pull_"), 1u);
+         EXPECT_EQ(playedLike("playEffect(snd/page_10/growing.mp3"), 1u);
+         EXPECT_EQ(playedLike("playEffect(snd/page_10/pull_"), 1u);
          EXPECT_TRUE(h().findAllByPicture("img/page/page_10/hat.png").empty());
        },
        "the nest grows 1 s after the knock, the man is surprised"},
@@ -92,7 +92,7 @@ TEST_F(Page10Test, OneCycleFromTheHatToTheNextNest) {
        [&](page_10* p) {
          EXPECT_EQ(p->faceState, 3);
          EXPECT_FLOAT_EQ(p->nestClip->getScale(), 1.f);
-         EXPECT_EQ(playedLike("snd/page_10/voice_2.mp3"), 1u);
+         EXPECT_EQ(playedLike("playEffect(snd/page_10/voice_2.mp3"), 1u);
        },
        "a second later he is happy and the nest is full size"},
       {0.0, onHead,
@@ -131,7 +131,7 @@ TEST_F(Page10Test, OneCycleFromTheHatToTheNextNest) {
          EXPECT_EQ(p->pageState, page_10::kStateBetween);
          EXPECT_TRUE(p->isBusy);
          EXPECT_EQ(p->tapCount, 0);
-         EXPECT_EQ(playedLike("snd/page_10/bird_"), 1u);
+         EXPECT_EQ(playedLike("playEffect(snd/page_10/bird_"), 1u);
        },
        "a touch on the landed bird sends it off with the nest"},
       {1.5, nullptr, [&](page_10* p) { EXPECT_EQ(p->bird->getPosition(), p->birdWaiting()); },
@@ -170,7 +170,7 @@ TEST_F(Page10Test, OneCycleFromTheHatToTheNextNest) {
     EXPECT_EQ(page->tapCount, i);
     EXPECT_TRUE(h().logContains("hair touch"));
     EXPECT_EQ(drawingCopies(), before + 7);  // seven falling copies
-    EXPECT_EQ(playedLike("snd/sfx/sfx_leaves"), 1u);
+    EXPECT_EQ(playedLike("playEffect(snd/sfx/sfx_leaves"), 1u);
     h().clearAudio();
     h().stepSeconds(1.6);  // the copies fall and go
   }
@@ -178,7 +178,7 @@ TEST_F(Page10Test, OneCycleFromTheHatToTheNextNest) {
   EXPECT_EQ(page->pageState, page_10::kStateStart);
   EXPECT_TRUE(page->isBusy);
   EXPECT_EQ(page->tapCount, 0);
-  EXPECT_EQ(playedLike("snd/page_7/page7_boom2.mp3"), 1u);
+  EXPECT_EQ(playedLike("playEffect(snd/page_7/page7_boom2.mp3"), 1u);
   EXPECT_EQ(h().findAll<engine::ParticleSystem>().size(), 2u);
   EXPECT_TRUE(h().findAllByPicture("img/page/page_10/Afro_ani1.png").empty());
   EXPECT_EQ(drawingCopies(), 25u);
@@ -191,7 +191,7 @@ TEST_F(Page10Test, OneCycleFromTheHatToTheNextNest) {
   EXPECT_FALSE(page->isBusy);
   EXPECT_EQ(drawingCopies(), 0u);  // the burst copies flew off and removed themselves
   // The new nest is announced with two surprised faces, each with its pull sound.
-  EXPECT_EQ(playedLike("snd/page_10/pull_"), 2u);
+  EXPECT_EQ(playedLike("playEffect(snd/page_10/pull_"), 2u);
   EXPECT_EQ(page->hat, nullptr);
 }
 
@@ -204,10 +204,10 @@ TEST_F(Page10Test, LaterFillsReplaceTheCopiesAndFlapAnIdleBird) {
   h().clearAudio();
   fill(page, 1);
   EXPECT_EQ(page->tapCount, 6);
-  EXPECT_EQ(playedLike("snd/page_10/bird_"), 1u);
+  EXPECT_EQ(playedLike("playEffect(snd/page_10/bird_"), 1u);
   EXPECT_EQ(page->bird->getNumberOfRunningActions(), 1u);
   fill(page, 1);  // the bird still flaps: no sound, no second flap
-  EXPECT_EQ(playedLike("snd/page_10/bird_"), 1u);
+  EXPECT_EQ(playedLike("playEffect(snd/page_10/bird_"), 1u);
   EXPECT_EQ(page->bird->getNumberOfRunningActions(), 1u);
   EXPECT_EQ(drawingCopies(), 40u);
   // While it flaps it is not taken.

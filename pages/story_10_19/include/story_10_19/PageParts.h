@@ -22,4 +22,17 @@ unsigned int playNumbered(const char* pattern, int number);
 // A sprite of the drawing at `path`, or null when it cannot be made (no path, no such file).
 engine::Sprite* drawingCopy(const std::string& path);
 
+// The construction of every page object: a new T set up by its createWithName(args...), handed
+// to the autorelease pool; null (and nothing left over) when the set-up fails.
+template <class T, class... Args>
+T* makePageObject(Args... args) {
+  T* object = new T();
+  if (!object->createWithName(args...)) {
+    delete object;
+    return nullptr;
+  }
+  object->autorelease();
+  return object;
+}
+
 }  // namespace page_parts
