@@ -12,6 +12,7 @@
 #include "engine/physics/PhysicsScene.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Device.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/render/RenderSurface.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Sprite.h"
@@ -105,14 +106,33 @@ FrameTest::~FrameTest() {
   engine::Device::resetAll();
 }
 
+namespace {
+
+void writeOpaquePicture(const std::string& path, int w, int h) {
+  std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4, 255);
+  engine::Image image;
+  image.initWithRawData(rgba.data(), w, h, true);
+  image.saveToFile(path);
+}
+
+}  // namespace
+
 std::string FrameTest::writeDrawing(const std::string& name, int w, int hgt) {
   const std::string path = h().writablePath() + "my/" + name;
-  std::vector<uint8_t> rgba(static_cast<size_t>(w) * hgt * 4, 255);
-  engine::Image image;
-  image.initWithRawData(rgba.data(), w, hgt, true);
-  image.saveToFile(path);
+  writeOpaquePicture(path, w, hgt);
   Management::sharedManagement()->albumFileName = name;
   return path;
+}
+
+std::string FrameTest::writeCloudDrawing(const std::string& name, int w, int hgt) {
+  const std::string path = h().writablePath() + "temp/" + name;
+  writeOpaquePicture(path, w, hgt);
+  Management::sharedManagement()->cloudFileName = name;
+  return path;
+}
+
+void FrameTest::skipMascotNotice() {
+  engine::UserDefault::getInstance()->setIntegerForKey("draw", 1);
 }
 
 page_frame* FrameTest::openStoryPage(int number) {
@@ -154,6 +174,10 @@ std::vector<std::string> FrameTest::audio() const {
 bool FrameTest::played(const std::string& call) const {
   const auto calls = audio();
   return std::find(calls.begin(), calls.end(), call) != calls.end();
+}
+
+std::string FrameTest::oneShot(const std::string& file) {
+  return "playEffect(" + file + ",false,1,0,1)";
 }
 
 size_t FrameTest::playedLike(const std::string& prefix) const {

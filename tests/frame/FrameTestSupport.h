@@ -37,6 +37,10 @@ class FrameTest : public ::testing::Test {
 
   // Writes a plain opaque w x h picture to the writable "my/" + name and makes it the album.
   std::string writeDrawing(const std::string& name = "drawing_s.png", int w = 300, int h = 300);
+  // The same picture in the writable "temp/" + name, made the gallery picture of cloud mode.
+  std::string writeCloudDrawing(const std::string& name = "cloud_s.png", int w = 300, int h = 300);
+  // Keeps the story-mode overlay's new-mascot notice (a popup that speaks) off the page.
+  void skipMascotNotice();
   // Story mode: runs page_N::createScene() and returns the page on stage.
   page_frame* openStoryPage(int number);
   // Cloud mode: runs a gallery physics scene of gravity (0, -600) and adds page_N::create()
@@ -50,6 +54,8 @@ class FrameTest : public ::testing::Test {
   // "name(arg0)" of every audio call since the last clearAudio().
   std::vector<std::string> audio() const;
   bool played(const std::string& call) const;
+  // The audio call of a one-shot effect: "playEffect(<file>,false,1,0,1)".
+  static std::string oneShot(const std::string& file);
   // How many audio calls since the last clearAudio() begin with `prefix`, such as
   // "playEffect(snd/voice/vumbo_".
   size_t playedLike(const std::string& prefix) const;

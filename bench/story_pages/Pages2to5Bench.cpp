@@ -1,0 +1,36 @@
+// Story pages 2 to 5, each in its busiest state: one full frame (update and draw) per
+// iteration, reported as budget_ratio of the 16.7 ms frame budget.
+
+#include "StoryPageBench.h"
+#include "engine/base/Types.h"
+#include "engine/scene/Sprite.h"
+#include "story_1_9/page_2.h"
+
+namespace {
+
+void registerPage(const char* name, void (*run)(benchmark::State&)) {
+  benchmark::RegisterBenchmark(name, run)
+      ->Unit(benchmark::kMillisecond)
+      ->Repetitions(3)
+      ->ReportAggregatesOnly(true);
+}
+
+// Page 2 in the middle of bites: whenever the eater waits, the next tap sends it down, so the
+// frames show the eater moving, eating and chewing over the large drawing with its bite marks.
+void BM_Page2Biting(benchmark::State& state) {
+  storybench::runPage(state, 2,
+                      {{}, [](engine::testing::Harness& h) {
+                         page_2* page = page_2::sharedpage_2();
+                         if (page->eater && page->eater->getNumberOfRunningActions() == 0) {
+                           h.touchBegin(0, engine::Vec2(300.f, 300.f));
+                           h.touchEnd(0, engine::Vec2(300.f, 300.f));
+                         }
+                       }});
+}
+
+[[maybe_unused]] const bool registered = [] {
+  registerPage("BM_Page2Biting", BM_Page2Biting);
+  return true;
+}();
+
+}  // namespace
