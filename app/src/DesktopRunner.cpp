@@ -83,6 +83,7 @@ int DesktopRunner::run(const RunOptions& options) {
     if (engine::Window::open(director->getOpenGLView())) {
       // Paced at the frame interval until the window is closed; game time stays the fixed step.
       engine::Window::runLoop(0);
+      // Before main returns: nothing closes the window at exit.
       engine::Window::close();
       return 0;
     }

@@ -1,20 +1,20 @@
 // The SDL2 window under a virtual X server: title and size, a drawn frame, the mouse as a touch,
-// Escape and Backspace as the back key, arrows as tilt, and closing ending the program. Skipped
-// when Xvfb is not installed.
+// Escape and Backspace as the back key, arrows as tilt, closing ending the program, the surface
+// shown without OpenGL, and a lost display ending the program with its flushed settings intact.
 
 #include <gtest/gtest.h>
 
 #define SDL_MAIN_HANDLED
 #include <SDL2/SDL.h>
+
 #include <signal.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/events/EventListenerAcceleration.h"
@@ -22,9 +22,13 @@
 #include "engine/events/EventListenerTouchOneByOne.h"
 #include "engine/events/Touch.h"
 #include "engine/platform/Device.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/scene/LayerColor.h"
+#include "engine/testing/ChildProcess.h"
 #include "engine/testing/Harness.h"
+#include "engine/testing/VirtualDisplay.h"
 #include "engine/window/Window.h"
 
 // SDL's desktop-bus helper keeps a buffer that D-Bus never frees; it is not ours to fix, so
@@ -36,46 +40,13 @@ extern "C" __attribute__((used)) const char* __lsan_default_suppressions() {
 namespace engine {
 namespace {
 
-// One Xvfb for the suite, on the first free display number.
-class VirtualDisplay {
- public:
-  VirtualDisplay() {
-    if (access("/usr/bin/Xvfb", X_OK) != 0) return;
-    for (int n = 91; n < 120 && pid_ <= 0; ++n) {
-      std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-      std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-      struct stat st;
-      if (stat(socket.c_str(), &st) == 0 || stat(lock.c_str(), &st) == 0) continue;
-      std::string display = ":" + std::to_string(n);
-      pid_t pid = fork();
-      if (pid == 0) {
-        execl("/usr/bin/Xvfb", "Xvfb", display.c_str(), "-screen", "0", "640x480x24", "-nolisten",
-              "tcp", static_cast<char*>(nullptr));
-        _exit(127);
-      }
-      for (int i = 0; i < 100 && stat(socket.c_str(), &st) != 0; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
-      }
-      if (stat(socket.c_str(), &st) == 0) {
-        pid_ = pid;
-        setenv("DISPLAY", display.c_str(), 1);
-      } else {
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-      }
-    }
-  }
-  ~VirtualDisplay() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  bool ready() const { return pid_ > 0; }
-
- private:
-  pid_t pid_ = -1;
-};
+// One Xvfb for the suite, the display of every window the tests open. Xvfb is one of the
+// project's packages, so a missing server fails the tests rather than skipping them.
+testing::VirtualDisplay& sharedDisplay() {
+  static testing::VirtualDisplay display;
+  if (display.ready()) setenv("DISPLAY", display.name().c_str(), 1);
+  return display;
+}
 
 void pushKey(SDL_Keycode key, bool down) {
   SDL_Event e{};
@@ -99,8 +70,7 @@ void pushMouse(Uint32 type, int x, int y) {
 }
 
 TEST(WindowTest, ShowsFramesAndTurnsDesktopInputIntoEngineInput) {
-  static VirtualDisplay display;
-  if (!display.ready()) GTEST_SKIP() << "Xvfb is not available";
+  ASSERT_TRUE(sharedDisplay().ready()) << "Xvfb did not start (scripts/install-deps installs it)";
 
   testing::HarnessOptions options;
   options.frameSize = {320, 240};
@@ -203,6 +173,71 @@ TEST(WindowTest, ShowsFramesAndTurnsDesktopInputIntoEngineInput) {
   EXPECT_EQ(Window::current(), nullptr);
   EXPECT_FALSE(view->hasWindow());
 }
+
+// The probe program on `display`, with its settings in `writable`, more arguments and changes to
+// its environment.
+std::unique_ptr<testing::ChildProcess> startProbe(
+    const std::string& display, const std::string& writable, std::vector<std::string> args = {},
+    std::vector<std::pair<std::string, std::string>> environment = {}) {
+  args.insert(args.begin(), {VUMBO_WINDOW_PROBE, writable});
+  environment.emplace_back("DISPLAY", display);
+  return std::make_unique<testing::ChildProcess>(args, environment);
+}
+
+// When the X server goes, Xlib ends the program from inside a frame: it exits when a read finds
+// the connection closed, or the SIGPIPE of a write ends it. Nothing may then wait on the dead
+// connection or crash in the exit handlers: the program is gone within two seconds, and the
+// settings it flushed are there as they were flushed.
+TEST(WindowDisplayLossTest, LosingTheDisplayEndsTheProgramWithItsFlushedSettingsIntact) {
+  testing::VirtualDisplay display;
+  ASSERT_TRUE(display.ready()) << "Xvfb did not start (scripts/install-deps installs it)";
+  testing::Harness harness;
+  auto probe = startProbe(display.name(), harness.writablePath());
+  ASSERT_TRUE(probe->started());
+  const std::string line = probe->readLine(30000);
+  ASSERT_EQ(line.rfind("ready", 0), 0u) << "the probe did not open its window: " << line;
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // a few frames on screen
+
+  display.stop();
+  ASSERT_TRUE(probe->waitFor(2000)) << "still running 2 s after its display went away";
+  EXPECT_TRUE(probe->exited() || probe->signal() == SIGPIPE)
+      << "ended by signal " << probe->signal();
+
+  UserDefault* settings = UserDefault::getInstance();
+  EXPECT_EQ(settings->getIntegerForKey("flushed", -1), 7);
+  EXPECT_EQ(settings->getIntegerForKey("unflushed", -1), -1);
+  EXPECT_FALSE(FileUtils::getInstance()->isFileExist(settings->getFilePath() + ".corrupt-1"));
+}
+
+struct SurfaceRow {
+  const char* what;
+  const char* environment;  // SDL_FRAMEBUFFER_ACCELERATION, or empty when unset
+  const char* expected;     // the probe's line
+};
+
+class WindowSurfaceTest : public ::testing::TestWithParam<SurfaceRow> {};
+
+// The frames are drawn in software; showing them through an OpenGL texture would start a
+// software GL driver beside the renderer. Unless the environment chooses, the window surface goes
+// to X11 directly, and SDL makes no renderer for the window. SDL chooses once per process, when
+// its video starts, so each row runs the probe.
+TEST_P(WindowSurfaceTest, TheSurfaceIsShownWithoutOpenGLUnlessTheEnvironmentChooses) {
+  const SurfaceRow& row = GetParam();
+  ASSERT_TRUE(sharedDisplay().ready()) << "Xvfb did not start (scripts/install-deps installs it)";
+  testing::Harness harness;
+  auto probe = startProbe(sharedDisplay().name(), harness.writablePath(), {"3"},
+                          {{"SDL_FRAMEBUFFER_ACCELERATION", row.environment}});
+  ASSERT_TRUE(probe->started());
+  EXPECT_EQ(probe->readLine(30000), row.expected) << row.what;
+  ASSERT_TRUE(probe->waitFor(30000)) << "the probe did not end after its frames";
+  EXPECT_EQ(probe->exitCode(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WindowSurfaceTest,
+                         ::testing::Values(SurfaceRow{"unset", "", "ready x11\n"},
+                                           SurfaceRow{"environment_on", "1", "ready renderer\n"},
+                                           SurfaceRow{"environment_off", "0", "ready x11\n"}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace
 }  // namespace engine

@@ -25,8 +25,11 @@ constexpr int kBackKey = 6;
 // How far one held arrow key tilts the device, in g.
 constexpr double kTilt = 0.5;
 
-std::unique_ptr<Window>& instance() {
-  static std::unique_ptr<Window> window;
+// A plain pointer, not a static object: a static's destructor would run from the exit handlers,
+// and when Xlib ends the program because the display is gone, SDL calls made there wait on the
+// dead connection for ever. The window goes only through close().
+Window*& instance() {
+  static Window* window = nullptr;
   return window;
 }
 }  // namespace
@@ -76,16 +79,20 @@ Window::~Window() {
 }
 
 Window* Window::current() {
-  return instance().get();
+  return instance();
 }
 
 Window* Window::open(GLView* view) {
-  if (instance()) return instance().get();
+  if (instance()) return instance();
   if (view == nullptr) {
     log("Window::open: no view");
     return nullptr;
   }
   SDL_SetMainReady();
+  // Frames are drawn in software, so the window surface is shown through X11 (shared memory)
+  // rather than an OpenGL texture, which would start a software GL driver with dozens of threads.
+  // The lowest priority leaves the choice to SDL_FRAMEBUFFER_ACCELERATION when that is set.
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     log("Window::open: no display (%s); staying headless", SDL_GetError());
     return nullptr;
@@ -104,21 +111,23 @@ Window* Window::open(GLView* view) {
   }
   view->retain();
   view->setHasWindow(true);
-  instance() = std::move(win);
+  instance() = win.release();
   Director::getInstance()->setDrawHook([](Scene* scene) {
     Window* w = Window::current();
     if (w == nullptr) return;
     w->present(scene);
     w->pumpEvents();
   });
-  return instance().get();
+  return instance();
 }
 
 void Window::close() {
-  if (!instance()) return;
-  GLView* view = instance()->impl_->view;
+  Window* window = instance();
+  if (window == nullptr) return;
+  GLView* view = window->impl_->view;
   if (Director* d = Director::peekInstance()) d->setDrawHook(nullptr);
-  instance().reset();
+  instance() = nullptr;
+  delete window;
   if (view != nullptr) {
     view->setHasWindow(false);
     view->release();

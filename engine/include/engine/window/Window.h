@@ -15,11 +15,14 @@ class Scene;
 class Window {
  public:
   // Opens the window and installs the draw hook; null (and a log line) when no display can be
-  // used. Only one window exists; a second open returns the first.
+  // used. Only one window exists; a second open returns the first. The surface goes to X11
+  // directly, not through an OpenGL texture, unless SDL_FRAMEBUFFER_ACCELERATION says otherwise.
   static Window* open(GLView* view);
   // The open window, or null.
   static Window* current();
-  // Closes the window and removes the draw hook; the view goes back to headless.
+  // Closes the window and removes the draw hook; the view goes back to headless. Call it before
+  // the program returns: nothing closes the window at exit, because when the display is lost,
+  // Xlib ends the program and SDL calls made by exit handlers would wait on the dead connection.
   static void close();
 
   ~Window();
