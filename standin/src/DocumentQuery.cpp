@@ -161,9 +161,13 @@ DocumentQuery DocumentQuery::parse(std::string_view jsonQuery) {
   std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
   Json::Value root;
   std::string errors;
-  if (!reader->parse(jsonQuery.data(), jsonQuery.data() + jsonQuery.size(), &root, &errors)) {
-    throw ServiceError::badRequest("jsonQuery is not valid JSON");
+  bool parsed = false;
+  try {
+    parsed = reader->parse(jsonQuery.data(), jsonQuery.data() + jsonQuery.size(), &root, &errors);
+  } catch (const Json::Exception&) {
+    // Nesting past the stack limit is thrown rather than reported; it is malformed all the same.
   }
+  if (!parsed) throw ServiceError::badRequest("jsonQuery is not valid JSON");
   return DocumentQuery(readNode(root, 0));
 }
 

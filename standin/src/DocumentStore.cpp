@@ -1,8 +1,11 @@
 #include "standin/DocumentStore.h"
 
+#include <algorithm>
+
 #include "standin/Answers.h"
 #include "standin/ServiceError.h"
 #include "standin/Signing.h"
+#include "standin/TextChecks.h"
 
 namespace standin {
 
@@ -25,13 +28,34 @@ std::string StoredDocument::answerJson() const {
   return out;
 }
 
-DocumentStore::DocumentStore(Database& db, WallClock clock) : db_(db), clock_(std::move(clock)) {}
+DocumentStore::DocumentStore(Database& db, WallClock clock)
+    : DocumentStore(db, std::move(clock), Limits()) {}
+
+DocumentStore::DocumentStore(Database& db, WallClock clock, Limits limits)
+    : db_(db), clock_(std::move(clock)), limits_(limits) {}
+
+bool DocumentStore::withinLimits(std::size_t documents, std::size_t bytes, std::size_t next) const {
+  if (documents == 0) return limits_.maxDocuments > 0;  // one document always fits
+  return static_cast<std::int64_t>(documents) < limits_.maxDocuments &&
+         bytes + next <= limits_.maxBytes;
+}
 
 std::string DocumentStore::now() const {
   return signing::formatServiceTime(clock_());
 }
 
 std::string DocumentStore::normalise(const std::string& docJson) {
+  // Every reader of the answers must take the document: text, depth and escapes are checked
+  // before SQLite, which would store all three.
+  if (!textcheck::isValidUtf8(docJson))
+    throw ServiceError::badRequest("jsonDoc is not valid UTF-8");
+  if (!textcheck::nestsWithin(docJson, kMaxDepth)) {
+    throw ServiceError::badRequest("jsonDoc nests deeper than " + std::to_string(kMaxDepth) +
+                                   " levels");
+  }
+  if (!textcheck::escapesAreCharacters(docJson)) {
+    throw ServiceError::badRequest("jsonDoc holds an escape that is not a character");
+  }
   // The service owns these members; a copy sent back by a client must not shadow them.
   Database::Statement stmt(db_,
                            "SELECT CASE WHEN json_valid(?1) AND json_type(?1) = 'object' THEN "
@@ -109,16 +133,24 @@ DocumentStore::Result DocumentStore::find(const std::string& dbName, const std::
           " FROM documents WHERE id IN (SELECT id FROM documents WHERE " + where + orderBy +
           " LIMIT ? OFFSET ?)" + orderBy;
     params.insert(params.end(), orderParams.begin(), orderParams.end());
-    params.emplace_back(paging->max);
+    params.emplace_back(std::min(paging->max, limits_.maxDocuments));
     params.emplace_back(paging->offset);
     params.insert(params.end(), orderParams.begin(), orderParams.end());
   } else {
-    sql = std::string("SELECT ") + kColumns + " FROM documents WHERE " + where + orderBy;
+    sql =
+        std::string("SELECT ") + kColumns + " FROM documents WHERE " + where + orderBy + " LIMIT ?";
     params.insert(params.end(), orderParams.begin(), orderParams.end());
+    params.emplace_back(limits_.maxDocuments);
   }
   Database::Statement select(db_, sql);
   select.bindAll(params);
-  while (select.step()) result.documents.push_back(readRow(select));
+  std::size_t bytes = 0;
+  while (select.step()) {
+    StoredDocument doc = readRow(select);
+    if (!withinLimits(result.documents.size(), bytes, doc.doc.size())) break;
+    bytes += doc.doc.size();
+    result.documents.push_back(std::move(doc));
+  }
   return result;
 }
 
@@ -127,11 +159,23 @@ std::vector<StoredDocument> DocumentStore::saveOrUpdate(const std::string& dbNam
                                                         const std::string& key,
                                                         const std::string& value,
                                                         const std::string& docJson) {
-  DocumentQuery match = DocumentQuery::equals(key, value);
+  std::vector<SqlValue> params{dbName, collection};
+  std::string condition = DocumentQuery::equals(key, value).toSql(params);
   std::string doc = normalise(docJson);
   Database::Transaction transaction(db_);
-  Result existing = find(dbName, collection, match);
-  if (existing.documents.empty()) {
+  // Every match is replaced, so only what identifies each one is read, not its old content.
+  std::vector<StoredDocument> existing;
+  {
+    Database::Statement select(db_,
+                               "SELECT id, oid, created_at FROM documents WHERE db = ? AND "
+                               "coll = ? AND " +
+                                   condition + " ORDER BY id ASC");
+    select.bindAll(params);
+    while (select.step()) {
+      existing.push_back({select.int64(0), select.text(1), select.text(2), std::string(), ""});
+    }
+  }
+  if (existing.empty()) {
     StoredDocument stored = insert(dbName, collection, doc);
     transaction.commit();
     return {stored};
@@ -139,15 +183,21 @@ std::vector<StoredDocument> DocumentStore::saveOrUpdate(const std::string& dbNam
   std::string updatedAt = now();
   Database::Statement update(db_, "UPDATE documents SET doc = ?1, updated_at = ?2" +
                                       DocumentQuery::indexedAssignments(1) + " WHERE id = ?3");
-  for (auto& stored : existing.documents) {
+  std::vector<StoredDocument> answered;
+  std::size_t bytes = 0;
+  for (auto& stored : existing) {
     update.reset();
     update.bindAll({doc, updatedAt, stored.id});
     update.step();
-    stored.doc = doc;
     stored.updatedAt = updatedAt;
+    if (withinLimits(answered.size(), bytes, doc.size())) {
+      bytes += doc.size();
+      stored.doc = doc;
+      answered.push_back(std::move(stored));
+    }
   }
   transaction.commit();
-  return existing.documents;
+  return answered;
 }
 
 std::int64_t DocumentStore::deleteByKeyValue(const std::string& dbName,

@@ -7,18 +7,22 @@
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
+#include <vector>
 
 #include "standin/ServiceError.h"
 #include "standin/Signing.h"
+#include "standin/TextChecks.h"
 
 namespace standin {
 
 namespace {
 
+const std::string kTemporaryPrefix = ".upload-";
+
 void checkName(const std::string& name) {
   if (!FileStore::validName(name)) {
     throw ServiceError::badRequest(
-        "a file name must have 1 to 255 bytes, no \"/\" and no "
+        "a file name must have 1 to 255 bytes of UTF-8, no \"/\" and no "
         "control bytes, and may not be \".\" or \"..\"");
   }
 }
@@ -48,6 +52,24 @@ void writeFile(const std::filesystem::path& path, const std::string& content) {
 FileStore::FileStore(Database& db, std::filesystem::path folder, WallClock clock)
     : db_(db), folder_(std::move(folder)), clock_(std::move(clock)) {
   std::filesystem::create_directories(folder_);
+  removeLeftovers();
+}
+
+void FileStore::removeLeftovers() {
+  // An upload cut short by a crash leaves its temporary file; a stored file that happens to
+  // carry such a name has a record and stays.
+  std::vector<std::filesystem::path> leftovers;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+    std::string name = entry.path().filename().string();
+    if (name.rfind(kTemporaryPrefix, 0) != 0) continue;
+    Database::Statement stored(db_, "SELECT 1 FROM files WHERE name = ?");
+    stored.bind(1, name);
+    if (!stored.step()) leftovers.push_back(entry.path());
+  }
+  for (const auto& path : leftovers) {
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+  }
 }
 
 bool FileStore::validName(const std::string& name) {
@@ -55,7 +77,7 @@ bool FileStore::validName(const std::string& name) {
   for (unsigned char c : name) {
     if (c == '/' || c < 0x20 || c == 0x7F) return false;
   }
-  return true;
+  return textcheck::isValidUtf8(name);
 }
 
 FileRecord FileStore::upload(const std::string& name, const std::string& type,
@@ -79,7 +101,7 @@ FileRecord FileStore::upload(const std::string& name, const std::string& type,
   // The bytes go to a temporary name first, so a crash never leaves a half-written file
   // under a stored name; the record commits only once the file is in place.
   std::filesystem::path target = folder_ / name;
-  std::filesystem::path temporary = folder_ / (".upload-" + signing::randomHex(8));
+  std::filesystem::path temporary = folder_ / (kTemporaryPrefix + signing::randomHex(8));
   try {
     writeFile(temporary, content);
     // Plain rename(2): its error must not carry the paths, whose names hold the device id.

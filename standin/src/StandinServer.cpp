@@ -1,7 +1,9 @@
 #include "standin/StandinServer.h"
 
-#include <httplib.h>
+#include <fcntl.h>
 #include <json/json.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <charconv>
 #include <fstream>
@@ -15,9 +17,12 @@
 #include "standin/Database.h"
 #include "standin/DocumentStore.h"
 #include "standin/FileStore.h"
+#include "standin/HttpServer.h"
+#include "standin/MultipartForm.h"
 #include "standin/RequestVerifier.h"
 #include "standin/ServiceError.h"
 #include "standin/Signing.h"
+#include "standin/TextChecks.h"
 #include "standin/UserStore.h"
 
 namespace standin {
@@ -31,9 +36,17 @@ struct Target {
   std::map<std::string, std::string> query;
 };
 
+// Texts are stored and echoed in answers, so every one must be UTF-8 that readers take.
+void requireText(const std::string& text, const char* what) {
+  if (!textcheck::isValidUtf8(text)) {
+    throw ServiceError::badRequest(std::string(what) + " is not valid UTF-8");
+  }
+}
+
 std::string decodeOrRefuse(std::string_view text) {
   auto decoded = signing::percentDecode(text);
   if (!decoded) throw ServiceError::badRequest("the address holds a malformed %-escape");
+  requireText(*decoded, "the address");
   return *decoded;
 }
 
@@ -94,9 +107,13 @@ Json::Value parseJson(const std::string& text, const char* what) {
   std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
   Json::Value root;
   std::string errors;
-  if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors)) {
-    throw ServiceError::badRequest(std::string(what) + " is not valid JSON");
+  bool parsed = false;
+  try {
+    parsed = reader->parse(text.data(), text.data() + text.size(), &root, &errors);
+  } catch (const Json::Exception&) {
+    // Nesting past the stack limit is thrown rather than reported; it is malformed all the same.
   }
+  if (!parsed) throw ServiceError::badRequest(std::string(what) + " is not valid JSON");
   return root;
 }
 
@@ -117,7 +134,10 @@ const Json::Value& member(const Json::Value& root, std::initializer_list<const c
 std::string textMember(const Json::Value& root, std::initializer_list<const char*> path) {
   const Json::Value& value = member(root, path);
   if (!value.isString()) throw ServiceError::badRequest("a body member must be a text");
-  return value.asString();
+  // The reader turns a lone low-surrogate escape into bytes that are not UTF-8.
+  std::string text = value.asString();
+  requireText(text, "a body member");
+  return text;
 }
 
 std::vector<std::string> answerDocs(const std::vector<StoredDocument>& documents) {
@@ -150,32 +170,51 @@ const char* reasonFor(int status) {
   }
 }
 
+// The fault of a refusal that is not the service's own (a body too large, an unknown method,
+// an internal error).
+ServiceError refusal(int status) {
+  if (status == 413) {
+    return ServiceError(413, appcode::kTooLarge, reasonFor(413),
+                        "The request body is over the size limit.");
+  }
+  if (status >= 500)
+    return ServiceError(500, appcode::kInternal, reasonFor(500), "Internal error.");
+  return ServiceError(status, appCodeForStatus(status), reasonFor(status), reasonFor(status));
+}
+
+std::string readPem(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (!in || text.str().empty()) throw std::runtime_error("cannot load the server certificate");
+  return text.str();
+}
+
 }  // namespace
 
 struct StandinServer::Impl {
   explicit Impl(StandinConfig c)
       : config(std::move(c)),
-        server(config.installation.certFile.c_str(), config.installation.keyFile.c_str()),
         database(config.installation.database.string()),
-        documents(database, config.clock),
+        documents(database, config.clock,
+                  DocumentStore::Limits{config.maxAnswerDocuments, config.maxAnswerBytes}),
         users(database, config.clock),
         files(database, config.installation.filesFolder, config.clock),
         verifier(config.installation.apiKey, config.installation.secretKey, config.clock) {}
 
-  void handle(const std::string& method, const httplib::Request& req, httplib::Response& res);
-  void route(const std::string& method, const Target& target, const httplib::Request& req,
-             httplib::Response& res);
+  HttpServer::Response handle(const HttpServer::Request& req);
+  void route(const std::string& method, const Target& target, const HttpServer::Request& req,
+             HttpServer::Response& res);
   void storage(const std::string& method, const std::vector<std::string>& s, const Target& target,
-               const httplib::Request& req, httplib::Response& res);
-  void verify(const httplib::Request& req, signing::Params params) const;
-  void serveFile(const std::string& name, httplib::Response& res);
+               const HttpServer::Request& req, HttpServer::Response& res);
+  void verify(const HttpServer::Request& req, signing::Params params) const;
+  void serveFile(const std::string& name, HttpServer::Response& res);
   std::string fileUrl(const std::string& name) const {
     return "https://" + config.host + ":" + std::to_string(port) + "/files/" +
            signing::urlencode(name);
   }
 
   StandinConfig config;
-  httplib::SSLServer server;
   std::mutex mutex;  // one request at a time touches the database and the file folder
   Database database;
   DocumentStore documents;
@@ -183,47 +222,63 @@ struct StandinServer::Impl {
   FileStore files;
   RequestVerifier verifier;
   int port = 0;
+  // Last, so that it stops serving before the stores it calls go.
+  std::unique_ptr<HttpServer> http;
 };
 
-void StandinServer::Impl::verify(const httplib::Request& req, signing::Params params) const {
-  SignatureHeaders headers{req.get_header_value("apiKey"), req.get_header_value("timeStamp"),
-                           req.get_header_value("signature"), req.get_header_value("version")};
+void StandinServer::Impl::verify(const HttpServer::Request& req, signing::Params params) const {
+  SignatureHeaders headers{req.header("apiKey"), req.header("timeStamp"), req.header("signature"),
+                           req.header("version")};
   verifier.verify(headers, std::move(params));
 }
 
-void StandinServer::Impl::handle(const std::string& method, const httplib::Request& req,
-                                 httplib::Response& res) {
+HttpServer::Response StandinServer::Impl::handle(const HttpServer::Request& req) {
+  HttpServer::Response res;
   std::lock_guard<std::mutex> lock(mutex);
   try {
+    // HEAD is answered as GET; the HTTP layer leaves the body out.
+    std::string method = req.method == "HEAD" ? "GET" : req.method;
+    if (method != "GET" && method != "POST" && method != "PUT" && method != "DELETE") {
+      throw ServiceError(405, appCodeForStatus(405), reasonFor(405), reasonFor(405));
+    }
     route(method, parseTarget(req.target), req, res);
   } catch (const ServiceError& error) {
+    res = HttpServer::Response();
     res.status = error.httpStatus();
-    res.set_content(answers::fault(error), "application/json");
+    res.body = answers::fault(error);
   } catch (const std::exception& error) {
     // The cause goes to the operator's log only; the client learns nothing of the internals.
     std::cerr << "vumbo-standin: internal error: " << error.what() << std::endl;
-    ServiceError internal(500, appcode::kInternal, reasonFor(500), "Internal error.");
+    res = HttpServer::Response();
     res.status = 500;
-    res.set_content(answers::fault(internal), "application/json");
+    res.body = answers::fault(refusal(500));
   }
+  return res;
 }
 
-void StandinServer::Impl::serveFile(const std::string& name, httplib::Response& res) {
+void StandinServer::Impl::serveFile(const std::string& name, HttpServer::Response& res) {
   auto path = files.pathOf(name);
   if (!path) throw notFound("No such file.");
-  std::ifstream in(*path, std::ios::binary);
-  if (!in) throw notFound("No such file.");
-  std::ostringstream content;
-  content << in.rdbuf();
-  std::string type = "application/octet-stream";
-  if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0) type = "image/png";
-  if (name.size() > 4 && name.compare(name.size() - 4, 4, ".jpg") == 0) type = "image/jpeg";
+  // The open file stays readable for the answer even when it is removed meanwhile. Its
+  // bytes are streamed, and the answer is the whole file: byte ranges are not served.
+  int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat info {};
+  if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (fd >= 0) ::close(fd);
+    throw notFound("No such file.");
+  }
+  res.contentType = "application/octet-stream";
+  if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0)
+    res.contentType = "image/png";
+  if (name.size() > 4 && name.compare(name.size() - 4, 4, ".jpg") == 0)
+    res.contentType = "image/jpeg";
   res.status = 200;
-  res.set_content(content.str(), type.c_str());
+  res.fileDescriptor = fd;
+  res.fileSize = static_cast<std::uint64_t>(info.st_size);
 }
 
 void StandinServer::Impl::route(const std::string& method, const Target& target,
-                                const httplib::Request& req, httplib::Response& res) {
+                                const HttpServer::Request& req, HttpServer::Response& res) {
   const auto& s = target.segments;
   if (method == "GET" && s.size() == 2 && s[0] == "files") {
     serveFile(s[1], res);
@@ -252,41 +307,46 @@ void StandinServer::Impl::route(const std::string& method, const Target& target,
       record = users.authenticate(userName, password);
     }
     res.status = 200;
-    res.set_content(answers::user(record.userName, record.email, record.createdOn),
-                    "application/json");
+    res.body = answers::user(record.userName, record.email, record.createdOn);
     return;
   }
   if (method == "POST" && rest == std::vector<std::string>{"upload"}) {
+    auto form = MultipartForm::parse(req.header("Content-Type"), req.body);
+    if (!form) throw ServiceError::badRequest("the body is not a multipart form");
     auto field = [&](const char* name) -> std::string {
-      if (!req.has_file(name))
-        throw ServiceError::badRequest(std::string("the form lacks ") + name);
-      return req.get_file_value(name).content;
+      const std::string* value = form->field(name);
+      if (!value) throw ServiceError::badRequest(std::string("the form lacks ") + name);
+      return *value;
     };
-    std::string name = field("name");
-    std::string type = field("type");
-    std::string description = field("description");
+    auto textField = [&](const char* name) {
+      std::string value = field(name);
+      requireText(value, name);
+      return value;
+    };
+    std::string name = textField("name");
+    std::string type = textField("type");
+    std::string description = textField("description");
     verify(req, {{"name", name}, {"type", type}, {"description", description}});
     std::string content = field("uploadFile");
     FileRecord record = files.upload(name, type, description, content);
     res.status = 200;
-    res.set_content(answers::file(record.name, record.type, fileUrl(record.name),
-                                  record.description, record.createdOn),
-                    "application/json");
+    res.body = answers::file(record.name, record.type, fileUrl(record.name), record.description,
+                             record.createdOn);
     return;
   }
   if (method == "DELETE" && rest.size() == 2 && rest[0] == "upload") {
     verify(req, {{"name", rest[1]}});
     files.remove(rest[1]);
     res.status = 200;
-    res.set_content(answers::file(rest[1], "", "", "", ""), "application/json");
+    res.body = answers::file(rest[1], "", "", "", "");
     return;
   }
   throw notFound("No such resource.");
 }
 
 void StandinServer::Impl::storage(const std::string& method, const std::vector<std::string>& s,
-                                  const Target& target, const httplib::Request& req,
-                                  httplib::Response& res) {
+                                  const Target& target, const HttpServer::Request& req,
+                                  HttpServer::Response& res) {
   // storage/<operation>/dbName/<db>/collectionName/<collection>/...
   if (s.size() < 6 || s[2] != "dbName" || s[4] != "collectionName") {
     throw notFound("No such resource.");
@@ -297,8 +357,7 @@ void StandinServer::Impl::storage(const std::string& method, const std::vector<s
   signing::Params params{{"dbName", dbName}, {"collectionName", collection}};
   auto answerDocuments = [&](std::int64_t count, const std::vector<StoredDocument>& docs) {
     res.status = 200;
-    res.set_content(answers::storage(dbName, collection, count, answerDocs(docs)),
-                    "application/json");
+    res.body = answers::storage(dbName, collection, count, answerDocs(docs));
   };
   auto queryValue = [&](const char* name) -> const std::string* {
     auto it = target.query.find(name);
@@ -402,60 +461,34 @@ void StandinServer::Impl::storage(const std::string& method, const std::vector<s
 
 StandinServer::StandinServer(StandinConfig config)
     : impl_(std::make_unique<Impl>(std::move(config))) {
-  auto& server = impl_->server;
-  if (!server.is_valid()) throw std::runtime_error("cannot load the server certificate");
-  server.set_payload_max_length(impl_->config.maxBodyBytes);
-  // Answers go out in more than one write; without this, delayed ACKs stall each one.
-  server.set_tcp_nodelay(true);
-  // Clients send their calls one after another on one connection; keep it for a good while
-  // instead of a new TLS handshake every few requests.
-  server.set_keep_alive_max_count(1000);
-  const char* anything = R"([\s\S]*)";
   Impl* impl = impl_.get();
-  for (const char* method : {"GET", "POST", "PUT", "DELETE"}) {
-    std::string name = method;
-    auto handler = [impl, name](const httplib::Request& req, httplib::Response& res) {
-      impl->handle(name, req, res);
-    };
-    if (name == "GET") server.Get(anything, handler);
-    if (name == "POST") server.Post(anything, handler);
-    if (name == "PUT") server.Put(anything, handler);
-    if (name == "DELETE") server.Delete(anything, handler);
-  }
-  // Refusals that httplib makes itself (oversized body, unknown method, ...) get the same
-  // fault shape as the service's own.
-  server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-    if (!res.body.empty()) return;
-    int appCode = res.status == 413 ? appcode::kTooLarge : appCodeForStatus(res.status);
-    std::string details =
-        res.status == 413 ? "The request body is over the size limit." : reasonFor(res.status);
-    ServiceError error(res.status, appCode, reasonFor(res.status), details);
-    res.set_content(answers::fault(error), "application/json");
-  });
+  HttpServer::Limits limits;
+  limits.maxBodyBytes = impl->config.maxBodyBytes;
+  impl->http = std::make_unique<HttpServer>(
+      readPem(impl->config.installation.certFile), readPem(impl->config.installation.keyFile),
+      limits, [impl](const HttpServer::Request& req) { return impl->handle(req); },
+      // Refusals that the HTTP layer makes itself get the same fault shape as the service's.
+      [](int status) {
+        HttpServer::Response res;
+        res.status = status;
+        res.body = answers::fault(refusal(status));
+        return res;
+      });
 }
 
 StandinServer::~StandinServer() = default;
 
 int StandinServer::bind(int port) {
-  auto& server = impl_->server;
-  if (port == 0) {
-    impl_->port = server.bind_to_any_port(impl_->config.host);
-    if (impl_->port <= 0) throw std::runtime_error("cannot bind a free port");
-  } else {
-    if (!server.bind_to_port(impl_->config.host, port)) {
-      throw std::runtime_error("cannot bind port " + std::to_string(port));
-    }
-    impl_->port = port;
-  }
+  impl_->port = impl_->http->bind(impl_->config.host, port);
   return impl_->port;
 }
 
 void StandinServer::run() {
-  impl_->server.listen_after_bind();
+  impl_->http->run();
 }
 
 void StandinServer::stop() {
-  impl_->server.stop();
+  impl_->http->stop();
 }
 
 }  // namespace standin

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,20 +40,32 @@ class DocumentStore {
     std::int64_t recordCount = 0;  // every match, over all pages
     std::vector<StoredDocument> documents;
   };
+  // How much one answer may hold: at most maxDocuments documents, and no more past the first
+  // one than fit in maxBytes of document text.
+  struct Limits {
+    std::int64_t maxDocuments = std::numeric_limits<std::int64_t>::max();
+    std::size_t maxBytes = std::numeric_limits<std::size_t>::max();
+  };
+  // How deep a stored document may nest: the client's JSON reader takes 1,000 levels, which
+  // holds such a document together with the five levels of the answer around it.
+  static constexpr int kMaxDepth = 512;
 
-  DocumentStore(Database& db, WallClock clock);
+  DocumentStore(Database& db, WallClock clock);  // without limits
+  DocumentStore(Database& db, WallClock clock, Limits limits);
 
-  // Stores a new document; docJson must be a JSON object.
+  // Stores a new document; docJson must be a JSON object of UTF-8 text, nested at most
+  // kMaxDepth deep, whose escapes name characters.
   StoredDocument insert(const std::string& dbName, const std::string& collection,
                         const std::string& docJson);
 
-  // The matches of a condition: all of them in saving order, or one ordered page.
+  // The matches of a condition: all of them in saving order, or one ordered page, each
+  // within the limits; recordCount still counts every match.
   Result find(const std::string& dbName, const std::string& collection, const DocumentQuery& query,
               const std::optional<Order>& order = std::nullopt,
               const std::optional<Paging>& paging = std::nullopt);
 
   // Replaces the content of every document whose member key equals value, or inserts the
-  // document when none does; answers the stored documents.
+  // document when none does; answers the stored documents, within the limits.
   std::vector<StoredDocument> saveOrUpdate(const std::string& dbName, const std::string& collection,
                                            const std::string& key, const std::string& value,
                                            const std::string& docJson);
@@ -65,10 +78,14 @@ class DocumentStore {
 
  private:
   std::string normalise(const std::string& docJson);
+  // Whether one more document of `next` bytes may join an answer that holds `documents`
+  // documents of `bytes` bytes.
+  bool withinLimits(std::size_t documents, std::size_t bytes, std::size_t next) const;
   std::string now() const;
 
   Database& db_;
   WallClock clock_;
+  Limits limits_;
 };
 
 }  // namespace standin

@@ -21,9 +21,10 @@ struct FileRecord {
 // used as a file name inside that folder only after validName accepts it.
 class FileStore {
  public:
+  // Opens the folder and removes the temporary files of uploads that a crash cut short.
   FileStore(Database& db, std::filesystem::path folder, WallClock clock);
 
-  // True for 1 to 255 bytes without "/", control bytes, and other than "." and "..".
+  // True for 1 to 255 bytes of UTF-8 without "/" and control bytes, other than "." and "..".
   static bool validName(const std::string& name);
 
   // Stores a new file; a bad name is refused with 400, a taken one with 400 and code 2100.
@@ -37,6 +38,8 @@ class FileStore {
   std::optional<std::filesystem::path> pathOf(const std::string& name);
 
  private:
+  void removeLeftovers();
+
   Database& db_;
   std::filesystem::path folder_;
   WallClock clock_;
