@@ -2,11 +2,10 @@
 // nose, the copy blown into the middle and sent sliding away, the page without a drawing, cloud
 // mode, leaving at awkward moments, and where the pictures show on a screenshot.
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "FrameTestSupport.h"
+#include "StoryPageTest.h"
 #include "core/Management.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/render/RenderSurface.h"
@@ -15,32 +14,13 @@
 
 namespace {
 
-using frametest::FrameTest;
-
 constexpr const char* kRunny1 = "playEffect(snd/page_6/page6_runnynose1.mp3,false,1,0,1)";
 constexpr const char* kRunny2 = "playEffect(snd/page_6/page6_runnynose2.mp3,false,1,0,1)";
 constexpr const char* kSneezePrefix = "playEffect(snd/page_6/page6_sneeze";
 
-class Page6Test : public FrameTest {
+class Page6Test : public frametest::StoryPageTest<page_6> {
  protected:
-  // Opens the page with a drawing in story mode, or in cloud mode from "temp/".
-  page_6* open(bool cloud = false) {
-    const std::string path = writeDrawing("sneeze_s.png");
-    if (cloud) {
-      std::filesystem::rename(path, h().writablePath() + "temp/sneeze_s.png");
-      Management::sharedManagement()->cloudFileName = "sneeze_s.png";
-    }
-    return openPage(cloud);
-  }
-  page_6* openPage(bool cloud) {
-    // Keep the overlay's new-mascot notice, which swallows touches, out of the way.
-    engine::UserDefault::getInstance()->setIntegerForKey("draw", 1);
-    page_ = static_cast<page_6*>(cloud ? openCloudPage(6) : openStoryPage(6));
-    EXPECT_NE(page_, nullptr);
-    return page_;
-  }
-  float W() const { return page_->visibleSize.width; }
-  float H() const { return page_->visibleSize.height; }
+  Page6Test() : StoryPageTest(6) {}
   engine::Vec2 nose() const { return {W() / 2.f + 20.f, H() / 2.f + 110.f}; }
   // On the hanging drawing, below the nose.
   engine::Vec2 onDrawing() const { return {W() / 2.f - 110.f, H() / 2.f}; }
@@ -56,19 +36,12 @@ class Page6Test : public FrameTest {
   void sneezeNow() {
     for (int i = 0; i < 3; ++i) tapIdleNose();
   }
-  size_t playedLike(const std::string& prefix) const {
-    const auto calls = audio();
-    return static_cast<size_t>(std::count_if(
-        calls.begin(), calls.end(), [&](const std::string& c) { return c.rfind(prefix, 0) == 0; }));
-  }
-
-  page_6* page_ = nullptr;
 };
 
 TEST_F(Page6Test, BuildsTheFaceTheNoseAndTheHangingDrawing) {
   page_6* page = open();
   ASSERT_NE(page, nullptr);
-  EXPECT_TRUE(h().logContains("file exist [" + h().writablePath() + "my/sneeze_s.png]"));
+  EXPECT_TRUE(h().logContains("file exist [" + h().writablePath() + "my/page6_s.png]"));
   struct Row {
     engine::Sprite* sprite;
     const char* picture;
@@ -237,17 +210,8 @@ TEST_F(Page6Test, CopyLeavesAndThePageCalmsInTheSameFrame) {
 }
 
 TEST_F(Page6Test, WithoutADrawingTheNoseStillSneezesAndCalmsDownOnATap) {
-  struct Row {
-    int openMode;
-    bool writeFile;  // a drawing in "my/" that the mode does not use
-    const char* note;
-  };
-  for (const Row& row : {Row{0, false, "story mode, no file"}, Row{1, true, "mode 1"},
-                         Row{2, false, "cloud mode, no file"}}) {
-    if (row.writeFile) writeDrawing("unused_s.png");
-    Management::sharedManagement()->openMode = row.openMode;
-    Management::sharedManagement()->cloudFileName = "missing.png";
-    page_6* page = openPage(row.openMode == 2);
+  for (const frametest::NoDrawingCase& row : frametest::noDrawingCases()) {
+    page_6* page = openWithout(row);
     ASSERT_NE(page, nullptr) << row.note;
     EXPECT_EQ(page->drawing, nullptr) << row.note;
     EXPECT_FALSE(h().logContains("file exist")) << row.note;
@@ -280,7 +244,7 @@ TEST_F(Page6Test, CloudModeUsesTheGalleryPicture) {
   ASSERT_NE(page, nullptr);
   ASSERT_NE(page->pageUiCloud, nullptr);
   ASSERT_NE(page->drawing, nullptr);
-  EXPECT_TRUE(h().logContains("file exist [" + h().writablePath() + "temp/sneeze_s.png]"));
+  EXPECT_TRUE(h().logContains("file exist [" + h().writablePath() + "temp/page6_s.png]"));
   h().step();
   sneezeNow();
   ASSERT_NE(page->sneezeCopy, nullptr);

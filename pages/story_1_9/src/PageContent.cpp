@@ -7,6 +7,7 @@
 #include "engine/actions/Animation.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Sprite.h"
 #include "engine/textures/SpriteFrameCache.h"
 #include "story_1_9/UniformDraw.h"
 
@@ -37,6 +38,14 @@ bool touchInRect(const engine::Node* object, const engine::Touch* touch, const e
   const engine::Vec2 p = object->convertTouchToNodeSpaceAR(touch);
   return p.x >= rect.origin.x && p.x <= rect.origin.x + rect.size.width && p.y >= rect.origin.y &&
          p.y <= rect.origin.y + rect.size.height;
+}
+
+engine::Sprite* addPicture(engine::Node* parent, const char* file, const engine::Vec2& at, int z) {
+  engine::Sprite* sprite = engine::Sprite::create(file);
+  if (!sprite) return nullptr;
+  sprite->setPosition(at);
+  parent->addChild(sprite, z);
+  return sprite;
 }
 
 engine::Animate* sheetAnimation(const std::vector<std::string>& frameNames, float delay,

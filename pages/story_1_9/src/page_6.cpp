@@ -64,19 +64,12 @@ void page_6::createBG() {
   noseAnim = page_content::sheetAnimation("page6_nose%d.png", 1, 3, 0.15f, true);
   keepAnimation(noseAnim);
 
-  auto addPicture = [&](const char* file, const engine::Vec2& at, int z) {
-    engine::Sprite* sprite = engine::Sprite::create(file);
-    if (sprite) {
-      sprite->setPosition(at);
-      addChild(sprite, z);
-    }
-    return sprite;
-  };
-  background = addPicture("img/page/page_6/page6_bg.png", {W / 2.f, H / 2.f}, 10);
-  beforeSneeze = addPicture("img/page/page_6/page6_sneezing1.png", {W / 2.f, H / 2.f}, 11);
-  afterSneeze = addPicture("img/page/page_6/page6_sneezing2.png", {W / 2.f, H / 2.f}, 12);
+  using page_content::addPicture;
+  background = addPicture(this, "img/page/page_6/page6_bg.png", {W / 2.f, H / 2.f}, 10);
+  beforeSneeze = addPicture(this, "img/page/page_6/page6_sneezing1.png", {W / 2.f, H / 2.f}, 11);
+  afterSneeze = addPicture(this, "img/page/page_6/page6_sneezing2.png", {W / 2.f, H / 2.f}, 12);
   if (afterSneeze) afterSneeze->setVisible(false);
-  nose = addPicture("img/page/page_6/page6_nose1.png", {W / 2.f + 20.f, H / 2.f + 110.f}, 15);
+  nose = addPicture(this, "img/page/page_6/page6_nose1.png", {W / 2.f + 20.f, H / 2.f + 110.f}, 15);
   sneezeState = kCalm;
   createObj();
 }

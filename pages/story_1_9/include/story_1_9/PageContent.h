@@ -11,6 +11,7 @@
 namespace engine {
 class Animate;
 class Node;
+class Sprite;
 class Touch;
 }  // namespace engine
 
@@ -29,6 +30,9 @@ engine::Rect centredBox(const engine::Node* object);
 // `rect`, edges included. The rectangle is scaled while the point is not, so an object shown at
 // scale s answers within s times its box: the page layouts are made for that.
 bool touchInRect(const engine::Node* object, const engine::Touch* touch, const engine::Rect& rect);
+// A sprite of `file` at `at`, added to `parent` at z-order `z`; null (and nothing added) when
+// the picture cannot be loaded.
+engine::Sprite* addPicture(engine::Node* parent, const char* file, const engine::Vec2& at, int z);
 // A frame animation of cached sheet frames, `delay` seconds each, that puts the sprite's own
 // picture back at its end (or leaves the last frame shown). Frames missing from the cache are
 // left out; null when none is there.

@@ -1,0 +1,69 @@
+#pragma once
+// The fixture of one story page's suite: opens the page with the child's drawing (story mode
+// from "my/", cloud mode from "temp/") or in each of the ways a page finds no drawing, with the
+// overlay's new-mascot notice, which swallows touches, kept out of the way.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "FrameTestSupport.h"
+#include "core/Management.h"
+#include "engine/platform/UserDefault.h"
+
+namespace frametest {
+
+// One way of opening a page without a drawing it can use.
+struct NoDrawingCase {
+  int openMode;
+  bool fileInMy;  // a drawing lies in "my/" that the mode does not use
+  const char* note;
+};
+
+inline const std::vector<NoDrawingCase>& noDrawingCases() {
+  static const std::vector<NoDrawingCase> cases = {
+      {0, false, "story mode, no file"},
+      {1, true, "mode 1"},
+      {2, false, "cloud mode, no file in temp/"},
+  };
+  return cases;
+}
+
+template <class Page>
+class StoryPageTest : public FrameTest {
+ protected:
+  explicit StoryPageTest(int number) : number_(number) {}
+
+  // With a 300 x 300 white drawing.
+  Page* open(bool cloud = false) {
+    const std::string name = "page" + std::to_string(number_) + "_s.png";
+    const std::string path = writeDrawing(name);
+    if (cloud) {
+      std::filesystem::rename(path, h().writablePath() + "temp/" + name);
+      Management::sharedManagement()->cloudFileName = name;
+    }
+    return openPage(cloud);
+  }
+  Page* openWithout(const NoDrawingCase& c) {
+    if (c.fileInMy) writeDrawing("unused_s.png");
+    Management::sharedManagement()->openMode = c.openMode;
+    Management::sharedManagement()->cloudFileName = "missing.png";
+    return openPage(c.openMode == 2);
+  }
+  // With whatever drawing the test has put in place.
+  Page* openPage(bool cloud) {
+    engine::UserDefault::getInstance()->setIntegerForKey("draw", 1);
+    page_ = static_cast<Page*>(cloud ? openCloudPage(number_) : openStoryPage(number_));
+    EXPECT_NE(page_, nullptr);
+    return page_;
+  }
+  float W() const { return page_->visibleSize.width; }
+  float H() const { return page_->visibleSize.height; }
+
+  Page* page_ = nullptr;
+
+ private:
+  int number_;
+};
+
+}  // namespace frametest
