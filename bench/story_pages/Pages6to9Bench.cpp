@@ -5,6 +5,7 @@
 #include "engine/base/Types.h"
 #include "engine/scene/Sprite.h"
 #include "story_1_9/page_6.h"
+#include "story_1_9/page_7.h"
 
 namespace {
 
@@ -25,6 +26,28 @@ void BM_Page6CopyInTheMiddle(benchmark::State& state) {
                        {}});
 }
 BENCHMARK(BM_Page6CopyInTheMiddle)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+// Page 7 after the burst: the burnt pot, the fire and 40 kernels with their bodies rolling on
+// the floor while the device is tilted gently from side to side.
+void BM_Page7KernelsRolling(benchmark::State& state) {
+  int frame = 0;
+  storybench::runPage(state, 7,
+                      {[](engine::testing::Harness& h) {
+                         page_7* page = page_7::sharedpage_7();
+                         const engine::Vec2 pot(page->visibleSize.width / 2.f,
+                                                page->visibleSize.height / 2.f + 160.f);
+                         h.tap(pot);
+                         h.tap(pot);
+                         h.stepSeconds(6.0);
+                       },
+                       [&frame](engine::testing::Harness& h) {
+                         h.sendAcceleration((frame++ / 120) % 2 ? 0.1 : -0.1, 0.0, -1.0);
+                       }});
+}
+BENCHMARK(BM_Page7KernelsRolling)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
