@@ -1,8 +1,7 @@
 #include "core/logo.h"
 
-#include "core/LoadingScene.h"
 #include "core/Management.h"
-#include "core/TitleRoute.h"
+#include "core/ScreenRoute.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/Sequence.h"
@@ -108,7 +107,8 @@ void logo::sayTxt() {
 }
 
 void logo::gotoNext() {
-  engine::Director::getInstance()->replaceScene(LoadingScene<TitleRoute>::scene());
+  engine::Director::getInstance()->replaceScene(
+      ScreenRoute::bridgeScene<ScreenRoute::Target::intro>());
 }
 
 void logo::onExit() {

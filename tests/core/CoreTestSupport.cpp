@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "core/Management.h"
-#include "core/TitleRoute.h"
+#include "core/ScreenRoute.h"
 #include "core/popup_flag.h"
 #include "engine/textures/Image.h"
 
@@ -70,7 +70,7 @@ engine::testing::HarnessOptions CoreTest::defaultOptions() {
 CoreTest::CoreTest(engine::testing::HarnessOptions options)
     : harness_(std::make_unique<engine::testing::Harness>(options)) {
   Management::sharedManagement()->resetForTest();
-  TitleRoute::set(nullptr);
+  ScreenRoute::uninstallAll();
   popup_flag::setEditorResetNation(nullptr);
 }
 

@@ -4,13 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "JavaCalls.h"
+
 namespace javatest {
 
 // Starts the JVM with the activity and test classes and checked JNI (warnings captured).
 void startCheckedVm();
-// Calls recorded by the activity stand-in since the last clear, as "name(arguments)".
-std::vector<std::string> recordedCalls();
-void clearRecordedCalls();
 // The writable folder in which the stand-in keeps the device id.
 void setStoragePath(const std::string& path);
 

@@ -10,9 +10,8 @@
 
 #include "CoreTestSupport.h"
 #include "core/LoadingScene.h"
-#include "core/TitleRoute.h"
+#include "core/ScreenRoute.h"
 #include "core/logo.h"
-#include "core/title_stub.h"
 #include "engine/addons/LwfNode.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/LayerColor.h"
@@ -187,7 +186,7 @@ bool test_title::logoOnStageWhenBuilt = true;
 engine::testing::Harness* test_title::harness = nullptr;
 
 bool onBridge(engine::testing::Harness& h) {
-  return h.findFirst<LoadingScene<TitleRoute>>() != nullptr;
+  return h.findFirst<LoadingScene<ScreenRoute::Screen<ScreenRoute::Target::intro>>>() != nullptr;
 }
 
 TEST_F(LogoTest, SoundAtPointTwoAndTitleBridgeAtTwoPointFiveSeconds) {
@@ -219,26 +218,27 @@ TEST_F(LogoTest, SoundAtPointTwoAndTitleBridgeAtTwoPointFiveSeconds) {
             (std::vector<std::string>{"snd/logo.mp3", "false", "1", "0", "1"}));
 }
 
-TEST_F(LogoTest, FadesThroughTheBridgeIntoTheTitleStandIn) {
+TEST_F(LogoTest, WithoutAnInstalledTitleTheRunStaysOnTheEmptyBridge) {
   h().runScene(logo::createScene());
-  h().stepSeconds(2.5 + 0.1);
-  h().stepSeconds(1.0 + 0.1);  // the bridge's white fade
+  h().stepSeconds(2.5 + 1.0 + 0.2);
   EXPECT_EQ(h().findFirst<logo>(), nullptr);
-  EXPECT_EQ(dynamic_cast<engine::TransitionScene*>(h().runningScene()), nullptr);
-  EXPECT_NE(h().findFirst<title_stub>(), nullptr);
-  EXPECT_NE(h().findByName("title"), nullptr);
+  EXPECT_TRUE(onBridge(h()));
+  EXPECT_TRUE(h().logContains("ScreenRoute: no intro could be made"));
+  EXPECT_TRUE(h().logContains("LoadingScene: the target scene could not be built"));
 }
 
 TEST_F(LogoTest, AnInstalledTitleIsBuiltOnceAfterTheLogoLeft) {
   test_title::built = 0;
   test_title::harness = &h();
-  TitleRoute::set(&test_title::createScene);
+  ScreenRoute::install(ScreenRoute::Target::intro, [] { return test_title::createScene(); });
   h().runScene(logo::createScene());
-  h().stepSeconds(2.5 + 1.0 + 0.2);
+  h().stepSeconds(2.5 + 0.1);
+  EXPECT_TRUE(onBridge(h()) || dynamic_cast<engine::TransitionScene*>(h().runningScene()));
+  h().stepSeconds(1.0 + 0.1);  // the bridge's white fade
   EXPECT_EQ(test_title::built, 1);
   EXPECT_FALSE(test_title::logoOnStageWhenBuilt);
+  EXPECT_EQ(dynamic_cast<engine::TransitionScene*>(h().runningScene()), nullptr);
   EXPECT_NE(h().findFirst<test_title>(), nullptr);
-  EXPECT_EQ(h().findFirst<title_stub>(), nullptr);
   EXPECT_TRUE(h().logContains("logo::~logo()"));
 }
 

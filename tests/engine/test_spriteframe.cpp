@@ -4,6 +4,7 @@
 
 #include "PlatformFixture.h"
 #include "PngFixture.h"
+#include "engine/scene/Sprite.h"
 #include "engine/textures/SpriteFrame.h"
 #include "engine/textures/SpriteFrameCache.h"
 #include "engine/textures/Texture2D.h"
@@ -215,6 +216,48 @@ TEST_F(SheetTest, ASheetThatLostFramesIsReadAgain) {
   EXPECT_EQ(frames->getSpriteFrameCount(), 2u);
   EXPECT_EQ(kept->getReferenceCount(), 1u);  // the cache let go of the old one when replacing
   kept->release();
+}
+
+TEST_F(SheetTest, ASheetWhoseTextureASpriteShowsKeepsEveryFrame) {
+  // A screen sets up, drops the unused frames, and later switches a part sprite to another
+  // frame of the same sheet; that frame must still be there.
+  sheetPicture("parts.png");
+  writeFile("res/parts.plist",
+            plist(format2Frame("eye1.png", "{{0,0},{4,4}}", false, "{0,0}", "{4,4}") +
+                      format2Frame("eye2.png", "{{4,0},{4,4}}", false, "{0,0}", "{4,4}") +
+                      format2Frame("eye3.png", "{{8,0},{4,4}}", false, "{0,0}", "{4,4}"),
+                  meta(2, "parts.png")));
+  sheetPicture("other.png");
+  writeFile(
+      "res/other.plist",
+      plist(format2Frame("o.png", "{{0,0},{4,4}}", false, "{0,0}", "{4,4}"), meta(2, "other.png")));
+  ASSERT_TRUE(frames->addSpriteFramesWithFile("parts.plist"));
+  ASSERT_TRUE(frames->addSpriteFramesWithFile("other.plist"));
+  const std::vector<std::string> parts{"eye1.png", "eye2.png", "eye3.png"};
+
+  struct Row {
+    const char* what;
+    bool byFrame;  // the sprite shows a frame of the sheet, else the whole sheet picture
+  };
+  for (const Row& row : {Row{"a frame", true}, Row{"the sheet picture", false}}) {
+    SCOPED_TRACE(row.what);
+    Sprite* sprite =
+        row.byFrame ? Sprite::createWithSpriteFrameName("eye2.png") : Sprite::create("parts.png");
+    ASSERT_NE(sprite, nullptr);
+    sprite->retain();
+    AutoreleasePool::getInstance()->clear();
+    frames->removeUnusedSpriteFrames();
+    EXPECT_EQ(frames->getSpriteFrameNames(), parts) << "the unshown sheet goes, this one stays";
+    sprite->setSpriteFrame("eye3.png");
+    EXPECT_EQ(sprite->getResourceName(), "eye3.png");
+
+    // Once nothing shows the sheet, its frames go as well.
+    sprite->release();
+    frames->removeUnusedSpriteFrames();
+    EXPECT_EQ(frames->getSpriteFrameCount(), 0u);
+    ASSERT_TRUE(frames->addSpriteFramesWithFile("parts.plist"));
+    ASSERT_TRUE(frames->addSpriteFramesWithFile("other.plist"));
+  }
 }
 
 TEST_F(SheetTest, RemovingASheetLeavesFramesAnotherSheetReplaced) {

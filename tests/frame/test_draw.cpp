@@ -17,6 +17,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "frame/btn_save.h"
+#include "frame/page_list.h"
 #include "frame/popup_tool.h"
 #include "test_draw_support.h"
 
@@ -263,6 +264,22 @@ TEST_F(DrawTest, TwoKeyReleasesPutUpTwoQuestionsAndCancelClosesOne) {
   EXPECT_EQ(questions(h()).size(), 1u);
   EXPECT_EQ(audio(), std::vector<std::string>{kPop});
   EXPECT_EQ(page_draw::sharedpage_draw(), page);
+}
+
+TEST_F(DrawTest, YesToTheLeaveQuestionGoesBackToThePageList) {
+  page_draw* page = openDrawing(5);
+  h().sendKeyReleased(6);
+  h().step();
+  auto shown = questions(h());
+  ASSERT_EQ(shown.size(), 1u);
+  h().clearAudio();
+  page->popup_message_onClickOk(shown.front(), 0);
+  EXPECT_EQ(audio(), std::vector<std::string>{kPop});
+  EXPECT_TRUE(questions(h()).empty());
+  h().stepSeconds(1.1);  // the bridge's fade from white
+  EXPECT_EQ(page_draw::sharedpage_draw(), nullptr);
+  EXPECT_NE(h().findFirst<page_list>(), nullptr);
+  EXPECT_EQ(engine::UserDefault::getInstance()->getIntegerForKey("draw"), 0) << "nothing saved";
 }
 
 TEST_F(DrawTest, LeavingThePageClosesAnOpenPicker) {

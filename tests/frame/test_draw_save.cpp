@@ -18,6 +18,7 @@
 #include "engine/base/Clock.h"
 #include "engine/director/Director.h"
 #include "engine/platform/UserDefault.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/scene/Scene.h"
 #include "engine/textures/Image.h"
 #include "frame/btn_save.h"
@@ -193,14 +194,15 @@ TEST_F(DrawSaveTest, ASecondSaveOfTheSamePageDoesNothing) {
   EXPECT_EQ(engine::UserDefault::getInstance()->getIntegerForKey("draw"), 1);
 }
 
-TEST_F(DrawSaveTest, AMissingOrUnreadableFullPictureEndsTheSaveWithALogLine) {
+TEST_F(DrawSaveTest, AMissingOrUnreadableFullPictureStillReachesTheStoryPage) {
   enum class Damage { Removed, Garbage, Empty };
   for (Damage damage : {Damage::Removed, Damage::Garbage, Damage::Empty}) {
     SCOPED_TRACE(static_cast<int>(damage));
-    Management::sharedManagement()->albumFileName = "";
+    Management::sharedManagement()->albumFileName = "older_s.png";
     page_draw* page = paintedPage(4);
     page->callsave();
-    h().step();  // the full picture is written in this frame's drawing phase
+    // Either in this frame's drawing phase or, written by a worker, a little later.
+    h().step(2);
     ASSERT_TRUE(fs::exists(my("temp.png")));
     if (damage == Damage::Removed) {
       fs::remove(my("temp.png"));
@@ -209,35 +211,73 @@ TEST_F(DrawSaveTest, AMissingOrUnreadableFullPictureEndsTheSaveWithALogLine) {
           << (damage == Damage::Garbage ? "not a picture" : "");
     }
     h().clearLog();
-    h().stepSeconds(3.0);
+    ASSERT_GT(stepUntilLog("page_draw::saveData()", 200), 0);
     EXPECT_TRUE(h().logContains("page_draw::showImage() my/temp.png cannot be read"));
     EXPECT_FALSE(h().logContains("page_draw::onThumbnailSaved()"));
+    EXPECT_TRUE(h().findAll<popup_auto>().empty());
     EXPECT_FALSE(fs::exists(my("temp_s.png")));
-    EXPECT_EQ(Management::sharedManagement()->albumFileName, "");
-    EXPECT_EQ(page_draw::sharedpage_draw(), page) << "the page stays; its back button still works";
+    EXPECT_EQ(Management::sharedManagement()->albumFileName, "") << "no older drawing shows";
+    h().stepSeconds(0.5 + 1.1);  // the move, then the bridge's fade
+    EXPECT_EQ(page_draw::sharedpage_draw(), nullptr);
+    EXPECT_NE(frametest::sharedPage(4), nullptr) << "the child is never stranded";
     leaveScene();
   }
 }
 
-TEST_F(DrawSaveTest, AFailedRenameKeepsTheDrawingUnderItsTemporaryNames) {
+// A drawing page whose thumbnail target cannot be made, as when the memory runs out.
+class page_draw_without_target : public page_draw {
+ protected:
+  engine::RenderTexture* createThumbnailTarget() override { return nullptr; }
+};
+
+TEST_F(DrawSaveTest, WithoutAThumbnailTargetTheSaveStillMovesOn) {
+  Management::sharedManagement()->pageIdx = 8;
+  engine::Scene* scene = engine::Scene::create();
+  auto* page = engine::createAutoreleased<page_draw_without_target>();
+  ASSERT_NE(page, nullptr);
+  scene->addChild(page);
+  h().runScene(scene);
+  page->isDrawEnabled = true;
+  stroke(Vec2(300.f, 200.f), Vec2(502.f, 200.f));
+  h().clearLog();
+  holdTab();
+  ASSERT_GT(stepUntilLog("page_draw::moveNext() pageIdx[8]", 200), 0);
+  EXPECT_TRUE(h().logContains("page_draw::showImage() no thumbnail target"));
+  EXPECT_TRUE(h().findAll<popup_auto>().empty());
+  EXPECT_EQ(Management::sharedManagement()->albumFileName, "");
+  EXPECT_EQ(engine::UserDefault::getInstance()->getIntegerForKey("draw"), 1);
+}
+
+TEST_F(DrawSaveTest, EachRenameIsTriedOnItsOwnAndARememberedThumbnailIsKept) {
   struct Row {
     const char* blocked;  // a folder of this name makes the rename onto it fail
     bool fullRenamed;
+    const char* album;  // the name the story pages show
   };
-  for (const Row& row : {Row{".png", false}, Row{"_s.png", true}}) {
+  const std::string finalThumb = kBase + "_s.png";
+  for (const Row& row : {Row{".png", false, "final"}, Row{"_s.png", true, "temp_s.png"}}) {
     SCOPED_TRACE(row.blocked);
+    const std::string album = std::string(row.album) == "final" ? finalThumb : row.album;
     fs::create_directories(my(kBase + row.blocked) + "/x");
     page_draw* page = paintedPage(5);
     holdTab();
     ASSERT_GT(stepUntilLog("page_draw::onThumbnailSaved()", 200), 0);
-    EXPECT_EQ(page->thumbFileName, "temp_s.png");
-    EXPECT_EQ(page->thumbPath, my("temp_s.png"));
+    EXPECT_EQ(page->thumbFileName, album);
+    EXPECT_EQ(page->thumbPath, my(album));
     ASSERT_GT(stepUntilLog("page_draw::moveList()", 200), 0);
-    EXPECT_EQ(Management::sharedManagement()->albumFileName, "temp_s.png");
-    EXPECT_TRUE(fs::is_regular_file(my("temp_s.png")));
+    EXPECT_EQ(Management::sharedManagement()->albumFileName, album);
+    EXPECT_TRUE(fs::is_regular_file(my(album)));
     EXPECT_EQ(fs::is_regular_file(my(kBase + ".png")), row.fullRenamed);
+    EXPECT_NE(fs::is_regular_file(my("temp.png")), row.fullRenamed);
+    // The next drawing page clears the leftovers, but not the drawing the pages still show.
+    leaveScene();
+    openDrawing(5);
+    EXPECT_TRUE(fs::is_regular_file(my(album)));
+    EXPECT_FALSE(fs::exists(my("temp.png")));
     fs::remove_all(my(kBase + row.blocked));
     fs::remove(my(kBase + ".png"));
+    fs::remove(my(finalThumb));
+    Management::sharedManagement()->albumFileName.clear();
     leaveScene();
   }
 }

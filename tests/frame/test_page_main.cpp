@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "core/Management.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/scene/MenuItemImage.h"
 #include "engine/scene/Sprite.h"
+#include "frame/page_list.h"
 #include "test_draw_support.h"
 
 namespace {
@@ -70,15 +72,17 @@ TEST_F(PageMainTest, AStoryPageWaitsAboveItsStillPictureUntilTheStartTap) {
   EXPECT_TRUE(audio().empty());
 }
 
-TEST_F(PageMainTest, TheBackButtonBeforeTheStartStopsTheSoundsAndSavesNothing) {
+TEST_F(PageMainTest, TheBackButtonBeforeTheStartStopsTheSoundsAndGoesBackToThePageList) {
   openDrawing(2);
   h().clearAudio();
   h().tap(Vec2(70.f, 715.f));
   ASSERT_GE(audio().size(), 2u);
   EXPECT_EQ(audio()[0], "stopAllEffects()");
   EXPECT_EQ(audio()[1], kPop);
-  EXPECT_TRUE(h().logContains("page_main::callBackHome"));
   EXPECT_EQ(engine::UserDefault::getInstance()->getIntegerForKey("draw"), 0);
+  h().stepSeconds(1.1);  // the bridge's fade from white
+  EXPECT_EQ(pageMain(), nullptr);
+  EXPECT_NE(h().findFirst<page_list>(), nullptr);
 }
 
 TEST_F(PageMainTest, EntryAndExitAreLoggedAndTheHostLetsGoOfTheDrawingPage) {

@@ -8,6 +8,7 @@
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemImage.h"
+#include "frame/page_list.h"
 #include "frame/page_ui.h"
 #include "frame/page_ui_cloud.h"
 
@@ -83,7 +84,7 @@ TEST_F(FrameTest, OverlayButtonsSitInTheTopCorners) {
   EXPECT_TRUE(h().logContains("page_ui::onEnter()"));
 }
 
-TEST_F(FrameTest, OverlayButtonsPop) {
+TEST_F(FrameTest, OverlayBackGoesToThePageListAndTheAlbumEndsInItsLogLine) {
   page_frame* page = openStoryPage(3);
   ASSERT_NE(page, nullptr);
   const float W = page->visibleSize.width;
@@ -91,13 +92,21 @@ TEST_F(FrameTest, OverlayButtonsPop) {
   struct Row {
     engine::Vec2 at;
     const char* log;
+    bool toPageList;  // else the own-pictures gallery, which ends in its log line for now
   };
-  for (const Row& row : {Row{{70.f, H - 53.f}, "page_list::callBackHome"},
-                         Row{{W - 70.f, H - 55.f}, "page_list::callBackAlbum"}}) {
+  for (const Row& row : {Row{{W - 70.f, H - 55.f}, "page_list::callBackAlbum", false},
+                         Row{{70.f, H - 53.f}, "page_list::callBackHome", true}}) {
+    SCOPED_TRACE(row.log);
     h().clearAudio();
+    h().clearLog();
     h().tap(row.at);
     EXPECT_TRUE(h().logContains(row.log));
     EXPECT_TRUE(played("playEffect(snd/sfx/pop_small.wav,false,1,0,1)"));
+    EXPECT_EQ(h().logContains("page_ui::callBackAlbum: no own-pictures gallery to open yet"),
+              !row.toPageList);
+    h().stepSeconds(1.1);
+    EXPECT_EQ(h().findFirst<page_list>() != nullptr, row.toPageList);
+    EXPECT_EQ(frametest::sharedPage(3) == nullptr, row.toPageList);
   }
 }
 

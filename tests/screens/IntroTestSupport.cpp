@@ -1,5 +1,7 @@
 #include "IntroTestSupport.h"
 
+#include "JavaCalls.h"
+
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -183,28 +185,8 @@ void IntroTest::setActivityClass(const std::string& className) {
 }
 
 std::vector<std::string> IntroTest::javaCalls() const {
-  std::vector<std::string> out;
-  JNIEnv* env = JavaBridge::getEnv();
-  if (!env) return out;
-  jclass cls = env->FindClass(kActivity);
-  if (!cls) {
-    env->ExceptionClear();
-    return out;
-  }
-  jmethodID m = env->GetStaticMethodID(cls, "recordedCalls", "()[Ljava/lang/String;");
-  auto calls = static_cast<jobjectArray>(env->CallStaticObjectMethod(cls, m));
-  JavaBridge::clearPendingException(env, "recordedCalls");
-  const jsize n = calls ? env->GetArrayLength(calls) : 0;
-  for (jsize i = 0; i < n; ++i) {
-    auto s = static_cast<jstring>(env->GetObjectArrayElement(calls, i));
-    out.push_back(JavaBridge::toString(env, s));
-    env->DeleteLocalRef(s);
-  }
-  if (calls) env->DeleteLocalRef(calls);
-  jmethodID clear = env->GetStaticMethodID(cls, "clearRecordedCalls", "()V");
-  env->CallStaticVoidMethod(cls, clear);
-  JavaBridge::clearPendingException(env, "clearRecordedCalls");
-  env->DeleteLocalRef(cls);
+  std::vector<std::string> out = javatest::recordedCalls();
+  javatest::clearRecordedCalls();
   return out;
 }
 

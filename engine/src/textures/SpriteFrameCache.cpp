@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <pugixml.hpp>
+#include <set>
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -248,8 +249,24 @@ SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) con
 }
 
 void SpriteFrameCache::removeUnusedSpriteFrames() {
+  // Each distinct cached frame holds its texture once, and the texture cache may hold it once
+  // more; any reference beyond those is a user of the texture, such as a sprite showing it.
+  std::set<const SpriteFrame*> seen;
+  std::map<const Texture2D*, unsigned> cachedHolders;
+  for (const auto& entry : frames_) {
+    const Texture2D* texture = entry.second->getTexture();
+    if (texture && seen.insert(entry.second).second) ++cachedHolders[texture];
+  }
+  const TextureCache* textures = TextureCache::getInstance();
+  for (auto& [texture, holders] : cachedHolders) {
+    if (textures->contains(texture)) ++holders;
+  }
+  auto textureInUse = [&](const SpriteFrame* frame) {
+    const Texture2D* texture = frame->getTexture();
+    return texture && texture->getReferenceCount() > cachedHolders[texture];
+  };
   for (auto it = frames_.begin(); it != frames_.end();) {
-    if (it->second->getReferenceCount() == 1) {
+    if (it->second->getReferenceCount() == 1 && !textureInUse(it->second)) {
       it->second->release();
       it = frames_.erase(it);
     } else {

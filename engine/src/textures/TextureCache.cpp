@@ -80,6 +80,13 @@ Texture2D* TextureCache::getTextureForKey(const std::string& key) const {
   return it == textures_.end() ? nullptr : it->second;
 }
 
+bool TextureCache::contains(const Texture2D* texture) const {
+  for (const auto& entry : textures_) {
+    if (entry.second == texture) return true;
+  }
+  return false;
+}
+
 void TextureCache::removeUnusedTextures() {
   for (auto it = textures_.begin(); it != textures_.end();) {
     if (it->second->getReferenceCount() == 1) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <system_error>
 
@@ -51,6 +52,17 @@ void walkNode(Node* node, const std::function<void(Node*)>& visit) {
 
 std::string Harness::defaultResourceDir() {
   return VUMBO_ASSETS_DIR;
+}
+
+int64_t Harness::unixTime(int year, int month, int day, int hour, int minute, int second) {
+  std::tm t{};
+  t.tm_year = year - 1900;
+  t.tm_mon = month - 1;
+  t.tm_mday = day;
+  t.tm_hour = hour;
+  t.tm_min = minute;
+  t.tm_sec = second;
+  return static_cast<int64_t>(timegm(&t));
 }
 
 Harness::Harness(const HarnessOptions& options) {

@@ -12,6 +12,7 @@
 #include "cloud/StorageService.h"
 #include "cloud/UploadService.h"
 #include "core/CCDate.h"
+#include "core/LoadingScene.h"
 #include "core/Management.h"
 #include "core/SharedTables.h"
 #include "core/popup_auto.h"
@@ -34,9 +35,10 @@
 #include "engine/scene/Sprite.h"
 #include "engine/textures/Texture2D.h"
 #include "engine/textures/TextureCache.h"
-#include "frame/btn_save.h"
-#include "frame/popup_tool.h"
 #include "frame/StoryPageRoute.h"
+#include "frame/btn_save.h"
+#include "frame/page_list.h"
+#include "frame/popup_tool.h"
 
 namespace {
 
@@ -52,16 +54,6 @@ page_draw* s_shared = nullptr;
 
 void playPop() {
   engine::AudioEngine::getInstance()->playEffect(kPopSound);
-}
-
-// The page keeps one reference of its own to each popup it may still have to close, so a popup
-// that something else closed first is not closed twice.
-void holdPopup(PopupFrame* popup) {
-  popup->retain();
-}
-void closeHeldPopup(PopupFrame* popup) {
-  if (popup->getReferenceCount() > 1) popup->dismiss();  // still holds its creator's reference
-  popup->release();
 }
 
 std::string myFolder() {
@@ -179,7 +171,9 @@ void page_draw::createBG() {
     engine::log("delete temp.png");
     files->removeFile(myFolder() + kTempFull);
   }
-  if (files->isFileExist(myFolder() + kTempThumb)) {
+  // A thumbnail whose rename failed is the drawing that the story pages show; it stays.
+  if (files->isFileExist(myFolder() + kTempThumb) &&
+      Management::sharedManagement()->albumFileName != kTempThumb) {
     engine::log("delete temp_s.png");
     files->removeFile(myFolder() + kTempThumb);
   }
@@ -187,22 +181,10 @@ void page_draw::createBG() {
 
 void page_draw::onEnter() {
   engine::Layer::onEnter();
-  auto* touches = engine::EventListenerTouchAllAtOnce::create();
-  touches->onTouchesBegan = [this](const std::vector<engine::Touch*>& t, engine::Event* e) {
-    onTouchesBegan(t, e);
-  };
-  touches->onTouchesMoved = [this](const std::vector<engine::Touch*>& t, engine::Event* e) {
-    onTouchesMoved(t, e);
-  };
-  touches->onTouchesEnded = [this](const std::vector<engine::Touch*>& t, engine::Event* e) {
-    onTouchesEnded(t, e);
-  };
-  getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, this);
-  auto* keys = engine::EventListenerKeyboard::create();
-  keys->onKeyReleased = [this](engine::EventKeyboard::KeyCode code, engine::Event* e) {
-    onKeyReleased(code, e);
-  };
-  getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+  getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+      engine::EventListenerTouchAllAtOnce::createFor(this), this);
+  getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+      engine::EventListenerKeyboard::createFor(this), this);
 }
 
 void page_draw::onExit() {
@@ -212,9 +194,7 @@ void page_draw::onExit() {
   // The picker and the wait popup hold their creator's reference and would outlive the page.
   if (popup_tool* picker = popup_tool::openPicker()) picker->dismiss();
   dismissWaitPopup();
-  std::vector<popup_message*> questions;
-  questions.swap(questions_);
-  for (popup_message* question : questions) closeHeldPopup(question);
+  questions_.closeAll();
   unscheduleAllCallbacks();
   clearStamps();
   removeAllChildren();
@@ -233,7 +213,7 @@ void page_draw::clearStamps() {
 
 void page_draw::dismissWaitPopup() {
   if (!_popup_auto) return;
-  closeHeldPopup(_popup_auto);
+  waitPopup_.close(_popup_auto);
   _popup_auto = nullptr;
 }
 
@@ -309,29 +289,19 @@ void page_draw::callBackHome(engine::Ref*) {
   question->setMesasge(
       leaveQuestion(engine::UserDefault::getInstance()->getIntegerForKey("language")));
   question->setDelegate(this);
-  holdPopup(question);
-  questions_.push_back(question);
+  questions_.hold(question);
   question->show();
 }
 
 void page_draw::popup_message_onClickOk(popup_message* popup, int) {
   playPop();
-  if (std::erase(questions_, popup) > 0) {
-    closeHeldPopup(popup);
-  } else {
-    popup->dismiss();
-  }
-  // The page list is not part of the build yet; the road back to it ends here until it is.
-  engine::log("page_draw::popup_message_onClickOk: no page list to go back to yet");
+  if (!questions_.close(popup)) popup->dismiss();
+  engine::Director::getInstance()->replaceScene(LoadingScene<page_list>::scene());
 }
 
 void page_draw::popup_message_onClickCancel(popup_message* popup, int) {
   playPop();
-  if (std::erase(questions_, popup) > 0) {
-    closeHeldPopup(popup);
-  } else {
-    popup->dismiss();
-  }
+  if (!questions_.close(popup)) popup->dismiss();
 }
 
 // --- the save chain -------------------------------------------------------------------------
@@ -375,10 +345,15 @@ void page_draw::callsave() {
   settings->flush();
 }
 
+engine::RenderTexture* page_draw::createThumbnailTarget() {
+  return engine::RenderTexture::create(kThumbSize, kThumbSize);
+}
+
 void page_draw::showImage() {
-  engine::RenderTexture* thumb = engine::RenderTexture::create(kThumbSize, kThumbSize);
+  engine::RenderTexture* thumb = createThumbnailTarget();
   if (!thumb) {
-    engine::log("page_draw::showImage() no thumbnail target; the save ends here");
+    engine::log("page_draw::showImage() no thumbnail target; moving on without one");
+    moveOnWithoutThumbnail();
     return;
   }
   thumb->setPosition(engine::Vec2::ZERO);
@@ -388,7 +363,8 @@ void page_draw::showImage() {
   // 1.2 s later there is nothing to scale, and a zero size must not reach the scale factors.
   engine::Sprite* full = engine::Sprite::create(myFolder() + kTempFull);
   if (!full || full->getContentSize().width <= 0.f || full->getContentSize().height <= 0.f) {
-    engine::log("page_draw::showImage() my/temp.png cannot be read; the save ends here");
+    engine::log("page_draw::showImage() my/temp.png cannot be read; moving on without a thumbnail");
+    moveOnWithoutThumbnail();
     return;
   }
   thumb->begin();
@@ -406,6 +382,15 @@ void page_draw::showImage() {
                     });
 }
 
+void page_draw::moveOnWithoutThumbnail() {
+  // The drawing counts as saved and the child still reaches the page, which then shows no
+  // drawing rather than an older one.
+  thumbFileName.clear();
+  thumbPath.clear();
+  Management::sharedManagement()->albumFileName.clear();
+  saveData();
+}
+
 void page_draw::onThumbnailSaved(engine::RenderTexture*, const std::string&) {
   engine::log("page_draw::onThumbnailSaved()");
   saveFileToAlbum();
@@ -414,28 +399,29 @@ void page_draw::onThumbnailSaved(engine::RenderTexture*, const std::string&) {
 bool page_draw::renamePictures(const std::string& baseName) {
   engine::FileUtils* files = engine::FileUtils::getInstance();
   const std::string folder = myFolder();
-  const std::string fullName = baseName + ".png";
-  const std::string thumbName = baseName + "_s.png";
-  // The thumbnail keeps its temporary name unless both renames work, so the name that is
-  // remembered always names a file that is there.
-  if (!files->renameFile(folder, kTempFull, fullName)) {
+  // Each picture is renamed on its own: one that fails keeps its temporary name and is kept.
+  if (!files->renameFile(folder, kTempFull, baseName + ".png")) {
     engine::log("page_draw::saveFileToAlbum() the full picture keeps its temporary name");
-    thumbFileName = kTempThumb;
-    return false;
   }
-  if (!files->renameFile(folder, kTempThumb, thumbName)) {
+  const std::string thumbName = baseName + "_s.png";
+  if (files->renameFile(folder, kTempThumb, thumbName)) {
+    thumbFileName = thumbName;
+    return true;
+  }
+  if (files->isFileExist(folder + kTempThumb)) {
     engine::log("page_draw::saveFileToAlbum() the thumbnail keeps its temporary name");
     thumbFileName = kTempThumb;
-    return false;
+  } else {
+    engine::log("page_draw::saveFileToAlbum() no thumbnail was written");
+    thumbFileName.clear();
   }
-  thumbFileName = thumbName;
-  return true;
+  return false;
 }
 
 void page_draw::saveFileToAlbum() {
   _popup_auto = popup_auto::create();
   if (_popup_auto) {
-    holdPopup(_popup_auto);
+    waitPopup_.hold(_popup_auto);
     _popup_auto->text = randomTipText();
     _popup_auto->show();
   }
@@ -447,10 +433,10 @@ void page_draw::saveFileToAlbum() {
   Management* management = Management::sharedManagement();
   management->albumFileName = thumbFileName;
   fileDate = fileDateOf(utc);
-  thumbPath = myFolder() + thumbFileName;
+  thumbPath = thumbFileName.empty() ? std::string() : myFolder() + thumbFileName;
 
-  // A thumbnail under its temporary name is kept locally only: its record is keyed by the file
-  // name, and "temp_s.png" would replace the record of another drawing of that name.
+  // Only a thumbnail under its final name is uploaded: the record is keyed by the file name,
+  // and "temp_s.png" would replace the record of another drawing of that name.
   if (management->isOnline && named) {
     uploadFile(thumbFileName.c_str(), thumbPath);
   } else {

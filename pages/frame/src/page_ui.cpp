@@ -1,5 +1,7 @@
 #include "frame/page_ui.h"
 
+#include "core/LoadingScene.h"
+#include "core/ScreenParts.h"
 #include "core/popup_getvumbo.h"
 #include "core/popup_message.h"
 #include "engine/actions/CallFunc.h"
@@ -11,27 +13,9 @@
 #include "engine/events/EventListenerTouchAllAtOnce.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/UserDefault.h"
-#include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemImage.h"
 #include "engine/textures/TextureCache.h"
-
-namespace {
-
-constexpr const char* kPopSound = "snd/sfx/pop_small.wav";
-
-// A one-button menu at `position`, added to `parent`; null when the picture is missing.
-engine::MenuItemImage* addButton(engine::Node* parent, const char* picture,
-                                 const engine::MenuItem::Callback& callback,
-                                 const engine::Vec2& position) {
-  engine::MenuItemImage* item = engine::MenuItemImage::create(picture, picture, callback);
-  if (!item) return nullptr;
-  engine::Menu* menu = engine::Menu::createWithItem(item);
-  menu->setPosition(position);
-  parent->addChild(menu, 12);
-  return item;
-}
-
-}  // namespace
+#include "frame/page_list.h"
 
 page_ui* page_ui::create() {
   return engine::createAutoreleased<page_ui>();
@@ -43,12 +27,12 @@ bool page_ui::init() {
   visibleSize = engine::Director::getInstance()->getVisibleSize();
   const float W = visibleSize.width;
   const float H = visibleSize.height;
-  backItem = addButton(
+  backItem = ScreenParts::addButton(
       this, "img/btn/btn_back.png", [this](engine::Ref* s) { callBackHome(s); },
-      engine::Vec2(70.f, H - 53.f));
-  albumItem = addButton(
+      engine::Vec2(70.f, H - 53.f), 12);
+  albumItem = ScreenParts::addButton(
       this, "img/btn/btn_mypage.png", [this](engine::Ref* s) { callBackAlbum(s); },
-      engine::Vec2(W - 70.f, H - 55.f));
+      engine::Vec2(W - 70.f, H - 55.f), 12);
   runAction(engine::Sequence::create(engine::DelayTime::create(kNoticeDelay),
                                      engine::CallFunc::create([this] { chekGetVumbo(); })));
   return true;
@@ -57,17 +41,8 @@ bool page_ui::init() {
 void page_ui::onEnter() {
   engine::log("page_ui::onEnter()");
   engine::Layer::onEnter();
-  auto* listener = engine::EventListenerTouchAllAtOnce::create();
-  listener->onTouchesBegan = [this](const std::vector<engine::Touch*>& t, engine::Event* e) {
-    onTouchesBegan(t, e);
-  };
-  listener->onTouchesMoved = [this](const std::vector<engine::Touch*>& t, engine::Event* e) {
-    onTouchesMoved(t, e);
-  };
-  listener->onTouchesEnded = [this](const std::vector<engine::Touch*>& t, engine::Event* e) {
-    onTouchesEnded(t, e);
-  };
-  getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+  getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+      engine::EventListenerTouchAllAtOnce::createFor(this), this);
 }
 
 void page_ui::onExit() {
@@ -109,24 +84,23 @@ void page_ui::chekGetVumbo() {
 
 void page_ui::callBackHome(engine::Ref*) {
   engine::log("page_list::callBackHome");
-  engine::AudioEngine::getInstance()->playEffect(kPopSound);
-  // The page list is not part of the build yet; its road ends here until it is.
-  engine::log("page_ui::callBackHome: no page list to go back to yet");
+  ScreenParts::playPop();
+  engine::Director::getInstance()->replaceScene(LoadingScene<page_list>::scene());
 }
 
 void page_ui::callBackAlbum(engine::Ref*) {
   engine::log("page_list::callBackAlbum");
-  engine::AudioEngine::getInstance()->playEffect(kPopSound);
+  ScreenParts::playPop();
   // The own-pictures gallery is not part of the build yet; its road ends here until it is.
   engine::log("page_ui::callBackAlbum: no own-pictures gallery to open yet");
 }
 
 void page_ui::popup_message_onClickOk(popup_message* popup, int) {
-  engine::AudioEngine::getInstance()->playEffect(kPopSound);
+  ScreenParts::playPop();
   if (popup) popup->dismiss();
 }
 
 void page_ui::popup_message_onClickCancel(popup_message* popup, int) {
-  engine::AudioEngine::getInstance()->playEffect(kPopSound);
+  ScreenParts::playPop();
   if (popup) popup->dismiss();
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <thread>
@@ -182,6 +183,16 @@ TEST_F(DrawOnlineTest, AFailedUploadEndsHalfASecondLaterWithoutARecord) {
   EXPECT_TRUE(h().logContains("page_draw::moveNext() pageIdx[4]"));
   useServer(s, s.secretKey);
   EXPECT_TRUE(recordsOf("tablet-7_261227_235959_s.png").empty());
+}
+
+TEST_F(DrawOnlineTest, AThumbnailThatGotItsNameIsUploadedEvenWhenTheFullPictureKeptItsOwn) {
+  // A folder under the full picture's final name makes that one rename fail.
+  std::filesystem::create_directories(h().writablePath() + "my/tablet-7_261228_000001.png/x");
+  saveADrawing(6, 3);
+  ASSERT_TRUE(pumpUntil([&] { return h().logContains("page_draw::moveNext() pageIdx[6]"); }));
+  EXPECT_TRUE(h().logContains("the full picture keeps its temporary name"));
+  EXPECT_FALSE(h().logContains("page_draw::saveData()")) << "the upload and record went ahead";
+  EXPECT_EQ(recordsOf("tablet-7_261228_000001_s.png").size(), 1u);
 }
 
 TEST_F(DrawOnlineTest, LeavingWhileTheUploadIsUnderWayLeavesTheAnswersNothingToDo) {

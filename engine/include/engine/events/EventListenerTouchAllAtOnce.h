@@ -14,6 +14,22 @@ class EventListenerTouchAllAtOnce : public EventListener {
  public:
   using Callback = std::function<void(const std::vector<Touch*>&, Event*)>;
   static EventListenerTouchAllAtOnce* create();
+  // A listener whose began, moved and ended call the handler's members of those names, the way
+  // every screen binds them; onTouchesCancelled is left to the caller.
+  template <typename Handler>
+  static EventListenerTouchAllAtOnce* createFor(Handler* handler) {
+    EventListenerTouchAllAtOnce* listener = create();
+    listener->onTouchesBegan = [handler](const std::vector<Touch*>& t, Event* e) {
+      handler->onTouchesBegan(t, e);
+    };
+    listener->onTouchesMoved = [handler](const std::vector<Touch*>& t, Event* e) {
+      handler->onTouchesMoved(t, e);
+    };
+    listener->onTouchesEnded = [handler](const std::vector<Touch*>& t, Event* e) {
+      handler->onTouchesEnded(t, e);
+    };
+    return listener;
+  }
   EventListenerTouchAllAtOnce() : EventListener(Type::TOUCH_ALL_AT_ONCE) {}
   bool init() { return true; }
 

@@ -32,7 +32,9 @@ class SpriteFrameCache {
   // The named frame, or null and a log line.
   SpriteFrame* getSpriteFrameByName(const std::string& name) const;
 
-  // Drops every frame that only the cache still holds.
+  // Drops every frame that only the cache still holds, unless something besides the two caches
+  // holds the frame's texture: a sprite that shows one frame of a sheet keeps the whole sheet,
+  // so it can be switched to the sheet's other frames later.
   void removeUnusedSpriteFrames();
   // Drops every frame.
   void removeSpriteFrames();

@@ -27,6 +27,8 @@ class TextureCache {
   Texture2D* addImage(const Image& image, const std::string& key);
   // The cached texture for a key (a full path, or a relative name that resolves to one), or null.
   Texture2D* getTextureForKey(const std::string& key) const;
+  // Whether the cache holds a reference to this texture.
+  bool contains(const Texture2D* texture) const;
 
   // Drops every texture that only the cache still holds (reference count 1).
   void removeUnusedTextures();

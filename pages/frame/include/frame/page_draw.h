@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/HeldPopups.h"
 #include "core/popup_message_Delegate.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Types.h"
@@ -59,12 +60,15 @@ class page_draw : public engine::Layer, public popup_message_Delegate {
   // --- the save chain, in order ---
   // Starts a save once: writes the canvas to "my/temp.png" and makes the thumbnail 1.2 s later.
   void callsave();
-  // Scales the written canvas into a 300 x 300 thumbnail and writes "my/temp_s.png".
+  // Scales the written canvas into a 300 x 300 thumbnail and writes "my/temp_s.png"; without a
+  // target or a readable "my/temp.png" it moves on without a thumbnail.
   void showImage();
   // Completion of the thumbnail write.
   void onThumbnailSaved(engine::RenderTexture* target, const std::string& fullPath);
   // Names the two pictures and uploads the thumbnail, or ends the save when offline.
   void saveFileToAlbum();
+  // Ends a save whose thumbnail could not be made: no picture to show or upload.
+  void moveOnWithoutThumbnail();
   void uploadFile(const char* name, const std::string& path);
   void onUploadRequestCompleted(void* answer);
   // Writes the picture's record into the document store.
@@ -102,16 +106,22 @@ class page_draw : public engine::Layer, public popup_message_Delegate {
   bool isDrawEnabled = false;
   std::string thumbPath;
 
+ protected:
+  // The thumbnail's render target; null when it cannot be made.
+  virtual engine::RenderTexture* createThumbnailTarget();
+
  private:
   void clearStamps();
   void dismissWaitPopup();
-  // Whether the picture renames of saveFileToAlbum() gave the thumbnail its own name.
+  // Gives each picture its final name on its own; whether the thumbnail got its final name.
   bool renamePictures(const std::string& baseName);
 
   // Held by this page until it leaves the stage; the cloud answers and the thumbnail write
   // keep a weak copy, so a completion that arrives after the child left does nothing.
   std::shared_ptr<int> alive_;
-  // Leave questions still up; they hold their creator's reference and name this page as their
-  // listener, so the page closes them when it leaves the stage (a save can end while one is up).
-  std::vector<popup_message*> questions_;
+  // The wait popup and the leave questions still up; they hold their creator's reference and
+  // name this page as their listener, so the page closes them when it leaves the stage (a save
+  // can end while a question is up).
+  HeldPopups waitPopup_;
+  HeldPopups questions_;
 };

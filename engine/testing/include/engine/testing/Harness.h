@@ -45,6 +45,9 @@ class Harness {
 
   // The generated resource folder this build uses (the assets piece writes it).
   static std::string defaultResourceDir();
+  // Unix seconds of a UTC calendar moment, for setting the fixed clock.
+  static int64_t unixTime(int year, int month, int day, int hour = 12, int minute = 0,
+                          int second = 0);
 
   Director* director() const { return Director::getInstance(); }
   Scene* runningScene() const { return director()->getRunningScene(); }
