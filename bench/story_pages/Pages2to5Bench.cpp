@@ -5,8 +5,15 @@
 #include "engine/base/Types.h"
 #include "engine/scene/Sprite.h"
 #include "story_1_9/page_2.h"
+#include "story_1_9/page_3.h"
 
 namespace {
+
+// A tap at `at` that lands in the next timed frame.
+void queueTap(engine::testing::Harness& h, const engine::Vec2& at) {
+  h.touchBegin(0, at);
+  h.touchEnd(0, at);
+}
 
 void registerPage(const char* name, void (*run)(benchmark::State&)) {
   benchmark::RegisterBenchmark(name, run)
@@ -22,14 +29,25 @@ void BM_Page2Biting(benchmark::State& state) {
                       {{}, [](engine::testing::Harness& h) {
                          page_2* page = page_2::sharedpage_2();
                          if (page->eater && page->eater->getNumberOfRunningActions() == 0) {
-                           h.touchBegin(0, engine::Vec2(300.f, 300.f));
-                           h.touchEnd(0, engine::Vec2(300.f, 300.f));
+                           queueTap(h, engine::Vec2(300.f, 300.f));
                          }
                        }});
 }
 
+// Page 3 with the bear out and the scenery rushing: the front passenger is tapped again
+// whenever the bear has gone.
+void BM_Page3BearOut(benchmark::State& state) {
+  storybench::runPage(state, 3, {{}, [](engine::testing::Harness& h) {
+                                   page_3* page = page_3::sharedpage_3();
+                                   if (page->bear->getNumberOfRunningActions() == 0) {
+                                     queueTap(h, page->passengers[2]->getPosition());
+                                   }
+                                 }});
+}
+
 [[maybe_unused]] const bool registered = [] {
   registerPage("BM_Page2Biting", BM_Page2Biting);
+  registerPage("BM_Page3BearOut", BM_Page3BearOut);
   return true;
 }();
 
