@@ -13,7 +13,6 @@
 #include "frame/page_ui.h"
 #include "frame/page_ui_cloud.h"
 #include "gallery/my_cloud.h"
-#include "story_1_9/page_3.h"
 #include "story_1_9/page_4.h"
 
 namespace {
@@ -80,18 +79,23 @@ TEST_F(SnapshotTest, StoryModeWritesThePageAndOpensTheCapturePopup) {
 TEST_F(SnapshotTest, PictureLeavesOutTheOverlayAndButtons) {
   page_frame* page = openStoryPage(3);
   ASSERT_NE(page, nullptr);
+  // The scenery stands still, so that the picture and the drawings below show the same page.
+  page->unscheduleUpdate();
   tapCamera(page);
   engine::Image picture;
   ASSERT_TRUE(picture.initWithImageFile(expectedPath()));
 
   // The same page drawn without its overlay and buttons, for comparison.
-  auto* bare = static_cast<page_3*>(page);
   engine::RenderTexture* reference = engine::RenderTexture::create(
       static_cast<int>(page->visibleSize.width), static_cast<int>(page->visibleSize.height));
   ASSERT_NE(reference, nullptr);
+  page->pageUi->setVisible(false);
+  page->cameraItem->setVisible(false);
   reference->begin();
-  reference->visit(bare->background);
+  reference->visit(page);
   reference->end();
+  page->pageUi->setVisible(true);
+  page->cameraItem->setVisible(true);
   const engine::Image expected = reference->newImage();
 
   // And drawn whole, as the child sees it.
