@@ -62,6 +62,18 @@ bool StoryPageTest::stepUntil(const std::function<bool()>& done, double seconds)
   return done();
 }
 
+void StoryPageTest::leaveHoldingPage(page_frame* page, double seconds) {
+  ASSERT_NE(page, nullptr);
+  const int number = page->pageNumber();
+  page->retain();
+  leaveScene();
+  EXPECT_EQ(frametest::sharedPage(number), nullptr);
+  EXPECT_EQ(page->getNumberOfRunningActions(), 0u);
+  EXPECT_TRUE(page->getChildren().empty());
+  h().stepSeconds(seconds);
+  page->release();
+}
+
 engine::Color4B StoryPageTest::screenPixel(const engine::Vec2& p) {
   const engine::Size frame = engine::Director::getInstance()->getVisibleSize();
   engine::RenderSurface surface(static_cast<int>(frame.width), static_cast<int>(frame.height));

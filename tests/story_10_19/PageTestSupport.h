@@ -35,6 +35,11 @@ class StoryPageTest : public frametest::FrameTest {
   // Taps at a point of the page (page and screen coordinates agree on every page here).
   void tapAt(const engine::Vec2& p) { h().tap(p); }
 
+  // Leaves the page's scene while holding the page, checks that the page is forgotten and has
+  // nothing left running or on it, then steps `seconds` so that every delay it had started
+  // comes due on the dead page; ASan sees any call into freed nodes.
+  void leaveHoldingPage(page_frame* page, double seconds);
+
   // Renders the running scene as the screen shows it and reads the pixel at point p (y up).
   engine::Color4B screenPixel(const engine::Vec2& p);
   // The colour of the placeholder picture `path` at (x, y) of its own pixels, y counted from

@@ -5,6 +5,9 @@
 
 #include "engine/actions/Animate.h"
 #include "engine/actions/Animation.h"
+#include "engine/actions/CallFunc.h"
+#include "engine/actions/DelayTime.h"
+#include "engine/actions/Sequence.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/scene/Sprite.h"
 #include "engine/textures/SpriteFrameCache.h"
@@ -35,6 +38,11 @@ unsigned int playNumbered(const char* pattern, int number) {
 engine::Sprite* drawingCopy(const std::string& path) {
   if (path.empty()) return nullptr;
   return engine::Sprite::create(path);
+}
+
+engine::Sequence* delayed(float seconds, const std::function<void()>& then) {
+  return engine::Sequence::create(engine::DelayTime::create(seconds),
+                                  engine::CallFunc::create(then));
 }
 
 }  // namespace page_parts

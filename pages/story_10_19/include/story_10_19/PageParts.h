@@ -2,11 +2,13 @@
 // Small pieces that the content of pages 10 to 19 builds with: frame animations from a loaded
 // sheet, numbered one-shot sounds and copies of the child's drawing.
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 
 namespace engine {
 class Animate;
+class Sequence;
 class Sprite;
 }  // namespace engine
 
@@ -21,6 +23,15 @@ engine::Animate* frameAnimation(const char* pattern, std::initializer_list<int> 
 unsigned int playNumbered(const char* pattern, int number);
 // A sprite of the drawing at `path`, or null when it cannot be made (no path, no such file).
 engine::Sprite* drawingCopy(const std::string& path);
+// A wait of `seconds`, then `then`: the delayed steps a page runs on itself or on a sprite.
+engine::Sequence* delayed(float seconds, const std::function<void()>& then);
+// Removes `node` from its parent with clean-up, if there is one, and clears the pointer, so a
+// page never keeps a freed node in a member or a slot.
+template <class T>
+void removeAndForget(T*& node) {
+  if (node) node->removeFromParentAndCleanup(true);
+  node = nullptr;
+}
 
 // The construction of every page object: a new T set up by its createWithName(args...), handed
 // to the autorelease pool; null (and nothing left over) when the set-up fails.
