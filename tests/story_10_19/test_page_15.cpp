@@ -19,7 +19,7 @@ constexpr const char* kPark = "img/page/page_15/park.png";
 constexpr const char* kFigure = "img/page/page_15/figuar.png";
 constexpr const char* kCar = "img/page/page_15/car.png";
 constexpr const char* kSpark = "img/page/page_15/spark.png";
-constexpr const char* kShutter = "snd/page_9/camera_1.mp3";
+constexpr const char* kShutter = "playEffect(snd/page_9/camera_1.mp3";
 
 class Page15Test : public pagetest::StoryPageTest {
  protected:
@@ -49,7 +49,7 @@ TEST_F(Page15Test, TheSetsFollowEachOtherAsPhotosAreTaken) {
          EXPECT_FALSE(page->isReady);
          EXPECT_EQ(shown(kPark), 1u);
          EXPECT_EQ(drawingCopies(), 1u);
-         EXPECT_EQ(playedLike("snd/page_9/cameraman_2.mp3"), 1u);
+         EXPECT_EQ(playedLike("playEffect(snd/page_9/cameraman_2.mp3"), 1u);
          h().clearAudio();
        }},
       {0.5, "a touch before the set is ready does nothing, not even the shutter", [&] { touch(); },
@@ -63,7 +63,7 @@ TEST_F(Page15Test, TheSetsFollowEachOtherAsPhotosAreTaken) {
          EXPECT_EQ(page->stageNumber, 2);
          EXPECT_FALSE(page->isReady);
          EXPECT_EQ(playedLike(kShutter), 1u);
-         EXPECT_EQ(playedLike("snd/page_9/cameraman_1.mp3"), 1u);
+         EXPECT_EQ(playedLike("playEffect(snd/page_9/cameraman_1.mp3"), 1u);
          EXPECT_EQ(shown(kPark), 0u);
          EXPECT_EQ(shown("img/page/page_15/cloud.png"), 0u);  // it left with the park
          EXPECT_EQ(shown(kFigure), 1u);
@@ -82,9 +82,9 @@ TEST_F(Page15Test, TheSetsFollowEachOtherAsPhotosAreTaken) {
          EXPECT_EQ(shown(kFigure), 0u);
          EXPECT_EQ(page->shineShape, nullptr);
          EXPECT_EQ(shown(kCar), 1u);
-         EXPECT_EQ(playedLike("snd/page_9/cameraman_3.mp3"), 1u);
-         EXPECT_EQ(playedLike("snd/page_15/claxon.wav"), 1u);
-         EXPECT_EQ(playedLike("snd/page_15/car_stop.wav"), 0u);
+         EXPECT_EQ(playedLike("playEffect(snd/page_9/cameraman_3.mp3"), 1u);
+         EXPECT_EQ(playedLike("playEffect(snd/page_15/claxon.wav"), 1u);
+         EXPECT_EQ(playedLike("playEffect(snd/page_15/car_stop.wav"), 0u);
          // The shine still runs out its time and removes itself.
          EXPECT_NE(page->shineClip, nullptr);
          EXPECT_EQ(h().findAll<engine::ClippingNode>().size(), 1u);
@@ -95,7 +95,7 @@ TEST_F(Page15Test, TheSetsFollowEachOtherAsPhotosAreTaken) {
          EXPECT_TRUE(h().findAll<engine::ClippingNode>().empty());
        }},
       {2.7, "the car stops with its sound 0.5 s into set 3", nullptr,
-       [&] { EXPECT_EQ(playedLike("snd/page_15/car_stop.wav"), 1u); }},
+       [&] { EXPECT_EQ(playedLike("playEffect(snd/page_15/car_stop.wav"), 1u); }},
       {3.3, "the car has arrived and carries the drawing", nullptr,
        [&] {
          ASSERT_NE(page->setPicture, nullptr);
