@@ -3,13 +3,11 @@
 // from "my/", cloud mode from "temp/") or in each of the ways a page finds no drawing, with the
 // overlay's new-mascot notice, which swallows touches, kept out of the way.
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "FrameTestSupport.h"
 #include "core/Management.h"
-#include "engine/platform/UserDefault.h"
 
 namespace frametest {
 
@@ -37,10 +35,10 @@ class StoryPageTest : public FrameTest {
   // With a 300 x 300 white drawing.
   Page* open(bool cloud = false) {
     const std::string name = "page" + std::to_string(number_) + "_s.png";
-    const std::string path = writeDrawing(name);
     if (cloud) {
-      std::filesystem::rename(path, h().writablePath() + "temp/" + name);
-      Management::sharedManagement()->cloudFileName = name;
+      writeCloudDrawing(name);
+    } else {
+      writeDrawing(name);
     }
     return openPage(cloud);
   }
@@ -52,7 +50,7 @@ class StoryPageTest : public FrameTest {
   }
   // With whatever drawing the test has put in place.
   Page* openPage(bool cloud) {
-    engine::UserDefault::getInstance()->setIntegerForKey("draw", 1);
+    skipMascotNotice();
     page_ = static_cast<Page*>(cloud ? openCloudPage(number_) : openStoryPage(number_));
     EXPECT_NE(page_, nullptr);
     return page_;
