@@ -197,5 +197,19 @@ TEST_F(ActionFixture, ActionsAddedDuringTheActionStepStartOnTheNextFrame) {
   EXPECT_EQ(framesOf("late"), std::vector<int>{7});
 }
 
+TEST_F(ActionFixture, ActionsAddedToALaterTargetStartOnTheNextFrameToo) {
+  // `later` already has actions and is stepped after `node` in the same frame.
+  Node* node = addNode();
+  Node* later = addNode();
+  node->runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create([later] {
+                                     later->runAction(MoveBy::create(1.f, Vec2(60, 0)));
+                                   })));
+  later->runAction(DelayTime::create(5.f));
+  step(6);
+  EXPECT_EQ(later->getPosition(), Vec2::ZERO);
+  step();
+  EXPECT_FLOAT_EQ(later->getPosition().x, 1.f);
+}
+
 }  // namespace
 }  // namespace engine::test

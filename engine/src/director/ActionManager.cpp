@@ -154,11 +154,14 @@ void ActionManager::update(float dt) {
   updating_ = true;
   // Entries and slots are never erased while updating, so indexes stay valid, and each entry
   // keeps its node alive; entries and actions appended meanwhile lie beyond the counts taken
-  // here and wait for the next update.
+  // here and wait for the next update. Every entry's count is taken before any action runs, so
+  // an action added to a target that comes later in this update waits as well.
   const size_t entryCount = entries_.size();
+  actionCounts_.clear();
+  for (size_t e = 0; e < entryCount; ++e) actionCounts_.push_back(entries_[e]->actions.size());
   for (size_t e = 0; e < entryCount; ++e) {
     Entry* entry = entries_[e];
-    const size_t actionCount = entry->actions.size();
+    const size_t actionCount = actionCounts_[e];
     for (size_t i = 0; i < actionCount && !entry->paused; ++i) {
       Action* action = entry->actions[i];
       if (!action) continue;

@@ -63,7 +63,8 @@ class ActionManager {
   // After an update: drops the emptied slots and entries.
   void sweep();
 
-  std::vector<Entry*> entries_;  // in the order targets first got an action
+  std::vector<Entry*> entries_;       // in the order targets first got an action
+  std::vector<size_t> actionCounts_;  // per entry, the actions that this update steps
   std::unordered_map<const Node*, Entry*> byTarget_;
   bool updating_ = false;
   Action* current_ = nullptr;    // the action being stepped
