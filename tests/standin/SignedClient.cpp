@@ -55,7 +55,14 @@ SignedClient::Answer SignedClient::send(const std::string& method,
   for (const auto& [k, v] : query) url += urlencode(k) + "=" + urlencode(v) + "&";
 
   Answer answer;
-  CURL* curl = curl_easy_init();
+  CURL* curl = nullptr;
+  if (keepAlive) {
+    if (!handle_) handle_ = std::shared_ptr<void>(curl_easy_init(), curl_easy_cleanup);
+    curl = static_cast<CURL*>(handle_.get());
+    curl_easy_reset(curl);  // options go, the open connection stays
+  } else {
+    curl = curl_easy_init();
+  }
   curl_slist* headers = nullptr;
   for (const std::string& line :
        {"apiKey:" + apiKey, "timeStamp:" + timeStamp, "signature:" + signature,
@@ -96,8 +103,18 @@ SignedClient::Answer SignedClient::send(const std::string& method,
   }
   curl_mime_free(mime);
   curl_slist_free_all(headers);
-  curl_easy_cleanup(curl);
+  if (!keepAlive) curl_easy_cleanup(curl);
   return answer;
+}
+
+SignedClient::Answer SignedClient::upload(const std::string& name, const std::string& bytes) {
+  return send("POST", {"upload"}, {{"name", name}, {"type", "IMAGE"}, {"description", "file"}}, {},
+              "",
+              {{"uploadFile", bytes, true},
+               {"filename", name},
+               {"description", "file"},
+               {"name", name},
+               {"type", "IMAGE"}});
 }
 
 SignedClient::Answer SignedClient::get(const std::string& url) {

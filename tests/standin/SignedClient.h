@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,9 @@ class SignedClient {
               const std::map<std::string, std::string>& query = {}, const std::string& body = "",
               const std::vector<FormPart>& form = {});
 
+  // The signed upload of one picture, with the form fields the cloud client sends.
+  Answer upload(const std::string& name, const std::string& bytes);
+
   // A plain GET of an absolute https address (no signature), as the gallery downloads.
   Answer get(const std::string& url);
 
@@ -40,6 +44,8 @@ class SignedClient {
   std::chrono::system_clock::duration clockOffset{};
   bool tamperSignature = false;
   std::map<std::string, std::string> extraSigned;  // signed but not sent
+  // Keeps one connection open from send to send instead of a new one each time.
+  bool keepAlive = false;
 
   std::string baseUrl() const;
 
@@ -47,4 +53,5 @@ class SignedClient {
   std::string host_;
   int port_ = 0;
   std::string caFile_;
+  std::shared_ptr<void> handle_;  // the kept CURL handle
 };

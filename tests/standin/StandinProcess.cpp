@@ -77,6 +77,14 @@ int StandinProcess::closeInputAndWait(std::chrono::milliseconds timeout) {
   return -1;
 }
 
+bool StandinProcess::running() {
+  if (pid_ <= 0) return false;
+  int status = 0;
+  if (::waitpid(pid_, &status, WNOHANG) == 0) return true;
+  pid_ = -1;
+  return false;
+}
+
 std::string StandinProcess::standardError() const {
   std::ifstream in(errLog_);
   std::ostringstream text;

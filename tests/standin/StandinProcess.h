@@ -22,6 +22,9 @@ class StandinProcess {
   int closeInputAndWait(std::chrono::milliseconds timeout);
 
   int port() const { return port_; }
+  pid_t pid() const { return pid_; }
+  // True while the program has not ended (an ended one is reaped).
+  bool running();
   const std::string& standardOutput() const { return stdout_; }
   // Everything the program wrote to stderr so far (read from its log file).
   std::string standardError() const;
