@@ -3,30 +3,24 @@
 #include <cstdio>
 #include <vector>
 
-#include "engine/actions/Animate.h"
-#include "engine/actions/Animation.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/Sequence.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/scene/Sprite.h"
-#include "engine/textures/SpriteFrameCache.h"
+#include "story_1_9/PageContent.h"
 
 namespace page_parts {
 
 engine::Animate* frameAnimation(const char* pattern, std::initializer_list<int> numbers,
                                 float delay, bool restore) {
-  auto* cache = engine::SpriteFrameCache::getInstance();
-  std::vector<engine::SpriteFrame*> frames;
+  std::vector<std::string> names;
   for (int n : numbers) {
     char name[64];
     std::snprintf(name, sizeof name, pattern, n);
-    if (engine::SpriteFrame* frame = cache->getSpriteFrameByName(name)) frames.push_back(frame);
+    names.emplace_back(name);
   }
-  if (frames.empty()) return nullptr;
-  engine::Animation* animation = engine::Animation::createWithSpriteFrames(frames, delay);
-  animation->setRestoreOriginalFrame(restore);
-  return engine::Animate::create(animation);
+  return page_content::sheetAnimation(names, delay, restore);
 }
 
 unsigned int playNumbered(const char* pattern, int number) {
