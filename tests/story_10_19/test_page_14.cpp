@@ -30,11 +30,13 @@ class Page14Test : public pagetest::StoryPageTest {
   void rub(const engine::Vec2& at, int moves) {
     h().touchBegin(0, {40.f, 40.f});
     h().step();
+    engine::Vec2 last(40.f, 40.f);
     for (int m = 0; m < moves; ++m) {
-      h().touchMove(0, at + engine::Vec2(m % 2 ? 2.f : -2.f, 0.f));
+      last = at + engine::Vec2(m % 2 ? 2.f : -2.f, 0.f);
+      h().touchMove(0, last);
       h().step();
     }
-    h().touchEnd(0, at);
+    h().touchEnd(0, last);  // where the finger is: lifting it moves nothing
     h().step();
   }
   size_t stamps() const { return const_cast<Page14Test*>(this)->h().findAll<page_14_obj>().size(); }
