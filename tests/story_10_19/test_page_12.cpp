@@ -285,11 +285,16 @@ TEST_F(Page12Test, ScreenshotShowsTheBoyTheSkyAndAPuff) {
     EXPECT_TRUE(showsPicture(*screen, page->background, {683.f + 300.f, 600.f}));
   }
   reachEnding(page);
-  h().stepSeconds(0.5);
   engine::Sprite* puff = static_cast<engine::Sprite*>(h().findByPicture(drawingFile_));
   ASSERT_NE(puff, nullptr);
+  // The pushes are random: hold the boy and the puff still, the puff in the open middle.
+  engine::getPhysicsBody(page->player)->setEnabled(false);
+  engine::getPhysicsBody(puff)->setEnabled(false);
+  const engine::Vec2 middle(page->visibleSize.width / 2.f, 300.f);
+  puff->setPosition(page->mapLayer->convertToNodeSpace(middle));
+  h().stepSeconds(0.5);
   auto screen = screenshot();
-  EXPECT_TRUE(showsColour(*screen, onScreen(puff), {255, 255, 255}));
+  EXPECT_TRUE(showsColour(*screen, middle, {255, 255, 255}));
 }
 
 }  // namespace

@@ -138,7 +138,8 @@ TEST_F(Page14Test, RubbingWipesAStampOnTheEleventhMove) {
   rub(spot(page, 0), 10);
   EXPECT_EQ(stamp->rubCount, 10);
   EXPECT_EQ(stamps(), 1u);
-  rub({40.f, 200.f}, 5);  // moves outside the stamp are not counted
+  // Moves outside the stamp are not counted: far enough for any size and turn it drew.
+  rub({1000.f, 30.f}, 5);
   EXPECT_EQ(stamp->rubCount, 10);
   h().clearLog();
   rub(spot(page, 0), 1);
