@@ -6,6 +6,7 @@
 #include "engine/scene/Sprite.h"
 #include "story_1_9/page_2.h"
 #include "story_1_9/page_3.h"
+#include "story_1_9/page_4.h"
 
 namespace {
 
@@ -45,9 +46,27 @@ void BM_Page3BearOut(benchmark::State& state) {
                                  }});
 }
 
+// Page 4 cycling through its visits: the door is opened, the drawing brought in and sent
+// hopping again as soon as each step allows, so the frames show the open door, the view, the
+// drawing in the room or hopping, and the hat left behind.
+void BM_Page4Visiting(benchmark::State& state) {
+  storybench::runPage(state, 4, {{}, [](engine::testing::Harness& h) {
+                                   page_4* page = page_4::sharedpage_4();
+                                   const float W = page->visibleSize.width;
+                                   engine::Sprite* drawing = page->drawing;
+                                   if (page->closedDoor->isVisible()) {
+                                     queueTap(h, page->closedDoor->getPosition());
+                                   } else if (drawing->getNumberOfRunningActions() == 0 &&
+                                              drawing->getPositionX() <= W) {
+                                     queueTap(h, drawing->getPosition());
+                                   }
+                                 }});
+}
+
 [[maybe_unused]] const bool registered = [] {
   registerPage("BM_Page2Biting", BM_Page2Biting);
   registerPage("BM_Page3BearOut", BM_Page3BearOut);
+  registerPage("BM_Page4Visiting", BM_Page4Visiting);
   return true;
 }();
 
