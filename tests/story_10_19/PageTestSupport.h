@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "FrameTestSupport.h"
 #include "engine/base/Types.h"
@@ -39,6 +40,25 @@ class StoryPageTest : public frametest::FrameTest {
   // nothing left running or on it, then steps `seconds` so that every delay it had started
   // comes due on the dead page; ASan sees any call into freed nodes.
   void leaveHoldingPage(page_frame* page, double seconds);
+  // An awkward moment to leave a page of class T at: `reach` brings the freshly opened page
+  // there.
+  template <class T>
+  struct LeaveAt {
+    const char* what;
+    std::function<void(T*)> reach;
+  };
+  // For each moment: opens page `number` with the story drawing, brings it there and leaves it
+  // as leaveHoldingPage does, with `seconds` to run out.
+  template <class T>
+  void leaveAtEach(int number, const std::vector<LeaveAt<T>>& moments, double seconds) {
+    for (const LeaveAt<T>& moment : moments) {
+      SCOPED_TRACE(moment.what);
+      T* page = open<T>(number);
+      ASSERT_NE(page, nullptr);
+      moment.reach(page);
+      leaveHoldingPage(page, seconds);
+    }
+  }
 
   // Renders the running scene as the screen shows it and reads the pixel at point p (y up).
   engine::Color4B screenPixel(const engine::Vec2& p);

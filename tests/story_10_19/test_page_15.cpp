@@ -231,30 +231,22 @@ TEST_F(Page15Test, ACopyThatCannotBeMadeLeavesNoStalePointer) {
 }
 
 TEST_F(Page15Test, LeavingMidAnimationLeavesNothingRunning) {
-  struct Row {
-    const char* what;
-    std::function<void(page_15*)> reach;
-  };
-  const Row rows[] = {
-      {"waiting for set 1", [](page_15*) {}},
-      {"shutter closing and the shine sweeping",
-       [&](page_15* p) {
-         photo(p);
-         h().stepSeconds(0.05);
-       }},
-      {"car driving in",
-       [&](page_15* p) {
-         photo(p);
-         photo(p);
-         h().stepSeconds(0.3);
-       }},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.what);
-    page_15* page = openPage15();
-    row.reach(page);
-    leaveHoldingPage(page, 3.5);
-  }
+  leaveAtEach<page_15>(15,
+                       {
+                           {"waiting for set 1", [](page_15*) {}},
+                           {"shutter closing and the shine sweeping",
+                            [&](page_15* p) {
+                              photo(p);
+                              h().stepSeconds(0.05);
+                            }},
+                           {"car driving in",
+                            [&](page_15* p) {
+                              photo(p);
+                              photo(p);
+                              h().stepSeconds(0.3);
+                            }},
+                       },
+                       3.5);
 }
 
 TEST_F(Page15Test, ScreenshotsShowTheDrawingInEachSet) {

@@ -287,41 +287,33 @@ TEST_F(Page16Test, SlotsOfAFailedCopyStayEmptyForTheNextCharacter) {
 }
 
 TEST_F(Page16Test, LeavingMidAnimationLeavesNothingRunning) {
-  struct Row {
-    const char* what;
-    std::function<void(page_16*)> reach;
-  };
-  const Row rows[] = {
-      {"character popping up", [&](page_16*) { h().stepSeconds(1.6); }},
-      {"stick rising", [&](page_16*) { h().stepSeconds(3.2); }},
-      {"pieces flying",
-       [&](page_16* p) {
-         ASSERT_TRUE(stepUntil([&] { return risen(p); }, 4.0));
-         for (int i = 0; i < 3; ++i) touch();
-       }},
-      {"glowing stick being eaten",
-       [&](page_16* p) {
-         thread(p);
-         feed(p);
-         eat(p);
-         h().stepSeconds(3.05);
-         thread(p);
-         feed(p);
-         touch();
-       }},
-      {"waiting for the next character",
-       [&](page_16* p) {
-         thread(p);
-         feed(p);
-         eat(p);
-       }},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.what);
-    page_16* page = openPage16();
-    row.reach(page);
-    leaveHoldingPage(page, 5.0);
-  }
+  leaveAtEach<page_16>(16,
+                       {
+                           {"character popping up", [&](page_16*) { h().stepSeconds(1.6); }},
+                           {"stick rising", [&](page_16*) { h().stepSeconds(3.2); }},
+                           {"pieces flying",
+                            [&](page_16* p) {
+                              ASSERT_TRUE(stepUntil([&] { return risen(p); }, 4.0));
+                              for (int i = 0; i < 3; ++i) touch();
+                            }},
+                           {"glowing stick being eaten",
+                            [&](page_16* p) {
+                              thread(p);
+                              feed(p);
+                              eat(p);
+                              h().stepSeconds(3.05);
+                              thread(p);
+                              feed(p);
+                              touch();
+                            }},
+                           {"waiting for the next character",
+                            [&](page_16* p) {
+                              thread(p);
+                              feed(p);
+                              eat(p);
+                            }},
+                       },
+                       5.0);
 }
 
 TEST_F(Page16Test, ScreenshotShowsTheCharacterAndTheThreadedStick) {
