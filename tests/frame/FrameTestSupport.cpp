@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <random>
 #include <sstream>
 
 #include "core/Management.h"
@@ -28,6 +30,7 @@
 #include "story_10_19/page_17.h"
 #include "story_10_19/page_18.h"
 #include "story_10_19/page_19.h"
+#include "story_1_9/UniformDraw.h"
 #include "story_1_9/page_1.h"
 #include "story_1_9/page_2.h"
 #include "story_1_9/page_3.h"
@@ -95,6 +98,10 @@ page_frame* sharedPage(int number) {
 FrameTest::FrameTest(engine::testing::HarnessOptions options)
     : harness_(std::make_unique<engine::testing::Harness>(options)) {
   Management::sharedManagement()->resetForTest();
+  // The page content's range draws seed from the system's random source; a test gets the same
+  // run of seeds every time, from the harness seed, so its outcomes repeat.
+  auto seeds = std::make_shared<std::mt19937>(options.seed);
+  UniformDraw::setSeedSource([seeds] { return static_cast<unsigned int>((*seeds)()); });
   std::filesystem::create_directories(h().writablePath() + "my");
   std::filesystem::create_directories(h().writablePath() + "temp");
 }
@@ -104,6 +111,7 @@ FrameTest::~FrameTest() {
   harness_.reset();
   Management::sharedManagement()->resetForTest();
   engine::Device::resetAll();
+  UniformDraw::setSeedSource({});
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // the mascot voice and the Shake action.
 
 #include <set>
+#include <vector>
 #include <string>
 
 #include "engine/actions/Animate.h"
@@ -37,6 +38,25 @@ TEST(UniformDraw, OneRunTakesSuccessiveValues) {
   std::set<int> seen;
   for (int i = 0; i < 50; ++i) seen.insert(draw(0, 1000000));
   EXPECT_GT(seen.size(), 40u);  // not one value repeated
+}
+
+TEST(UniformDraw, EachRunSeedsFromTheSourceAndTheSystemSourceComesBack) {
+  auto runOf = [] {
+    UniformDraw draw;
+    return std::vector<int>{draw(0, 1000000), draw(0, 1000000), draw(0, 1000000)};
+  };
+  unsigned int next = 7;
+  UniformDraw::setSeedSource([&next] { return next++; });
+  const auto first = runOf();
+  const auto second = runOf();  // a fresh generator per run: the next seed, other values
+  next = 7;
+  EXPECT_EQ(runOf(), first);
+  EXPECT_EQ(runOf(), second);
+  EXPECT_NE(first, second);
+  UniformDraw::setSeedSource({});
+  EXPECT_EQ(next, 9u);
+  runOf();
+  EXPECT_EQ(next, 9u);  // the installed source is no longer asked
 }
 
 TEST(FgRangeRand, FromMinUpToMax) {

@@ -3,6 +3,7 @@
 // system's non-deterministic source, whose successive draws a routine takes in order. Nothing
 // is kept between runs.
 
+#include <functional>
 #include <random>
 
 class UniformDraw {
@@ -10,6 +11,10 @@ class UniformDraw {
   UniformDraw();
   // An int from lo to hi, both included.
   int operator()(int lo, int hi);
+
+  // Where each run's seed comes from: the system's non-deterministic source unless a test
+  // installs a repeatable one (an empty function brings the system source back).
+  static void setSeedSource(std::function<unsigned int()> source);
 
  private:
   std::mt19937 generator_;
