@@ -13,6 +13,10 @@ char* curlErrorBuffer() {
   return buffer;
 }
 
+void setTransferError(const char* text) {
+  std::snprintf(curlErrorBuffer(), CURL_ERROR_SIZE, "%s", text);
+}
+
 CURLSH* curlShare() {
   // Only the worker thread transfers, so the share needs no lock callbacks.
   static CURLSH* share = [] {
@@ -47,8 +51,10 @@ bool CURLRaii::configureCurl(const CloudHttpRequest* request) {
   if (!setOption(CURLOPT_NOSIGNAL, 1L)) return false;
   const std::string caFile = request->getCaFile();
   if (!caFile.empty() && !setOption(CURLOPT_CAINFO, caFile.c_str())) return false;
-  // Redirects carry the signature headers, so they may only lead to https.
-  if (!setOption(CURLOPT_REDIR_PROTOCOLS_STR, "https")) return false;
+  // Past the cap a declared length fails at once; the body callback enforces it for the rest.
+  if (!setOption(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxAnswerBytes))) {
+    return false;
+  }
   if (CURLSH* share = curlShare()) setOption(CURLOPT_SHARE, share);
   return true;
 }
@@ -80,15 +86,23 @@ bool CURLRaii::init(const CloudHttpRequest* request, WriteFunction bodyFunction,
   return setOption(CURLOPT_HEADERDATA, headerTarget);
 }
 
-bool CURLRaii::perform(long* code) {
+bool CURLRaii::transfer(long* code) {
   lastError = curl_easy_perform(handle);
   if (lastError != CURLE_OK) return false;
   long status = 0;
-  const CURLcode info = curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
-  if (info == CURLE_OK) *code = status;
-  if (info == CURLE_OK && status == 200) return true;
-  std::printf("Curl curl_easy_getinfo failed: %s\n", curl_easy_strerror(info));
+  infoError = curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+  if (infoError == CURLE_OK) *code = status;
+  return true;
+}
+
+bool CURLRaii::isSuccess(long code) const {
+  if (infoError == CURLE_OK && code == 200) return true;
+  std::printf("Curl curl_easy_getinfo failed: %s\n", curl_easy_strerror(infoError));
   return false;
+}
+
+bool CURLRaii::perform(long* code) {
+  return transfer(code) && isSuccess(*code);
 }
 
 }  // namespace CloudNetwork

@@ -2,11 +2,14 @@
 
 #include <curl/curl.h>
 
+#include <cctype>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <utility>
 
 #include "CURLRaii.h"
 #include "LibraryInit.h"
@@ -31,10 +34,79 @@ struct SharedQueues {
 
 SharedQueues* queues = nullptr;  // written once on the main thread before the worker starts
 
+// Where a transfer's body goes, and whether it went past the cap.
+struct BodySink {
+  std::vector<char>* bytes = nullptr;
+  bool overCap = false;
+};
+
 std::size_t writeBodyCallback(char* data, std::size_t size, std::size_t count, void* target) {
-  auto* bytes = static_cast<std::vector<char>*>(target);
-  bytes->insert(bytes->end(), data, data + size * count);
-  return size * count;
+  auto* sink = static_cast<BodySink*>(target);
+  const std::size_t length = size * count;
+  if (sink->bytes->size() + length > kMaxAnswerBytes) {
+    sink->overCap = true;
+    return 0;  // less than was given: libcurl ends the transfer with a write error
+  }
+  sink->bytes->insert(sink->bytes->end(), data, data + length);
+  return length;
+}
+
+constexpr int kMaxRedirects = 5;
+
+// Whether both addresses have the same scheme, host and port.
+bool sameOrigin(const std::string& from, const char* to) {
+  auto parts = [](const char* url, std::string& scheme, std::string& host, std::string& port) {
+    CURLU* parsed = curl_url();
+    bool ok = parsed && curl_url_set(parsed, CURLUPART_URL, url, 0) == CURLUE_OK;
+    for (auto [part, text] : {std::pair{CURLUPART_SCHEME, &scheme},
+                              std::pair{CURLUPART_HOST, &host}, std::pair{CURLUPART_PORT, &port}}) {
+      char* value = nullptr;
+      ok = ok && curl_url_get(parsed, part, &value, CURLU_DEFAULT_PORT) == CURLUE_OK;
+      if (value) *text = value;
+      curl_free(value);
+    }
+    curl_url_cleanup(parsed);
+    return ok;
+  };
+  std::string scheme[2], host[2], port[2];
+  if (!parts(from.c_str(), scheme[0], host[0], port[0]) ||
+      !parts(to, scheme[1], host[1], port[1])) {
+    return false;
+  }
+  auto lower = [](std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+  };
+  return lower(scheme[0]) == lower(scheme[1]) && lower(host[0]) == lower(host[1]) &&
+         port[0] == port[1];
+}
+
+// Runs the transfer and follows its redirects while they stay on the request's origin: they
+// carry the signed headers, which must not reach another host, port or scheme.
+bool performFollowingSameOrigin(CURLRaii& curl, const CloudHttpRequest* request,
+                                CloudHttpResponse* response, long* code) {
+  std::string url = request->getUrl();
+  for (int hop = 0;; ++hop) {
+    if (!curl.transfer(code)) return false;
+    char* location = nullptr;
+    if (*code < 300 || *code > 399 ||
+        curl_easy_getinfo(curl.get(), CURLINFO_REDIRECT_URL, &location) != CURLE_OK || !location) {
+      return curl.isSuccess(*code);
+    }
+    const char* refusal = hop == kMaxRedirects         ? "Too many redirects."
+                          : !sameOrigin(url, location) ? "A redirect to another origin was refused."
+                                                       : nullptr;
+    if (refusal) {
+      *code = -1;
+      response->getResponseData()->clear();
+      setTransferError(refusal);
+      return false;
+    }
+    url = location;
+    response->getResponseData()->clear();
+    response->getResponseHeader()->clear();
+    if (!curl.setOption(CURLOPT_URL, url.c_str())) return false;
+  }
 }
 
 std::size_t writeHeaderCallback(char* data, std::size_t size, std::size_t count, void* target) {
@@ -83,7 +155,7 @@ bool buildForm(CURLRaii& curl, const CloudHttpRequest* request, curl_mime* form)
 
 // One transfer of the request's kind; the form it builds is left in `form` for the caller.
 bool runTransfer(CURLRaii& curl, CloudHttpRequest* request, CloudHttpResponse* response, long* code,
-                 curl_mime** form) {
+                 curl_mime** form, BodySink* sink) {
   const CloudRequestType type = request->getHttpRequestType();
   const bool multipart =
       type == CloudRequestType::MULTIPART_FILE || type == CloudRequestType::MULTIPART_MEMORY;
@@ -95,15 +167,17 @@ bool runTransfer(CURLRaii& curl, CloudHttpRequest* request, CloudHttpResponse* r
     *form = curl_mime_init(curl.get());
     if (!*form || !buildForm(curl, request, *form)) return false;
   }
-  if (!curl.init(request, writeBodyCallback, response->getResponseData(), writeHeaderCallback,
+  sink->bytes = response->getResponseData();
+  if (!curl.init(request, writeBodyCallback, sink, writeHeaderCallback,
                  response->getResponseHeader())) {
     return false;
   }
   const long size = static_cast<long>(request->getRequestDataSize());
   bool ok = false;
+  bool followsRedirects = false;
   switch (type) {
     case CloudRequestType::GET:
-      ok = curl.setOption(CURLOPT_FOLLOWLOCATION, 1L);
+      ok = followsRedirects = true;
       break;
     case CloudRequestType::POST:
       ok = curl.setOption(CURLOPT_POST, 1L) &&
@@ -116,8 +190,7 @@ bool runTransfer(CURLRaii& curl, CloudHttpRequest* request, CloudHttpResponse* r
            curl.setOption(CURLOPT_POSTFIELDSIZE, size);
       break;
     case CloudRequestType::DELETE:
-      ok = curl.setOption(CURLOPT_CUSTOMREQUEST, "DELETE") &&
-           curl.setOption(CURLOPT_FOLLOWLOCATION, 1L);
+      ok = followsRedirects = curl.setOption(CURLOPT_CUSTOMREQUEST, "DELETE");
       break;
     case CloudRequestType::MULTIPART_FILE:
     case CloudRequestType::MULTIPART_MEMORY:
@@ -127,7 +200,9 @@ bool runTransfer(CURLRaii& curl, CloudHttpRequest* request, CloudHttpResponse* r
       curl.setLastError(CURLE_UNSUPPORTED_PROTOCOL);
       break;
   }
-  return ok && curl.perform(code);
+  if (!ok) return false;
+  return followsRedirects ? performFollowingSameOrigin(curl, request, response, code)
+                          : curl.perform(code);
 }
 
 }  // namespace
@@ -195,7 +270,13 @@ bool CloudHttpClient::perform(CloudHttpRequest* request, CloudHttpResponse* resp
   bool ok = false;
   {
     CURLRaii curl;
-    ok = runTransfer(curl, request, response, code, &form);
+    BodySink sink;
+    ok = runTransfer(curl, request, response, code, &form, &sink);
+    if (sink.overCap || curl.getLastError() == CURLE_FILESIZE_EXCEEDED) {
+      // What came before the cap is no answer; the failure says why instead.
+      std::vector<char>().swap(*response->getResponseData());
+      setTransferError("The answer is over the 16 MB limit.");
+    }
     // A step that failed before libcurl wrote an error text still reports why.
     if (!ok && curlErrorBuffer()[0] == '\0' && curl.getLastError() != CURLE_OK) {
       std::strncpy(curlErrorBuffer(), curl_easy_strerror(curl.getLastError()), CURL_ERROR_SIZE - 1);

@@ -12,6 +12,12 @@ bool CloudResponse::copyTransfer(void* response) {
   if (!isSuccess) transferError = http->getErrorBuffer();
   const std::vector<char>& bytes = *http->getResponseData();
   body.assign(bytes.begin(), bytes.end());
+  // A 200 whose body was cut short (in its headers, or a close-delimited body) arrives as a
+  // completed transfer; only a whole JSON answer is a success.
+  if (isSuccess && !parseJson(body)) {
+    isSuccess = false;
+    transferError = "The answer is not complete JSON.";
+  }
   return true;
 }
 

@@ -9,7 +9,7 @@ void CloudStorageResponse::onComplete(void* client, void* response) {
 }
 
 void CloudStorageResponse::init() {
-  if (code != 200) {
+  if (!isSuccess) {
     buildErrorMessage();
     return;
   }

@@ -9,7 +9,7 @@ void CloudUploadResponse::onComplete(void* client, void* response) {
 }
 
 void CloudUploadResponse::init() {
-  if (code != 200) {
+  if (!isSuccess) {
     buildErrorMessage();
     return;
   }

@@ -9,7 +9,7 @@ void CloudUserResponse::onComplete(void* client, void* response) {
 }
 
 void CloudUserResponse::init() {
-  if (code != 200) {
+  if (!isSuccess) {
     buildErrorMessage();
     return;
   }

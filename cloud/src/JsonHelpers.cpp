@@ -6,7 +6,13 @@
 #include "cloud/JSONDocument.h"
 
 JsonTree parseJson(const std::string& text) {
-  return JsonTree(cJSON_ParseWithLength(text.data(), text.size()), cJSON_Delete);
+  // The whole text must be one JSON value: a body that starts as JSON and goes on ("404 page
+  // not found") or that was cut off is not read. The library wants the terminating NUL in the
+  // length it checks against.
+  const char* end = nullptr;
+  JsonTree tree(cJSON_ParseWithLengthOpts(text.c_str(), text.size() + 1, &end, 1), cJSON_Delete);
+  if (tree && end != text.c_str() + text.size()) tree.reset();
+  return tree;
 }
 
 cJSON* jsonChildByKey(const char* key, const cJSON* node) {

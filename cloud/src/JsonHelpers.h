@@ -11,7 +11,7 @@
 class JSONDocument;
 
 using JsonTree = std::unique_ptr<cJSON, decltype(&cJSON_Delete)>;
-// Parses `text`; null when it is not JSON.
+// Parses `text`; null unless the whole text is one JSON value (white space may follow it).
 JsonTree parseJson(const std::string& text);
 
 cJSON* jsonChildByKey(const char* key, const cJSON* node);

@@ -112,6 +112,20 @@ TEST(StorageAnswer, SixtyFourBitIntegersSurviveTheDocumentText) {
             "\"real\":0.5}");
 }
 
+// The stand-in stores documents nested up to 512 levels; inside an answer such a document must
+// still be read, among the others of its page.
+TEST(StorageAnswer, TheDeepestStoredDocumentIsReadInsideAPage) {
+  std::string deep;
+  for (int i = 1; i < 512; ++i) deep += "{\"a\":";
+  deep += "{}" + std::string(511, '}');
+  const auto answer = complete<CloudStorageResponse>(
+      200, storageBody("{\"recordCount\":9,\"jsonDoc\":[{\"n\":1}," + deep + ",{\"n\":2}]}"));
+  EXPECT_TRUE(answer.isSuccess);
+  ASSERT_EQ(answer.storageItems.size(), 1u);
+  EXPECT_EQ(answer.storageItems[0].jsonDocs.size(), 3u);
+  EXPECT_EQ(answer.storageItems[0].jsonDocs[1].getJsonDoc(), deep);
+}
+
 struct ItemlessRow {
   const char* name;
   std::string body;
@@ -120,7 +134,6 @@ struct ItemlessRow {
 
 TEST(StorageAnswer, SuccessWithoutItems) {
   const std::vector<ItemlessRow> rows = {
-      {"not JSON", "<html>", -1},
       {"no cloud", "{\"other\":1}", -1},
       {"no response", "{\"cloud\":{}}", -1},
       {"no storage, total", "{\"cloud\":{\"response\":{\"totalRecords\":5}}}", 5},
@@ -158,6 +171,11 @@ TEST(FailedAnswer, FaultFieldsByKindOfFailure) {
       {"JSON without fault", 400, "{\"x\":1}", "", 400, 0, 0, "", ""},
       {"empty body", 502, "", "", 502, 502, 0, "", ""},
       {"201 is a failure", 201, "{\"cloud\":{\"response\":{}}}", "", 201, 0, 0, "", ""},
+      // A 200 succeeds only with a whole JSON body.
+      {"200 not JSON", 200, "<html>", "", 200, 200, 0, "<html>", ""},
+      {"200 JSON cut short", 200, "{\"cloud\":{\"response\":{}}", "", 200, 200, 0,
+       "{\"cloud\":{\"response\":{}}", ""},
+      {"200 empty", 200, "", "", 200, 200, 0, "The answer is not complete JSON.", ""},
       {"no connection", -1, "", "Connection refused", -1, -1, 0, "Connection refused", ""},
       {"partial JSON", -1, "{\"cloud\":{\"resp", "transfer closed", -1, -1, 0, "{\"cloud\":{\"resp",
        ""},

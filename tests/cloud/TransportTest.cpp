@@ -377,13 +377,37 @@ struct AnswerRow {
 };
 
 TEST_F(Transport, BrokenAndFailedAnswers) {
+  // A storage answer of one document that holds `size` bytes of text.
+  auto answerOf = [](std::size_t size) {
+    return "{\"cloud\":{\"response\":{\"storage\":{\"jsonDoc\":[{\"t\":\"" +
+           std::string(size, 't') + "\"}]}}}}";
+  };
+  const std::string hugeAnswer = answerOf(17 * 1024 * 1024);
+  const std::string largeAnswer = answerOf(15 * 1024 * 1024);
   const std::string fault =
       "{\"cloudFault\":{\"httpErrorCode\":404,\"appErrorCode\":2608,\"message\":\"Not Found\","
       "\"details\":\"No document\"}}";
   const std::vector<AnswerRow> rows = {
       {"404 with body", httpAnswer(404, fault), false, 404, 404, 2608, "No document", 0},
       {"201", httpAnswer(201, kOkStorage), false, 201, 0, 0, "", 0},
-      {"malformed JSON", httpAnswer(200, "{\"cloud\":"), true, 200, 0, 0, "", 0},
+      // A 200 counts only with a whole JSON body.
+      {"malformed JSON", httpAnswer(200, "{\"cloud\":"), false, 200, 200, 0, "{\"cloud\":", 0},
+      {"200 cut inside its headers", "HTTP/1.1 200 OK\r\nContent-Ty", false, 200, 200, 0,
+       "The answer is not complete JSON.", 0},
+      {"close-delimited body cut mid-JSON",
+       "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n{\"cloud\":{\"re", false, 200, 200, 0,
+       "{\"cloud\":{\"re", 0},
+      {"JSON and then more", httpAnswer(200, kOkStorage + " and more"), false, 200, 200, 0,
+       kOkStorage + " and more", 0},
+      // A body that only starts as JSON is read as text, as any body that is not JSON.
+      {"404 page not found", httpAnswer(404, "404 page not found"), false, 404, 404, 0,
+       "404 page not found", 0},
+      // Answers past the cap fail as transfers, whether their length is declared or not.
+      {"17 MB declared", httpAnswer(200, hugeAnswer), false, -1, -1, 0,
+       "The answer is over the 16 MB limit.", 0},
+      {"17 MB close-delimited", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + hugeAnswer, false,
+       -1, -1, 0, "The answer is over the 16 MB limit.", 0},
+      {"15 MB answer", httpAnswer(200, largeAnswer), true, 200, 0, 0, "", 1},
       {"plain 500", httpAnswer(500, "oops"), false, 500, 500, 0, "oops", 0},
       {"partial body",
        "HTTP/1.1 200 OK\r\nContent-Length: 500\r\nConnection: close\r\n\r\n{\"cloud\":{\"re", false,
@@ -561,6 +585,53 @@ TEST_F(Transport, RedirectsAreFollowedOnlyToHttps) {
   EXPECT_EQ(requests[5].method, "DELETE");
   EXPECT_EQ(requests[5].target, "/moved");
   EXPECT_EQ(requests[5].header("Custom-Headers"), "DELETE");
+}
+
+TEST_F(Transport, RedirectsStayOnTheirOrigin) {
+  RawTlsServer other(trustedPki(),
+                     [](const RecordedRequest&) { return httpAnswer(200, kOkStorage); });
+  int port = 0;
+  RawTlsServer& raw = serve([&](const RecordedRequest& request) {
+    const std::string& t = request.target;
+    auto to = [](const std::string& where) {
+      return httpAnswer(302, "moved", "Location: " + where + "\r\n");
+    };
+    if (t.rfind("/other-port", 0) == 0)
+      return to("https://127.0.0.1:" + std::to_string(other.port()) + "/x");
+    if (t.rfind("/other-host", 0) == 0)
+      return to("https://localhost:" + std::to_string(port) + "/x");
+    if (t.rfind("/relative", 0) == 0) return to("/moved");
+    if (t.rfind("/loop", 0) == 0) return to("/loop");
+    return httpAnswer(200, kOkStorage);
+  });
+  port = raw.port();
+  CloudSettings settings = CloudSettings::active();
+  struct Row {
+    const char* prefix;
+    int code;
+    std::string details;
+  };
+  const std::vector<Row> rows = {
+      {"/other-port", -1, "A redirect to another origin was refused."},
+      {"/other-host", -1, "A redirect to another origin was refused."},
+      {"/relative", 200, ""},
+      {"/loop", -1, "Too many redirects."},
+  };
+  testing::internal::CaptureStdout();
+  for (const Row& row : rows) {
+    settings.host = "127.0.0.1:" + std::to_string(port) + row.prefix + "/";
+    settings.port = 0;
+    settings.apply();
+    Captured<CloudStorageResponse> got;
+    storage()->FindDocumentByKeyValue("page", "obj", "k", "v", got.callback());
+    ASSERT_TRUE(got.wait()) << row.prefix;
+    EXPECT_EQ(got.last().getCode(), row.code) << row.prefix;
+    EXPECT_EQ(got.last().errorDetails, row.details) << row.prefix;
+  }
+  testing::internal::GetCapturedStdout();
+  // The signed headers never reached the other origin.
+  EXPECT_EQ(other.requestCount(), 0u);
+  EXPECT_EQ(raw.requests().back().target, "/loop");
 }
 
 struct ArgumentRow {

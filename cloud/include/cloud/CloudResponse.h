@@ -22,7 +22,7 @@ class CloudResponse : public CloudCallBack {
   // finished CloudHttpResponse. Subclasses read their items, then call the callback.
   virtual void onComplete(void* client, void* response);
 
-  // Status other than 200: reads the service's fault from the body.
+  // A failed answer: reads the service's fault from the body.
   void buildErrorMessage();
   // Reads "cloud"."response"."totalRecords" into totalRecords (else -1).
   void setTotalRecords();
@@ -36,7 +36,7 @@ class CloudResponse : public CloudCallBack {
   std::string body;
   std::string transferError;
   Callback callback;
-  bool isSuccess = false;  // transfer completed with status 200
+  bool isSuccess = false;  // transfer completed with status 200 and a whole JSON body
   int httpErrorCode = 0;
   int appErrorCode = 0;
   std::string errorDetails;

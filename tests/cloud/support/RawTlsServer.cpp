@@ -5,6 +5,7 @@
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -35,6 +36,9 @@ std::string httpAnswer(int status, const std::string& body, const std::string& e
 }
 
 RawTlsServer::RawTlsServer(const TestPki& pki, RawHandler handler) : handler(std::move(handler)) {
+  // A client that gives up on a long answer closes while it is written; that must end the
+  // write, not the test process.
+  ::signal(SIGPIPE, SIG_IGN);
   SSL_CTX* ctx = SSL_CTX_new(TLS_server_method());
   if (SSL_CTX_use_certificate_file(ctx, pki.certFile().c_str(), SSL_FILETYPE_PEM) != 1 ||
       SSL_CTX_use_PrivateKey_file(ctx, pki.keyFile().c_str(), SSL_FILETYPE_PEM) != 1) {
