@@ -233,9 +233,16 @@ TEST_F(JavaBridgeTest, DeviceIdIsKeptInTheWritableFolder) {
   std::getline(in, kept);
   EXPECT_EQ(kept, first);
 
-  // A later run finds the id of an earlier one.
+  // The id is the account's password: only the owner may read it, as the settings store.
+  auto ownerOnly = fs::perms::owner_read | fs::perms::owner_write;
+  EXPECT_EQ(fs::status(dir / "device-uuid").permissions(), ownerOnly);
+
+  // A later run finds the id of an earlier one, and closes a file an older build left open.
+  fs::remove(dir / "device-uuid");
   std::ofstream(dir / "device-uuid") << "0f0e0d0c-0000-4000-8000-000000000001";
+  fs::permissions(dir / "device-uuid", ownerOnly | fs::perms::group_read | fs::perms::others_read);
   EXPECT_EQ(m->getUUID(), "0f0e0d0c-0000-4000-8000-000000000001");
+  EXPECT_EQ(fs::status(dir / "device-uuid").permissions(), ownerOnly);
   javatest::setStoragePath("");
   fs::remove_all(dir);
 }

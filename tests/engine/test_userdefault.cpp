@@ -124,6 +124,24 @@ TEST_F(UserDefaultTest, FlushLeavesOnlyTheStoreFile) {
   EXPECT_EQ(store->getFilePath(), storeFile());
 }
 
+TEST_F(UserDefaultTest, TheStoreIsWellFormedXmlWithOneDeclaration) {
+  store->setStringForKey("deviceID", "a<b&\"c\"");
+  ASSERT_TRUE(store->flush());
+  std::string text = readFile(storeFile());
+  EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"utf-8\"?>", 0), 0u) << text;
+  EXPECT_EQ(text.find("<?xml", 1), std::string::npos) << text;
+  EXPECT_EQ(text.find("<settings"), text.find("?>") + 3) << text;  // the element follows it
+
+  // A store that an older build wrote with two declarations still reads.
+  writeFile("writable/UserDefault.xml",
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<?xml version=\"1.0\" "
+            "encoding=\"utf-8\"?>\n<settings version=\"1\">\n  <value key=\"draw\" "
+            "type=\"int\" value=\"7\" />\n</settings>\n");
+  store->resetAll();
+  EXPECT_EQ(store->getIntegerForKey("draw"), 7);
+  EXPECT_EQ(writableFiles(), std::vector<std::string>{"UserDefault.xml"});
+}
+
 TEST_F(UserDefaultTest, AFailedFlushKeepsThePreviousFile) {
   store->setIntegerForKey("draw", 1);
   ASSERT_TRUE(store->flush());

@@ -289,9 +289,11 @@ bool UserDefault::flush() {
     node.append_attribute("type") = kindName(entry->second.kind);
     node.append_attribute("value") = entry->second.text.c_str();
   }
+  // The declaration node above is the file's one declaration; a second one would make the
+  // file malformed XML that strict readers refuse.
   std::ostringstream out;
   doc.save(out, "  ", pugi::format_default | pugi::format_no_declaration);
-  std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n" + out.str();
+  std::string text = out.str();
 
   fs::path target(path_);
   std::error_code ec;

@@ -6,8 +6,11 @@ import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.Paths;
 import java.nio.file.StandardCopyOption;
+import java.nio.file.attribute.PosixFilePermission;
+import java.nio.file.attribute.PosixFilePermissions;
 import java.util.ArrayList;
 import java.util.List;
+import java.util.Set;
 import java.util.UUID;
 
 /**
@@ -51,15 +54,25 @@ public final class AppActivity {
       return sessionId;
     }
     Path file = Paths.get(storagePath, "device-uuid");
+    // The id is also the account's user name and password, so only the owner may read it.
+    Set<PosixFilePermission> ownerOnly = PosixFilePermissions.fromString("rw-------");
     try {
       if (Files.isRegularFile(file)) {
         String kept = new String(Files.readAllBytes(file), StandardCharsets.UTF_8).trim();
-        if (!kept.isEmpty()) return kept;
+        if (!kept.isEmpty()) {
+          // A file that an earlier build left readable to others is closed now.
+          if (!Files.getPosixFilePermissions(file).equals(ownerOnly)) {
+            Files.setPosixFilePermissions(file, ownerOnly);
+          }
+          return kept;
+        }
       }
       String id = UUID.randomUUID().toString();
       Files.createDirectories(file.getParent());
       // Written beside and renamed, so a crash never leaves a half-written id behind.
       Path temp = Paths.get(storagePath, "device-uuid.tmp");
+      Files.deleteIfExists(temp);
+      Files.createFile(temp, PosixFilePermissions.asFileAttribute(ownerOnly));
       Files.write(temp, id.getBytes(StandardCharsets.UTF_8));
       Files.move(temp, file, StandardCopyOption.REPLACE_EXISTING, StandardCopyOption.ATOMIC_MOVE);
       return id;
