@@ -173,6 +173,19 @@ void FrameTest::leaveScene() {
   h().runScene(engine::Scene::create());
 }
 
+::testing::AssertionResult FrameTest::leavesNothingBehind(double seconds) {
+  leaveScene();
+  if (page_frame* page = page_frame::openPage()) {
+    return ::testing::AssertionFailure() << "page " << page->pageNumber() << " is still live";
+  }
+  h().clearAudio();
+  h().stepSeconds(seconds);
+  const auto calls = audio();
+  if (calls.empty()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "after leaving: " << calls.front() << " and " << calls.size() - 1 << " more";
+}
+
 std::vector<std::string> FrameTest::audio() const {
   std::vector<std::string> out;
   for (const auto& call : harness_->audioCalls()) out.push_back(call.text());

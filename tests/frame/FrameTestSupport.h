@@ -50,6 +50,10 @@ class FrameTest : public ::testing::Test {
   // Replaces the running scene with an empty one (the page leaves the stage); open popups are
   // dismissed first, as a child would have to before leaving.
   void leaveScene();
+  // Leaves the scene, then runs `seconds` of frames: whatever the page had set going must have
+  // ended with it, so no page stays live and no sound comes (ASan catches anything that still
+  // reaches the dead page).
+  ::testing::AssertionResult leavesNothingBehind(double seconds);
   void dismissPopups();
   // "name(arg0)" of every audio call since the last clearAudio().
   std::vector<std::string> audio() const;

@@ -313,13 +313,9 @@ TEST_F(Page2Test, LeavingDuringABiteOrTheTurnDelayLeavesNothingBehind) {
       tapAnywhere();
     }
     h().stepSeconds(row.after);
-    leaveScene();
-    EXPECT_EQ(page_2::sharedpage_2(), nullptr);
     h().clearLog();
-    h().clearAudio();
-    h().stepSeconds(5.0);
+    EXPECT_TRUE(leavesNothingBehind(5.0));
     EXPECT_FALSE(h().logContains("page_2::resetGame"));
-    EXPECT_TRUE(audio().empty());
   }
 }
 

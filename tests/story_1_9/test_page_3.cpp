@@ -325,11 +325,8 @@ TEST_F(Page3Test, LeavingWhileTheBearIsOutStopsTheTrainAndLeavesNothingBehind) {
     h().stepSeconds(after);
     h().clearAudio();
     leaveScene();
-    EXPECT_TRUE(played("stopAllEffects()")) << after;
-    EXPECT_EQ(page_3::sharedpage_3(), nullptr);
-    h().clearAudio();
-    h().stepSeconds(3.0);
-    EXPECT_TRUE(audio().empty()) << after;
+    EXPECT_TRUE(played("stopAllEffects()")) << after;  // the train sound stops with the page
+    EXPECT_TRUE(leavesNothingBehind(3.0)) << after;
   }
 }
 

@@ -297,9 +297,7 @@ TEST_F(Page4Test, RemovingThePageFromAboveTheGalleryMidLoopLeavesNothingBehind) 
   page_4* page = open(true);
   h().stepSeconds(2.0);
   page->RemoveLayer();
-  h().clearAudio();
-  h().stepSeconds(10.0);
-  EXPECT_TRUE(audio().empty());
+  EXPECT_TRUE(leavesNothingBehind(10.0));
 }
 
 TEST_F(Page4Test, LeavingMidCycleLeavesNothingBehind) {
@@ -319,11 +317,7 @@ TEST_F(Page4Test, LeavingMidCycleLeavesNothingBehind) {
       visitAndHop();
       h().stepSeconds(row.after);
     }
-    leaveScene();
-    EXPECT_EQ(page_4::sharedpage_4(), nullptr);
-    h().clearAudio();
-    h().stepSeconds(12.0);
-    EXPECT_TRUE(audio().empty());
+    EXPECT_TRUE(leavesNothingBehind(12.0));
   }
 }
 
