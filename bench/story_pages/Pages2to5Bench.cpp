@@ -7,6 +7,7 @@
 #include "story_1_9/page_2.h"
 #include "story_1_9/page_3.h"
 #include "story_1_9/page_4.h"
+#include "story_1_9/page_5.h"
 
 namespace {
 
@@ -63,10 +64,28 @@ void BM_Page4Visiting(benchmark::State& state) {
                                  }});
 }
 
+// Page 5 with the monster's feet coming down and stomping off, the page shaking at each step;
+// the front drawing is tapped again whenever the feet wait, so the animals keep coming.
+void BM_Page5Stomping(benchmark::State& state) {
+  storybench::runPage(state, 5,
+                      {[](engine::testing::Harness&) {
+                         page_5* page = page_5::sharedpage_5();
+                         page->footKind = page_5::kFrog;
+                         page->resetGame();  // the monster is next
+                       },
+                       [](engine::testing::Harness& h) {
+                         page_5* page = page_5::sharedpage_5();
+                         if (page->footState != page_5::kBusy) {
+                           queueTap(h, page->frontDrawing->getPosition());
+                         }
+                       }});
+}
+
 [[maybe_unused]] const bool registered = [] {
   registerPage("BM_Page2Biting", BM_Page2Biting);
   registerPage("BM_Page3BearOut", BM_Page3BearOut);
   registerPage("BM_Page4Visiting", BM_Page4Visiting);
+  registerPage("BM_Page5Stomping", BM_Page5Stomping);
   return true;
 }();
 
