@@ -7,6 +7,7 @@
 #include "core/Management.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/render/RenderSurface.h"
 #include "engine/render/Renderer.h"
 #include "engine/textures/Image.h"
@@ -47,6 +48,9 @@ void runPage(benchmark::State& state, int pageNumber, const BusyState& busy) {
   management->pageIdx = pageNumber;
   management->albumFileName = "bench_s.png";
   writeDrawing(harness->writablePath() + "my/bench_s.png");
+  // One saved drawing: the overlay's new-mascot notice (due on every third) stays away, so the
+  // frames measure the page and not the notice's backdrop, and the taps reach the page.
+  engine::UserDefault::getInstance()->setIntegerForKey("draw", 1);
   harness->runScene(StoryPageRoute::bridgeScene(pageNumber));
   harness->stepSeconds(1.2);  // the bridge and its fade from white
   if (busy.setUp) busy.setUp(*harness);

@@ -1,8 +1,9 @@
 #pragma once
 // The shared driver of the story page benchmarks: a fresh harness, a fixed 300 x 300 drawing in
-// "my/", the page opened in story mode and brought to its busiest state by the caller, then one
-// timed frame per iteration: the director's step (input, actions, updates, timers, physics)
-// and a full 1024 x 768 draw of the running scene.
+// "my/" (counted as the one saved drawing, so the overlay shows no new-mascot notice), the page
+// opened in story mode and brought to its busiest state by the caller, then one timed frame per
+// iteration: the director's step (input, actions, updates, timers, physics) and a full
+// 1024 x 768 draw of the running scene.
 // Reported per page: time per frame and budget_ratio, that time over the 16.7 ms budget.
 
 #include <benchmark/benchmark.h>
