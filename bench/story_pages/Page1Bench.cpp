@@ -11,14 +11,16 @@ void BM_Page1FruitsFalling(benchmark::State& state) {
   storybench::runPage(state, 1,
                       {[](engine::testing::Harness& h) {
                          for (obj_n* fruit : h.findAll<obj_n>()) {
-                           const engine::Vec2 at = fruit->getParent()->convertToWorldSpace(
-                               fruit->getPosition());
+                           const engine::Vec2 at =
+                               fruit->getParent()->convertToWorldSpace(fruit->getPosition());
                            for (int i = 0; i < 3; ++i) h.tap(at);
                          }
                        },
                        {}});
 }
-BENCHMARK(BM_Page1FruitsFalling)->Unit(benchmark::kMillisecond)->Repetitions(3)
+BENCHMARK(BM_Page1FruitsFalling)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "engine/scene/Sprite.h"
 #include "story_1_9/page_6.h"
 #include "story_1_9/page_7.h"
+#include "story_1_9/page_8.h"
 
 namespace {
 
@@ -48,6 +49,33 @@ void BM_Page7KernelsRolling(benchmark::State& state) {
                        }});
 }
 BENCHMARK(BM_Page7KernelsRolling)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+// Page 8 with a drawing caught: the bobbing raft, the fisher holding the swinging drawing on
+// the line, and the wave in front.
+void BM_Page8DrawingCaught(benchmark::State& state) {
+  storybench::runPage(state, 8,
+                      {[](engine::testing::Harness& h) {
+                         page_8* page = page_8::sharedpage_8();
+                         for (int cast = 0; cast < 20 && !page->fisherWithDrawing->isVisible();
+                              ++cast) {
+                           if (page->status == page_8::kCaught) h.tap(engine::Vec2(100.f, 600.f));
+                           for (int i = 0; i < 600 && page->status != page_8::kWaiting; ++i)
+                             h.step();
+                           for (int pull = 0; pull < 4; ++pull) {
+                             while (page->status == page_8::kPulling &&
+                                    page->fisherPulling->getNumberOfRunningActions() != 0) {
+                               h.step();
+                             }
+                             h.tap(page->raftSprite->getPosition());
+                           }
+                         }
+                       },
+                       {}});
+}
+BENCHMARK(BM_Page8DrawingCaught)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
