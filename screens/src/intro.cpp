@@ -13,6 +13,7 @@
 #include "cloud/CloudUserResponse.h"
 #include "cloud/StorageService.h"
 #include "cloud/UserService.h"
+#include "core/LoadingScene.h"
 #include "core/Management.h"
 #include "core/SharedTables.h"
 #include "engine/actions/Animate.h"
@@ -32,6 +33,8 @@
 #include "engine/textures/SpriteFrame.h"
 #include "engine/textures/SpriteFrameCache.h"
 #include "engine/textures/TextureCache.h"
+#include "screens/index_page.h"
+#include "screens/profile.h"
 
 namespace {
 
@@ -422,11 +425,14 @@ void intro::showTitle() {
 
 void intro::movenext() {
   if (mascotSprite) mascotSprite->stopAllActions();
-  // The home screen and the avatar editor are not part of the app yet, so the road ends here.
+  // Until an avatar was saved, the avatar editor comes first.
+  engine::Director* director = engine::Director::getInstance();
   if (settings()->getIntegerForKey("setprofile") != 0) {
-    engine::log("intro::movenext() index_page: the home screen is not built yet; staying");
+    engine::log("intro::movenext() index_page");
+    director->replaceScene(LoadingScene<index_page>::scene());
   } else {
-    engine::log("intro::movenext() profile: the avatar editor is not built yet; staying");
+    engine::log("intro::movenext() profile");
+    director->replaceScene(LoadingScene<profile>::scene());
   }
 }
 

@@ -12,7 +12,9 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "screens/index_page.h"
 #include "screens/intro.h"
+#include "screens/profile.h"
 
 namespace screenstest {
 namespace {
@@ -132,24 +134,25 @@ TEST_F(IntroSceneTest, MascotAnimatesFromOnePointFiveSecondsAndStopsWhenMovingOn
 
   // No cloud settings: the sign-in fails, and the title and the move follow.
   ASSERT_TRUE(stepUntil([&] { return engine::Log::contains("intro::movenext()"); }));
-  engine::Sprite* one = h().findByFrameName("intro_ani1.png");
-  engine::Sprite* two = h().findByFrameName("intro_ani2.png");
-  ASSERT_TRUE((one != nullptr) != (two != nullptr));
-  const std::string shown = one ? "intro_ani1.png" : "intro_ani2.png";
-  EXPECT_EQ(h().findByPicture("img/intro/intro_title.png")->getOpacity(), 255);
-  h().stepSeconds(1.0);
-  EXPECT_NE(h().findByFrameName(shown), nullptr);
+  EXPECT_EQ(h().findFirst<intro>(), nullptr) << "the title left in the frame of its move";
   EXPECT_TRUE(engine::Log::contains("intro::movenext() profile"));
 }
 
-TEST_F(IntroSceneTest, NextScreenFollowsTheStoredSetprofile) {
-  for (int setprofile : {0, 1}) {
+TEST_F(IntroSceneTest, TheTitleMovesOnToTheHomeScreenOnceAnAvatarWasSavedElseToTheEditor) {
+  struct Row {
+    int setprofile;
+    bool home;
+  };
+  for (const Row& row : {Row{0, false}, Row{1, true}, Row{-1, true}}) {
+    SCOPED_TRACE(row.setprofile);
     engine::Log::clear();
-    engine::UserDefault::getInstance()->setIntegerForKey("setprofile", setprofile);
+    engine::UserDefault::getInstance()->setIntegerForKey("setprofile", row.setprofile);
     h().runScene(intro::createScene());
     ASSERT_TRUE(stepUntil([&] { return engine::Log::contains("intro::movenext()"); }));
-    EXPECT_TRUE(engine::Log::contains(setprofile ? "intro::movenext() index_page"
-                                                 : "intro::movenext() profile"));
+    h().stepSeconds(1.1);  // the bridge's fade from white
+    EXPECT_EQ(h().findFirst<index_page>() != nullptr, row.home);
+    EXPECT_EQ(h().findFirst<profile>() != nullptr, !row.home);
+    EXPECT_EQ(h().findFirst<intro>(), nullptr);
   }
 }
 
