@@ -19,6 +19,7 @@
 
 #include "engine/events/EventListenerAcceleration.h"
 #include "engine/events/EventListenerKeyboard.h"
+#include "engine/events/EventListenerTouchAllAtOnce.h"
 #include "engine/events/EventListenerTouchOneByOne.h"
 #include "engine/events/Touch.h"
 #include "engine/platform/Device.h"
@@ -55,14 +56,14 @@ void pushKey(SDL_Keycode key, bool down) {
   SDL_PushEvent(&e);
 }
 
-void pushMouse(Uint32 type, int x, int y) {
+void pushMouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
   SDL_Event e{};
   e.type = type;
   if (type == SDL_MOUSEMOTION) {
     e.motion.x = x;
     e.motion.y = y;
   } else {
-    e.button.button = SDL_BUTTON_LEFT;
+    e.button.button = button;
     e.button.x = x;
     e.button.y = y;
   }
@@ -172,6 +173,72 @@ TEST(WindowTest, ShowsFramesAndTurnsDesktopInputIntoEngineInput) {
   Window::close();
   EXPECT_EQ(Window::current(), nullptr);
   EXPECT_FALSE(view->hasWindow());
+}
+
+TEST(WindowTest, TheRightButtonOrCtrlDragsTwoFingersMirroredAroundTheCentre) {
+  ASSERT_TRUE(sharedDisplay().ready()) << "Xvfb did not start (scripts/install-deps installs it)";
+  testing::HarnessOptions options;
+  options.frameSize = {320, 240};
+  testing::Harness harness(options);
+  ASSERT_NE(Window::open(harness.director()->getOpenGLView()), nullptr);
+
+  // Every phase as "code:id@x,y" for each finger, in points (3.2 a pixel, y up).
+  std::vector<std::string> phases;
+  auto record = [&](const char* code) {
+    return [&phases, code](const std::vector<Touch*>& touches, Event*) {
+      std::string line = code;
+      for (Touch* t : touches) {
+        line += " " + std::to_string(t->getId()) + "@" +
+                std::to_string(static_cast<int>(t->getLocation().x)) + "," +
+                std::to_string(static_cast<int>(t->getLocation().y));
+      }
+      phases.push_back(line);
+    };
+  };
+  Scene* scene = Scene::create();
+  auto* all = EventListenerTouchAllAtOnce::create();
+  all->onTouchesBegan = record("began");
+  all->onTouchesMoved = record("moved");
+  all->onTouchesEnded = record("ended");
+  harness.director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(all, scene);
+  harness.runScene(scene);
+
+  struct Row {
+    const char* name;
+    Uint8 button;
+    bool ctrl;
+    std::vector<std::string> phases;
+  };
+  const Row rows[] = {
+      {"left alone",
+       SDL_BUTTON_LEFT,
+       false,
+       {"began 0@32,704", "moved 0@96,704", "ended 0@96,640"}},
+      // The finger opposite (10, 20) in a 320 x 240 window stands at (310, 220).
+      {"right",
+       SDL_BUTTON_RIGHT,
+       false,
+       {"began 0@32,704 1@992,64", "moved 0@96,704 1@928,64", "ended 0@96,640 1@928,128"}},
+      {"ctrl and left",
+       SDL_BUTTON_LEFT,
+       true,
+       {"began 0@32,704 1@992,64", "moved 0@96,704 1@928,64", "ended 0@96,640 1@928,128"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    phases.clear();
+    if (row.ctrl) pushKey(SDLK_LCTRL, true);
+    pushMouse(SDL_MOUSEBUTTONDOWN, 10, 20, row.button);
+    if (row.ctrl) pushKey(SDLK_LCTRL, false);  // held at the press is what counts
+    pushMouse(SDL_MOUSEMOTION, 30, 20);
+    // Another button during the drag changes nothing.
+    pushMouse(SDL_MOUSEBUTTONDOWN, 50, 50,
+              row.button == SDL_BUTTON_LEFT ? SDL_BUTTON_RIGHT : SDL_BUTTON_LEFT);
+    pushMouse(SDL_MOUSEBUTTONUP, 30, 40, row.button);
+    harness.step(2);
+    EXPECT_EQ(phases, row.phases);
+  }
+  Window::close();
 }
 
 // The probe program on `display`, with its settings in `writable`, more arguments and changes to

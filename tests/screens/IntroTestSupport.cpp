@@ -18,8 +18,8 @@
 #include "core/JavaBridge.h"
 #include "core/Management.h"
 #include "engine/base/Log.h"
-#include "engine/director/SchedulerHook.h"
 #include "screens/intro.h"
+#include "support/DirectorHook.h"
 #include "support/StandinProcess.h"
 
 namespace screenstest {
@@ -30,33 +30,6 @@ constexpr const char* kActivity = "vumbo/desktop/AppActivity";
 const char* const kTestApiKey = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
 const char* const kTestSecretKey =
     "fedcba9876543210fedcba9876543210fedcba9876543210fedcba9876543210";
-
-// The cloud client registers its delivery step once, with the hook current at its first
-// request, while each test makes a fresh director. This hook outlives them all and is stepped
-// by whichever director is running; it also notes the frames in which an answer reached a
-// callback (each title-scene callback starts with a log line).
-class ForwardingHook : public engine::SchedulerHook {
- public:
-  void scheduleEveryFrame(const void* owner, Step step) override { steps[owner] = std::move(step); }
-  void unscheduleEveryFrame(const void* owner) override { steps.erase(owner); }
-
-  void run(float dt) {
-    const std::size_t before = engine::Log::texts().size();
-    for (auto& [owner, step] : steps) step(dt);
-    if (engine::Log::texts().size() > before && deliveredFrames) {
-      deliveredFrames->push_back(*currentFrame + 1);
-    }
-  }
-
-  std::map<const void*, Step> steps;
-  std::vector<int>* deliveredFrames = nullptr;
-  const int* currentFrame = nullptr;
-};
-
-ForwardingHook& forwarder() {
-  static ForwardingHook* hook = new ForwardingHook();
-  return *hook;
-}
 
 std::vector<int> g_deliveredFrames;
 
@@ -101,14 +74,15 @@ IntroTest::IntroTest(engine::testing::HarnessOptions options)
   JavaBridge::setActivityClassName(kActivity);
   JavaBridge::setActivityStoragePath(h().writablePath());
 
-  engine::SchedulerHook* engineHook = engine::SchedulerHook::current();
-  if (engineHook && engineHook != &forwarder()) {
-    engineHook->scheduleEveryFrame(&forwarder(), [](float dt) { forwarder().run(dt); });
-  }
-  engine::SchedulerHook::current() = &forwarder();
   g_deliveredFrames.clear();
-  forwarder().deliveredFrames = &g_deliveredFrames;
-  forwarder().currentFrame = &frame_;
+  // Each title-scene callback starts with a log line: a frame whose cloud step logged something
+  // is a frame in which an answer arrived.
+  cloudtest::DirectorHook& hook = cloudtest::DirectorHook::shared();
+  hook.attach();
+  hook.beforeSteps = [this] { logBeforeSteps_ = engine::Log::texts().size(); };
+  hook.afterSteps = [this] {
+    if (engine::Log::texts().size() > logBeforeSteps_) g_deliveredFrames.push_back(frame_ + 1);
+  };
   engine::Log::clear();
   logSeen_ = 0;
   // No cloud settings unless the test picks a server: calls then fail as answers.
@@ -116,8 +90,8 @@ IntroTest::IntroTest(engine::testing::HarnessOptions options)
 }
 
 IntroTest::~IntroTest() {
-  forwarder().deliveredFrames = nullptr;
-  forwarder().currentFrame = nullptr;
+  cloudtest::DirectorHook::shared().beforeSteps = nullptr;
+  cloudtest::DirectorHook::shared().afterSteps = nullptr;
   harness_.reset();
   server_.reset();
   JavaBridge::setActivityClassName(kActivity);

@@ -86,6 +86,7 @@ class IntroTest : public ::testing::Test {
   std::size_t logSeen_ = 0;
   std::size_t audioSeen_ = 0;
   int frame_ = 0;
+  std::size_t logBeforeSteps_ = 0;
   int sceneStartFrame_ = 0;
 };
 

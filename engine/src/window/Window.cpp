@@ -38,16 +38,39 @@ struct Window::Impl {
   SDL_Window* window = nullptr;
   GLView* view = nullptr;
   std::unique_ptr<RenderSurface> frame;
-  bool mouseDown = false;
+  // The mouse button that is dragging (0 for none) and whether it moves one finger or two.
+  Uint8 dragButton = 0;
+  bool twoFingers = false;
+  bool ctrl = false;
   bool left = false, right = false, up = false, down = false;
   bool closed = false;
 
-  void queueTouch(InputEvent::Kind kind, int x, int y) {
+  Vec2 toPoint(float x, float y) const { return view->convertFramePixelToPoint(Vec2(x, y)); }
+  // Finger 0 under the mouse; in a two-finger drag, finger 1 mirrored around the window's centre,
+  // so that dragging away from the centre spreads them and dragging towards it pinches.
+  void queueTouches(InputEvent::Kind kind, int x, int y) {
     InputEvent e;
     e.kind = kind;
-    e.touches.push_back(
-        {0, view->convertFramePixelToPoint(Vec2(static_cast<float>(x), static_cast<float>(y)))});
+    const float fx = static_cast<float>(x);
+    const float fy = static_cast<float>(y);
+    e.touches.push_back({0, toPoint(fx, fy)});
+    if (twoFingers) {
+      const Size frame = view->getFrameSize();
+      e.touches.push_back({1, toPoint(frame.width - fx, frame.height - fy)});
+    }
     Director::getInstance()->queueInput(std::move(e));
+  }
+  void press(Uint8 button, int x, int y) {
+    if (dragButton != 0 || (button != SDL_BUTTON_LEFT && button != SDL_BUTTON_RIGHT)) return;
+    dragButton = button;
+    twoFingers = button == SDL_BUTTON_RIGHT || ctrl || (SDL_GetModState() & KMOD_CTRL) != 0;
+    queueTouches(InputEvent::Kind::TOUCH_BEGAN, x, y);
+  }
+  void release(Uint8 button, int x, int y) {
+    if (button != dragButton) return;
+    queueTouches(InputEvent::Kind::TOUCH_ENDED, x, y);
+    dragButton = 0;
+    twoFingers = false;
   }
   void queueKey(bool pressed) {
     InputEvent e;
@@ -175,19 +198,15 @@ bool Window::pumpEvents() {
         if (ev.window.event == SDL_WINDOWEVENT_CLOSE) im.closed = true;
         break;
       case SDL_MOUSEBUTTONDOWN:
-        if (ev.button.button == SDL_BUTTON_LEFT && !im.mouseDown) {
-          im.mouseDown = true;
-          im.queueTouch(InputEvent::Kind::TOUCH_BEGAN, ev.button.x, ev.button.y);
-        }
+        im.press(ev.button.button, ev.button.x, ev.button.y);
         break;
       case SDL_MOUSEMOTION:
-        if (im.mouseDown) im.queueTouch(InputEvent::Kind::TOUCH_MOVED, ev.motion.x, ev.motion.y);
+        if (im.dragButton != 0) {
+          im.queueTouches(InputEvent::Kind::TOUCH_MOVED, ev.motion.x, ev.motion.y);
+        }
         break;
       case SDL_MOUSEBUTTONUP:
-        if (ev.button.button == SDL_BUTTON_LEFT && im.mouseDown) {
-          im.mouseDown = false;
-          im.queueTouch(InputEvent::Kind::TOUCH_ENDED, ev.button.x, ev.button.y);
-        }
+        im.release(ev.button.button, ev.button.x, ev.button.y);
         break;
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
@@ -209,6 +228,10 @@ bool Window::pumpEvents() {
             break;
           case SDLK_DOWN:
             im.down = pressed;
+            break;
+          case SDLK_LCTRL:
+          case SDLK_RCTRL:
+            im.ctrl = pressed;
             break;
           default:
             break;

@@ -19,9 +19,9 @@
 #include "core/popup_auto.h"
 #include "engine/base/Clock.h"
 #include "engine/director/Director.h"
-#include "engine/director/SchedulerHook.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Scene.h"
+#include "support/DirectorHook.h"
 #include "support/StandinProcess.h"
 #include "test_draw_support.h"
 
@@ -32,21 +32,6 @@ using engine::Vec2;
 // 2026-12-27 23:59:58 UTC: its yyMMddHHmm, 2612272359, does not fit 32 bits.
 constexpr int64_t kSaveTime = 1798415998;
 const std::string kThumb = "tablet-7_261227_235958_s.png";
-
-// The cloud client registers its delivery step once, with the hook current at its first
-// request, while each test makes a fresh director; this hook outlives them all and is stepped
-// by whichever director runs.
-class ForwardingHook : public engine::SchedulerHook {
- public:
-  void scheduleEveryFrame(const void* owner, Step step) override { steps[owner] = std::move(step); }
-  void unscheduleEveryFrame(const void* owner) override { steps.erase(owner); }
-  std::map<const void*, Step> steps;
-};
-
-ForwardingHook& forwarder() {
-  static ForwardingHook* hook = new ForwardingHook();
-  return *hook;
-}
 
 void useServer(const CloudSettings& s, const std::string& secretKey) {
   CloudSettings settings = s;
@@ -66,13 +51,7 @@ engine::testing::HarnessOptions atSaveTime() {
 class DrawOnlineTest : public drawtest::DrawTest {
  protected:
   DrawOnlineTest() : DrawTest(atSaveTime()) {
-    engine::SchedulerHook* engineHook = engine::SchedulerHook::current();
-    if (engineHook && engineHook != &forwarder()) {
-      engineHook->scheduleEveryFrame(&forwarder(), [](float dt) {
-        for (auto& [owner, step] : forwarder().steps) step(dt);
-      });
-    }
-    engine::SchedulerHook::current() = &forwarder();
+    cloudtest::DirectorHook::shared().attach();
     const CloudSettings& s = cloudtest::StandinProcess::shared().settings();
     useServer(s, s.secretKey);
     Management::sharedManagement()->isOnline = true;

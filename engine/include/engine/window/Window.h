@@ -2,8 +2,10 @@
 // A real desktop window for the GL view (SDL2), opened only on request; headless is the default.
 // The window is titled by the view's name and sized by its frame size. Each frame the director's
 // draw hook draws the running scene into it and then reads its events for the next frame: the
-// left mouse button is touch 0, Escape and Backspace are the back key (6), the arrow keys tilt
-// the accelerometer, and closing the window ends the program.
+// left mouse button is touch 0; the right button, or the left one with Ctrl held, drags two
+// touches (0 under the mouse, 1 mirrored around the window's centre) for pinching by hand;
+// Escape and Backspace are the back key (6), the arrow keys tilt the accelerometer, and closing
+// the window ends the program.
 
 #include <memory>
 
