@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <random>
@@ -136,6 +137,13 @@ std::string FrameTest::writeCloudDrawing(const std::string& name, int w, int hgt
   const std::string path = h().writablePath() + "temp/" + name;
   writeOpaquePicture(path, w, hgt);
   Management::sharedManagement()->cloudFileName = name;
+  return path;
+}
+
+std::string FrameTest::writeBrokenDrawing(const std::string& name) {
+  const std::string path = h().writablePath() + "my/" + name;
+  std::ofstream(path, std::ios::binary) << "not a picture";
+  Management::sharedManagement()->albumFileName = name;
   return path;
 }
 

@@ -39,6 +39,8 @@ class FrameTest : public ::testing::Test {
   std::string writeDrawing(const std::string& name = "drawing_s.png", int w = 300, int h = 300);
   // The same picture in the writable "temp/" + name, made the gallery picture of cloud mode.
   std::string writeCloudDrawing(const std::string& name = "cloud_s.png", int w = 300, int h = 300);
+  // A file in "my/" + name, made the album, that is no picture at all.
+  std::string writeBrokenDrawing(const std::string& name = "broken_s.png");
   // Keeps the story-mode overlay's new-mascot notice (a popup that speaks) off the page.
   void skipMascotNotice();
   // Story mode: runs page_N::createScene() and returns the page on stage.

@@ -3,6 +3,7 @@
 // from "my/", cloud mode from "temp/") or in each of the ways a page finds no drawing, with the
 // overlay's new-mascot notice, which swallows touches, kept out of the way.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,30 @@ class StoryPageTest : public FrameTest {
     page_ = static_cast<Page*>(cloud ? openCloudPage(number_) : openStoryPage(number_));
     EXPECT_NE(page_, nullptr);
     return page_;
+  }
+  // One way of opening the page, and the picture it then shows (under the writable folder,
+  // empty for none).
+  struct OpenWay {
+    std::string what;
+    std::function<Page*()> open;
+    std::string drawing;
+  };
+  // Every way without a drawing first (while none lies about), then the story drawing and the
+  // cloud picture.
+  std::vector<OpenWay> openWays() {
+    std::vector<OpenWay> ways;
+    for (const NoDrawingCase& c : noDrawingCases()) {
+      ways.push_back({c.note, [this, c] { return openWithout(c); }, ""});
+    }
+    const std::string name = "page" + std::to_string(number_) + "_s.png";
+    ways.push_back({"story mode",
+                    [this] {
+                      Management::sharedManagement()->openMode = 0;
+                      return open();
+                    },
+                    "my/" + name});
+    ways.push_back({"cloud mode", [this] { return open(true); }, "temp/" + name});
+    return ways;
   }
   float W() const { return page_->visibleSize.width; }
   float H() const { return page_->visibleSize.height; }

@@ -2,11 +2,11 @@
 // bite points, voices and timing, the turn change 4 s after the third bite, the drawing in
 // story mode, cloud mode and without one, leaving in the middle of a bite, and the screen.
 
-#include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "FrameTestSupport.h"
+#include "StoryPageTest.h"
 #include "core/Management.h"
 #include "engine/actions/Animate.h"
 #include "engine/render/RenderSurface.h"
@@ -14,8 +14,6 @@
 #include "story_1_9/page_2.h"
 
 namespace {
-
-using frametest::FrameTest;
 
 // What the eaters' table says, as offsets from the centre of the screen.
 struct EaterExpect {
@@ -52,18 +50,9 @@ const char* const kStartPictures[3] = {"img/page/page_2/page2_ani1_5.png",
                                        "img/page/page_2/page2_ani2_5.png",
                                        "img/page/page_2/page2_ani3_1.png"};
 
-class Page2Test : public FrameTest {
+class Page2Test : public frametest::StoryPageTest<page_2> {
  protected:
-  page_2* open(int openMode = 0) {
-    skipMascotNotice();
-    if (openMode == 0) writeDrawing();
-    if (openMode == 2) {
-      writeCloudDrawing();
-      return static_cast<page_2*>(openCloudPage(2));
-    }
-    Management::sharedManagement()->openMode = openMode;
-    return static_cast<page_2*>(openStoryPage(2));
-  }
+  Page2Test() : StoryPageTest(2) {}
   // Makes `index` the current eater, as the turn before it would end.
   void useEater(page_2* page, int index) {
     page->eaterIndex = (index + 2) % 3;
@@ -74,16 +63,13 @@ class Page2Test : public FrameTest {
   engine::Vec2 at(const page_2* page, const engine::Vec2& offset) const {
     return engine::Vec2(page->visibleSize.width / 2.f, page->visibleSize.height / 2.f) + offset;
   }
-  engine::Node* drawing() const {
-    return h_().findByPicture(h_().writablePath() + "my/drawing_s.png");
-  }
+  engine::Node* drawing() { return h().findByPicture(h().writablePath() + "my/page2_s.png"); }
   int coversShown(const page_2* page) const {
     int n = 0;
     for (engine::Sprite* c : page->biteCovers) n += c->isVisible() ? 1 : 0;
     return n;
   }
   void tapAnywhere() { h().tap(engine::Vec2(300.f, 300.f)); }
-  const engine::testing::Harness& h_() const { return const_cast<Page2Test*>(this)->h(); }
 };
 
 TEST_F(Page2Test, BuildsThePictureTheDrawingAndTheWaitingEater) {
@@ -105,7 +91,7 @@ TEST_F(Page2Test, BuildsThePictureTheDrawingAndTheWaitingEater) {
   EXPECT_FLOAT_EQ(d->getScaleX(), 550.f / 300.f);
   EXPECT_FLOAT_EQ(d->getScaleY(), 550.f / 300.f);
   EXPECT_EQ(d->getLocalZOrder(), 1);
-  EXPECT_TRUE(h().logContains("file exist [" + h().writablePath() + "my/drawing_s.png]"));
+  EXPECT_TRUE(h().logContains("file exist [" + h().writablePath() + "my/page2_s.png]"));
   EXPECT_FALSE(h().logContains("file no Error"));
 
   ASSERT_GE(page->eaterIndex, 0);
@@ -246,27 +232,35 @@ TEST_F(Page2Test, EatersTakeTurnsAndOnlyOneIsOnThePage) {
   EXPECT_EQ(order, (std::vector<int>{(first + 1) % 3, (first + 2) % 3, first}));
 }
 
-TEST_F(Page2Test, TheDrawingByOpenMode) {
-  struct Row {
-    int openMode;
-    bool drawingShown;
-    bool cloudLog;
-  };
-  for (const Row& row : {Row{0, true, false}, Row{2, true, true}, Row{1, false, false}}) {
-    SCOPED_TRACE("openMode " + std::to_string(row.openMode));
+TEST_F(Page2Test, TheDrawingInEitherModeAndThePageWithoutOne) {
+  auto ways = openWays();
+  ways.push_back({"a file that is no picture",
+                  [&] {
+                    writeBrokenDrawing();
+                    Management::sharedManagement()->openMode = 0;
+                    return openPage(false);
+                  },
+                  ""});
+  for (const OpenWay& way : ways) {
+    SCOPED_TRACE(way.what);
     h().clearLog();
-    if (row.openMode == 1) writeDrawing();  // there, but not this mode's
-    page_2* page = open(row.openMode);
+    page_2* page = way.open();
     ASSERT_NE(page, nullptr);
-    const std::string path =
-        h().writablePath() + (row.openMode == 2 ? "temp/cloud_s.png" : "my/drawing_s.png");
-    engine::Node* d = h().findByPicture(path);
-    EXPECT_EQ(d != nullptr, row.drawingShown);
-    EXPECT_EQ(h().logContains("file exist [" + path + "]"), row.drawingShown);
-    EXPECT_EQ(h().logContains("file no Error "), row.cloudLog);
-    if (d) {
+    if (!way.drawing.empty()) {
+      const std::string path = h().writablePath() + way.drawing;
+      engine::Node* d = h().findByPicture(path);
+      ASSERT_NE(d, nullptr);
       EXPECT_EQ(d->getPosition(), at(page, {0, 40}));
+      EXPECT_TRUE(h().logContains("file exist [" + path + "]"));
+    } else {
+      for (const std::string folder : {"my/", "temp/"}) {
+        for (const char* name : {"page2_s.png", "unused_s.png", "broken_s.png"}) {
+          EXPECT_EQ(h().findByPicture(h().writablePath() + folder + name), nullptr);
+        }
+      }
     }
+    // Only a cloud picture that could be shown says so.
+    EXPECT_EQ(h().logContains("file no Error "), way.what == "cloud mode");
     // The page works the same without a drawing.
     tapAnywhere();
     h().stepSeconds(1.6);  // the slowest eater's mark comes 1.5 s after the tap
@@ -274,28 +268,6 @@ TEST_F(Page2Test, TheDrawingByOpenMode) {
     EXPECT_EQ(coversShown(page), 1);
     leaveScene();
   }
-}
-
-TEST_F(Page2Test, MissingOrUnreadableDrawingIsSkipped) {
-  skipMascotNotice();
-  Management::sharedManagement()->albumFileName = "none_s.png";
-  page_2* page = static_cast<page_2*>(openStoryPage(2));
-  ASSERT_NE(page, nullptr);
-  EXPECT_FALSE(h().logContains("file exist"));
-  leaveScene();
-
-  // A file that is there but is no picture.
-  const std::string path = writeDrawing("broken_s.png");
-  FILE* f = std::fopen(path.c_str(), "wb");
-  std::fputs("not a picture", f);
-  std::fclose(f);
-  page = static_cast<page_2*>(openStoryPage(2));
-  ASSERT_NE(page, nullptr);
-  EXPECT_TRUE(h().logContains("file exist"));
-  EXPECT_EQ(h().findByPicture(path), nullptr);
-  tapAnywhere();
-  h().stepSeconds(1.6);
-  EXPECT_EQ(coversShown(page), 1);
 }
 
 TEST_F(Page2Test, LeavingDuringABiteOrTheTurnDelayLeavesNothingBehind) {

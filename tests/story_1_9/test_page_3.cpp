@@ -3,10 +3,11 @@
 // bear's timeline, the drawing by open mode, leaving while the bear is out, and the screen.
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "FrameTestSupport.h"
+#include "StoryPageTest.h"
 #include "core/Management.h"
 #include "engine/render/RenderSurface.h"
 #include "engine/scene/Sprite.h"
@@ -14,22 +15,11 @@
 
 namespace {
 
-using frametest::FrameTest;
-
 constexpr int kMiddle = 0, kBack = 1, kFront = 2;
 
-class Page3Test : public FrameTest {
+class Page3Test : public frametest::StoryPageTest<page_3> {
  protected:
-  page_3* open(int openMode = 0) {
-    skipMascotNotice();
-    if (openMode == 0) writeDrawing();
-    if (openMode == 2) {
-      writeCloudDrawing();
-      return static_cast<page_3*>(openCloudPage(3));
-    }
-    Management::sharedManagement()->openMode = openMode;
-    return static_cast<page_3*>(openStoryPage(3));
-  }
+  Page3Test() : StoryPageTest(3) {}
   engine::Vec2 at(const page_3* page, float dx, float dy) const {
     return engine::Vec2(page->visibleSize.width / 2.f + dx, page->visibleSize.height / 2.f + dy);
   }
@@ -93,7 +83,7 @@ TEST_F(Page3Test, BuildsTheSceneryThePassengersAndTheHiddenBear) {
   for (int i : {kMiddle, kBack, kFront}) {
     engine::Sprite* p = page->passengers[i];
     ASSERT_NE(p, nullptr) << i;
-    EXPECT_EQ(p->getResourceName(), h().writablePath() + "my/drawing_s.png");
+    EXPECT_EQ(p->getResourceName(), h().writablePath() + "my/page3_s.png");
     EXPECT_FLOAT_EQ(p->getPositionX(), at(page, dxs[i], 0).x);
     EXPECT_FLOAT_EQ(p->getScaleX(), 400.f / 300.f);
     EXPECT_FLOAT_EQ(p->getScaleY(), 400.f / 300.f);
@@ -105,7 +95,7 @@ TEST_F(Page3Test, BuildsTheSceneryThePassengersAndTheHiddenBear) {
   EXPECT_EQ(page->bear->getPosition(), engine::Vec2(W - 150.f, -300.f));
   EXPECT_EQ(page->bear->getLocalZOrder(), 10);
   EXPECT_TRUE(played("playEffect(snd/sfx/train.mp3,true,1,0,1)"));
-  EXPECT_TRUE(h().logContains("file exist [" + h().writablePath() + "my/drawing_s.png]"));
+  EXPECT_TRUE(h().logContains("file exist [" + h().writablePath() + "my/page3_s.png]"));
 }
 
 TEST_F(Page3Test, SceneryMovesByItsSpeedPerFrame) {
@@ -288,31 +278,25 @@ TEST_F(Page3Test, OnlyTheFrontPassengerAnswers) {
   }
 }
 
-TEST_F(Page3Test, TheDrawingByOpenMode) {
-  struct Row {
-    int openMode;
-    const char* folder;
-    bool passengers;
-  };
-  for (const Row& row :
-       {Row{0, "my/drawing_s.png", true}, Row{2, "temp/cloud_s.png", true}, Row{1, "", false}}) {
-    SCOPED_TRACE("openMode " + std::to_string(row.openMode));
-    if (row.openMode == 1) writeDrawing();
-    page_3* page = open(row.openMode);
+TEST_F(Page3Test, TheDrawingInEitherModeAndThePageWithoutOne) {
+  for (const OpenWay& way : openWays()) {
+    SCOPED_TRACE(way.what);
+    page_3* page = way.open();
+    const bool shown = !way.drawing.empty();
     ASSERT_NE(page, nullptr);
     const size_t seated = static_cast<size_t>(std::count_if(
         page->passengers.begin(), page->passengers.end(), [](auto* p) { return p != nullptr; }));
-    EXPECT_EQ(seated, row.passengers ? 3u : 0u);
-    if (row.passengers) {
-      EXPECT_EQ(page->passengers[kFront]->getResourceName(), h().writablePath() + row.folder);
+    EXPECT_EQ(seated, shown ? 3u : 0u);
+    if (shown) {
+      EXPECT_EQ(page->passengers[kFront]->getResourceName(), h().writablePath() + way.drawing);
     }
     // The train runs with or without passengers; without them taps do nothing.
     EXPECT_TRUE(played("playEffect(snd/sfx/train.mp3,true,1,0,1)"));
     const float x = page->nearStrips[0]->getPositionX();
     for (int i = 0; i < 3; ++i) h().tap(at(page, 300.f, -60.f));
     EXPECT_LT(page->nearStrips[0]->getPositionX(), x);
-    EXPECT_EQ(page->hornCount, row.passengers ? 3 : 0);
-    EXPECT_EQ(page->bear->isVisible(), row.passengers);
+    EXPECT_EQ(page->hornCount, shown ? 3 : 0);
+    EXPECT_EQ(page->bear->isVisible(), shown);
     leaveScene();
     h().clearAudio();
   }

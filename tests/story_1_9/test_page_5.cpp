@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -320,10 +319,7 @@ TEST_F(Page5Test, WithoutADrawingBlankDrawingsAndEmptyFeetGoRound) {
 }
 
 TEST_F(Page5Test, AnUnreadableDrawingShowsBlankAndMakesNoCopies) {
-  const std::string path = writeDrawing("broken_s.png");
-  FILE* f = std::fopen(path.c_str(), "wb");
-  std::fputs("not a picture", f);
-  std::fclose(f);
+  writeBrokenDrawing();
   page_5* page = openPage(false);
   ASSERT_NE(page->frontDrawing, nullptr);
   EXPECT_EQ(page->frontDrawing->getResourceName(), "img/dummy/blank.png");
