@@ -211,5 +211,25 @@ TEST_F(ActionFixture, ActionsAddedToALaterTargetStartOnTheNextFrameToo) {
   EXPECT_FLOAT_EQ(later->getPosition().x, 1.f);
 }
 
+// Whether an added action ran at once used to hang on the order in which the targets first got
+// actions: a target further along than the adding one was stepped in the same frame.
+TEST_F(ActionFixture, ActionsAddedDuringTheActionsPhaseStartNextFrameForEveryTarget) {
+  Node* earlier = addNode();
+  Node* actor = addNode();
+  Node* later = addNode();
+  Node* fresh = addNode();  // no actions yet
+  earlier->runAction(DelayTime::create(10.f));
+  actor->runAction(CallFunc::create([=, this] {
+    actor->runAction(mark("itself"));
+    earlier->runAction(mark("earlier"));
+    later->runAction(mark("later"));
+    fresh->runAction(mark("fresh"));
+  }));
+  later->runAction(DelayTime::create(10.f));
+  step(2);
+  EXPECT_EQ(marks_, (std::vector<std::pair<std::string, int>>{
+                        {"earlier", 2}, {"itself", 2}, {"later", 2}, {"fresh", 2}}));
+}
+
 }  // namespace
 }  // namespace engine::test

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -295,6 +297,77 @@ TEST_F(SceneSwitch, TouchesAreOffDuringTheFade) {
   EXPECT_EQ(harness().director()->getRunningScene(), b);
   harness().tap({1, 1});
   EXPECT_EQ(touches, 1);
+}
+
+// Touches are off while a fade runs, but a finger that comes up meanwhile is up afterwards;
+// otherwise its next tap would be taken for a second "began" and lost.
+class FadeLift : public SceneSwitch, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FadeLift, AFingerLiftedDuringAFadeIsUpAfterIt) {
+  const bool cancelled = GetParam();
+  EventDispatcher* dispatcher = harness().director()->getEventDispatcher();
+  std::vector<std::string> seen;
+  auto listen = [&](Scene* scene, const std::string& name) {
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [&seen, name](Touch*, Event*) {
+      seen.push_back(name + " began");
+      return true;
+    };
+    listener->onTouchEnded = [&seen, name](Touch*, Event*) { seen.push_back(name + " ended"); };
+    listener->onTouchCancelled = [&seen, name](Touch*, Event*) {
+      seen.push_back(name + " cancelled");
+    };
+    dispatcher->addEventListenerWithSceneGraphPriority(listener, scene);
+  };
+  listen(a, "A");
+  harness().touchBegin(0, {1, 1});
+  harness().step();
+  RecScene* b = RecScene::make("B", &journal);
+  listen(b, "B");
+  harness().director()->replaceScene(TransitionFade::create(0.5f, b));
+  harness().step(5);
+  if (cancelled) {
+    harness().touchCancel(0, {1, 1});
+  } else {
+    harness().touchEnd(0, {1, 1});
+  }
+  harness().step();
+  EXPECT_EQ(dispatcher->getActiveTouchCount(), 0u);
+  harness().step(30);
+  ASSERT_EQ(harness().director()->getRunningScene(), b);
+  harness().tap({1, 1});
+  EXPECT_EQ(seen, (std::vector<std::string>{"A began", "B began", "B ended"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(EndedOrCancelled, FadeLift, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "cancelled" : "ended"; });
+
+// The colour covers fully in the frame the incoming scene is first shown, and never more than
+// then, whatever the length of the fade (each a whole number of frames to half time).
+TEST_F(SceneSwitch, TheFadeColourCoversFullyAtHalfTime) {
+  for (float duration : {0.4f, 0.5f, 1.f, 1.2f, 2.f}) {
+    Scene* next = Scene::create();
+    TransitionFade* fade = TransitionFade::create(duration, next);
+    fade->retain();  // looked at after the frame that ends it
+    harness().director()->replaceScene(fade);
+    harness().step();
+    int shownAt = -1;
+    int coverWhenShown = -1;
+    int most = 0;
+    for (int frame = 1; harness().director()->getRunningScene() == fade; ++frame) {
+      harness().step();
+      const int cover = fade->getFadeLayer()->getOpacity();
+      most = std::max(most, cover);
+      if (shownAt < 0 && next->isVisible()) {
+        shownAt = frame;
+        coverWhenShown = cover;
+      }
+    }
+    EXPECT_EQ(shownAt, static_cast<int>(std::lround(duration * 30))) << duration << " s";
+    EXPECT_EQ(coverWhenShown, 255) << duration << " s";
+    EXPECT_EQ(most, 255) << duration << " s";
+    fade->release();
+  }
 }
 
 TEST_F(SceneSwitch, AReplaceDuringAFadeEndsBothScenesOfTheFade) {

@@ -3,8 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/actions/CallFunc.h"
 #include "engine/director/Director.h"
 #include "engine/director/Scheduler.h"
+#include "engine/events/EventCustom.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListenerCustom.h"
 #include "engine/scene/Scene.h"
 #include "engine/testing/Harness.h"
 
@@ -198,6 +208,114 @@ TEST_F(SchedulerTest, TimeScaleScalesTheStep) {
   scene->schedule([&](float dt) { seen = dt; }, "s");
   harness().step(2);
   EXPECT_FLOAT_EQ(seen, 2.f / 60.f);
+}
+
+// A node on stage that pause() holds. What is added to it then waits with the rest of its work
+// until resume(), whether or not it had any when it was paused.
+class CountingNode : public Node {
+ public:
+  static CountingNode* create(int* count) {
+    auto* node = new CountingNode();
+    node->init();
+    node->count_ = count;
+    return static_cast<CountingNode*>(node->autorelease());
+  }
+  void update(float) override { ++*count_; }
+
+ private:
+  int* count_ = nullptr;
+};
+
+struct PausedRow {
+  const char* what;
+  std::function<void(CountingNode*, int*)> add;
+};
+
+void PrintTo(const PausedRow& row, std::ostream* os) {
+  *os << row.what;
+}
+
+class PausedNode : public EngineTest, public ::testing::WithParamInterface<PausedRow> {
+ protected:
+  // A frame that also sends the custom event the listener row waits for.
+  void frame() {
+    harness().director()->getEventDispatcher()->dispatchCustomEvent("ping");
+    harness().step();
+  }
+};
+
+TEST_P(PausedNode, WorkAddedToItJoinsItsPausedState) {
+  const PausedRow& row = GetParam();
+  Scene* scene = Scene::create();
+  harness().runScene(scene);
+  int count = 0;
+  CountingNode* node = CountingNode::create(&count);
+  scene->addChild(node);
+  for (bool busy : {false, true}) {  // with nothing else to hold, and beside a running timer
+    if (busy) node->schedule([](float) {}, 0.5f, "busy");
+    node->pause();
+    ASSERT_TRUE(node->isRunning());
+    ASSERT_TRUE(node->isPaused());
+    row.add(node, &count);
+    for (int i = 0; i < 5; ++i) frame();
+    EXPECT_EQ(count, 0) << row.what << (busy ? ", beside a timer" : "");
+    node->resume();
+    for (int i = 0; i < 5; ++i) frame();
+    EXPECT_GT(count, 0) << row.what << (busy ? ", beside a timer" : "");
+    node->unscheduleAllCallbacks();
+    node->stopAllActions();
+    harness().director()->getEventDispatcher()->removeEventListenersForTarget(node);
+    count = 0;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PausedNode,
+    ::testing::Values(
+        PausedRow{"timer", [](CountingNode* n, int* c) { n->schedule([c](float) { ++*c; }, "t"); }},
+        PausedRow{"once",
+                  [](CountingNode* n, int* c) { n->scheduleOnce([c](float) { ++*c; }, 0.f, "o"); }},
+        PausedRow{"update", [](CountingNode* n, int*) { n->scheduleUpdate(); }},
+        PausedRow{"action",
+                  [](CountingNode* n, int* c) { n->runAction(CallFunc::create([c] { ++*c; })); }},
+        PausedRow{"listener",
+                  [](CountingNode* n, int* c) {
+                    n->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+                        EventListenerCustom::create("ping", [c](EventCustom*) { ++*c; }), n);
+                  }}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// The cloud client's hook step belongs to no target: its owner's pause, its owner's own update
+// and the removal of the owner's work leave it running, and it runs before every update.
+TEST_F(SchedulerTest, TheHookIsKeptApartFromItsOwnersUpdates) {
+  std::vector<std::string> order;
+  int count = 0;
+  CountingNode* owner = CountingNode::create(&count);
+  scene->addChild(owner);
+  scheduler()->scheduleEveryFrame(owner, [&](float) { order.push_back("hook"); });
+  scheduler()->scheduleUpdate(&order, INT_MIN, false, [&](float) { order.push_back("first"); });
+  owner->scheduleUpdate();  // the owner's own update does not replace the hook
+  harness().step();
+  EXPECT_EQ(order, (std::vector<std::string>{"hook", "first"}));
+  EXPECT_EQ(count, 1);
+
+  order.clear();
+  owner->pause();  // nor does pausing the owner stop it
+  harness().step();
+  EXPECT_EQ(order, (std::vector<std::string>{"hook", "first"}));
+  EXPECT_EQ(count, 1);
+
+  order.clear();
+  owner->unscheduleUpdate();
+  owner->unscheduleAllCallbacks();  // nor does unscheduling the owner's work
+  harness().step();
+  EXPECT_EQ(order, (std::vector<std::string>{"hook", "first"}));
+
+  order.clear();
+  scheduler()->unscheduleEveryFrame(owner);  // only its own removal does
+  harness().step();
+  EXPECT_EQ(order, (std::vector<std::string>{"first"}));
+  scheduler()->unscheduleAllForTarget(&order);
 }
 
 }  // namespace

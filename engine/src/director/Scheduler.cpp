@@ -1,14 +1,8 @@
 #include "engine/director/Scheduler.h"
 
 #include <algorithm>
-#include <climits>
 
 namespace engine {
-
-namespace {
-// SchedulerHook steps run before every node update.
-constexpr int kHookPriority = INT_MIN;
-}  // namespace
 
 Scheduler::~Scheduler() {
   if (SchedulerHook::current() == this) SchedulerHook::current() = nullptr;
@@ -123,8 +117,15 @@ bool Scheduler::isTargetPaused(const void* target) const {
 void Scheduler::updatePerFrame(float dt) {
   dt *= timeScale_;
   ++updating_;
-  // A snapshot: entries added during the loop wait for the next frame, removed ones are skipped.
+  // Snapshots, both taken first: entries added during the loops wait for the next frame, removed
+  // ones are skipped.
+  auto hooks = hooks_;
   auto snapshot = updates_;
+  for (auto& h : hooks) {
+    if (h->removed) continue;
+    Step step = h->step;  // the entry may be replaced from inside its own step
+    step(dt);
+  }
   for (auto& e : snapshot) {
     if (e->removed || e->paused) continue;
     Callback cb = e->callback;  // the entry may be replaced from inside its own callback
@@ -186,14 +187,25 @@ void Scheduler::sweep() {
   dirty_ = false;
   std::erase_if(updates_, [](const auto& e) { return e->removed; });
   std::erase_if(timers_, [](const auto& t) { return t->removed; });
+  std::erase_if(hooks_, [](const auto& h) { return h->removed; });
 }
 
 void Scheduler::scheduleEveryFrame(const void* owner, Step step) {
-  scheduleUpdate(owner, kHookPriority, false, std::move(step));
+  unscheduleEveryFrame(owner);
+  auto hook = std::make_shared<HookEntry>();
+  hook->owner = owner;
+  hook->step = std::move(step);
+  hooks_.push_back(std::move(hook));
 }
 
 void Scheduler::unscheduleEveryFrame(const void* owner) {
-  unscheduleUpdate(owner);
+  for (auto& h : hooks_) {
+    if (h->owner == owner && !h->removed) {
+      h->removed = true;
+      dirty_ = true;
+    }
+  }
+  if (updating_ == 0) sweep();
 }
 
 size_t Scheduler::getUpdateCount() const {

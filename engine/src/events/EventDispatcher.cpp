@@ -62,7 +62,7 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
   }
   listener->node_ = node;
   listener->fixedPriority_ = 0;
-  listener->paused_ = !node->isRunning();
+  listener->paused_ = node->isPaused();
   addListener(listener);
 }
 
@@ -223,11 +223,29 @@ void EventDispatcher::forgetTouch(Touch* touch) {
   for (EventListener* l : listeners_) {
     if (auto* one = dynamic_cast<EventListenerTouchOneByOne*>(l)) std::erase(one->claimed_, touch);
   }
+  auto it = touches_.find(touch->getId());
+  if (it != touches_.end() && it->second == touch) {
+    touches_.erase(it);
+    touch->release();
+  }
 }
 
 void EventDispatcher::dispatchTouches(EventTouch::EventCode code,
                                       const std::vector<TouchPoint>& points) {
-  if (!enabled_ || points.empty()) return;
+  if (points.empty()) return;
+  const bool finishing =
+      code == EventTouch::EventCode::ENDED || code == EventTouch::EventCode::CANCELLED;
+  if (!enabled_) {
+    // Nothing is delivered, but a finger that comes up meanwhile is up: kept as down, its next
+    // tap would be taken for a second "began" and lost.
+    if (finishing) {
+      for (const TouchPoint& p : points) {
+        auto it = touches_.find(p.id);
+        if (it != touches_.end()) forgetTouch(it->second);
+      }
+    }
+    return;
+  }
 
   // Resolve the points to Touch objects, kept alive for the whole dispatch.
   std::vector<Touch*> touches;
@@ -252,8 +270,6 @@ void EventDispatcher::dispatchTouches(EventTouch::EventCode code,
   EventTouch event;
   event.setEventCode(code);
   event.setTouches(touches);
-  const bool finishing =
-      code == EventTouch::EventCode::ENDED || code == EventTouch::EventCode::CANCELLED;
 
   std::vector<Touch*> unswallowed = touches;
   auto oneByOne = sortedListeners(static_cast<int>(EventListener::Type::TOUCH_ONE_BY_ONE), nullptr);
@@ -326,14 +342,7 @@ void EventDispatcher::dispatchTouches(EventTouch::EventCode code,
   }
 
   if (finishing) {
-    for (Touch* touch : touches) {
-      forgetTouch(touch);
-      auto it = touches_.find(touch->getId());
-      if (it != touches_.end() && it->second == touch) {
-        touches_.erase(it);
-        touch->release();
-      }
-    }
+    for (Touch* touch : touches) forgetTouch(touch);
   }
   for (Touch* touch : touches) touch->release();
 }

@@ -6,11 +6,11 @@
 #include <numbers>
 
 #include "engine/actions/Action.h"
+#include "engine/base/Log.h"
 #include "engine/director/ActionManager.h"
 #include "engine/director/Director.h"
-#include "engine/events/EventDispatcher.h"
-#include "engine/base/Log.h"
 #include "engine/director/Scheduler.h"
+#include "engine/events/EventDispatcher.h"
 #include "engine/events/Touch.h"
 
 namespace engine {
@@ -406,6 +406,7 @@ void Node::cleanup() {
 }
 
 void Node::pause() {
+  paused_ = true;
   Director* d = Director::peekInstance();
   if (!d) return;
   d->getScheduler()->pauseTarget(this);
@@ -414,6 +415,7 @@ void Node::pause() {
 }
 
 void Node::resume() {
+  paused_ = false;
   Director* d = Director::peekInstance();
   if (!d) return;
   d->getScheduler()->resumeTarget(this);
@@ -441,7 +443,7 @@ Action* Node::runAction(Action* action) {
     log("Node::runAction: null action ignored");
     return nullptr;
   }
-  getActionManager()->addAction(action, this, !running_);
+  getActionManager()->addAction(action, this, isPaused());
   return action;
 }
 
@@ -473,7 +475,7 @@ size_t Node::getNumberOfRunningActions() const {
 // --- timers ---------------------------------------------------------------------------------
 
 void Node::scheduleUpdateWithPriority(int priority) {
-  getScheduler()->scheduleUpdate(this, priority, !running_, [this](float dt) { update(dt); });
+  getScheduler()->scheduleUpdate(this, priority, isPaused(), [this](float dt) { update(dt); });
 }
 
 void Node::unscheduleUpdate() {
@@ -497,7 +499,7 @@ void Node::schedule(const TimerCallback& callback, float interval, const std::st
 
 void Node::schedule(const TimerCallback& callback, float interval, unsigned int repeat, float delay,
                     const std::string& key) {
-  getScheduler()->schedule(callback, this, interval, repeat, delay, !running_, key);
+  getScheduler()->schedule(callback, this, interval, repeat, delay, isPaused(), key);
 }
 
 void Node::scheduleOnce(const TimerCallback& callback, float delay, const std::string& key) {
@@ -529,8 +531,12 @@ bool Node::enumerateChildren(const std::function<bool(Node*)>& visit) {
 
 namespace engine {
 
-void Node::setPhysicsBody(PhysicsBody* body) { engine::setPhysicsBody(this, body); }
+void Node::setPhysicsBody(PhysicsBody* body) {
+  engine::setPhysicsBody(this, body);
+}
 
-PhysicsBody* Node::getPhysicsBody() const { return engine::getPhysicsBody(this); }
+PhysicsBody* Node::getPhysicsBody() const {
+  return engine::getPhysicsBody(this);
+}
 
 }  // namespace engine

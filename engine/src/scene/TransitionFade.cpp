@@ -1,11 +1,20 @@
 #include "engine/scene/TransitionFade.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/director/Scheduler.h"
 #include "engine/scene/LayerColor.h"
 
 namespace engine {
+
+namespace {
+// The colour layer's opacity for a share of full cover. Rounded, not truncated: at half time the
+// share is a hair under 1 (254.99...), and the colour must cover fully there.
+uint8_t coverage(double share) {
+  return static_cast<uint8_t>(std::lround(std::clamp(255.0 * share, 0.0, 255.0)));
+}
+}  // namespace
 
 TransitionFade* TransitionFade::create(float duration, Scene* scene) {
   return create(duration, scene, Color3B::BLACK);
@@ -48,7 +57,7 @@ void TransitionFade::update(float dt) {
     return;
   }
   if (elapsed_ + eps < half) {
-    layer_->setOpacity(static_cast<uint8_t>(std::clamp(255.0 * elapsed_ / half, 0.0, 255.0)));
+    layer_->setOpacity(coverage(elapsed_ / half));
     return;
   }
   if (!swapped_) {
@@ -58,7 +67,7 @@ void TransitionFade::update(float dt) {
     inScene_->setVisible(true);
   }
   double t = (elapsed_ - half) / half;
-  layer_->setOpacity(static_cast<uint8_t>(std::clamp(255.0 * (1.0 - t), 0.0, 255.0)));
+  layer_->setOpacity(coverage(1.0 - t));
 }
 
 }  // namespace engine

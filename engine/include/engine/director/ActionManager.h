@@ -44,7 +44,7 @@ class ActionManager {
   void resumeTarget(Node* target);
 
   // Steps every action of every unpaused target by `dt`. Actions added during the update wait
-  // for the next one.
+  // for the next one, on every target alike.
   void update(float dt);
 
  private:

@@ -1,7 +1,7 @@
 #pragma once
 // Runs per-frame updates (by priority) and interval, repeat and once timers for any target, node
 // or not, once a frame; targets pause and resume as a whole. It is also the SchedulerHook the
-// cloud client uses for its unpaused delivery step.
+// cloud client uses for its delivery step, which is kept apart from the targets' work.
 
 #include <cstdint>
 #include <functional>
@@ -48,6 +48,7 @@ class Scheduler : public SchedulerHook {
   bool isScheduled(const std::string& key, const void* target) const;
   // Removes the per-frame update and every timer of `target`.
   void unscheduleAllForTarget(const void* target);
+  // Removes every update and timer; hook steps stay until the scheduler goes.
   void unscheduleAll();
 
   // A paused target keeps its timers' elapsed time but does not advance.
@@ -55,7 +56,8 @@ class Scheduler : public SchedulerHook {
   void resumeTarget(const void* target);
   bool isTargetPaused(const void* target) const;
 
-  // Per-frame updates, then timers. The director calls them as two phases of the frame.
+  // Hook steps and per-frame updates, then timers. The director calls them as two phases of the
+  // frame.
   void updatePerFrame(float dt);
   void updateTimers(float dt);
   void update(float dt) {
@@ -63,7 +65,10 @@ class Scheduler : public SchedulerHook {
     updateTimers(dt);
   }
 
-  // SchedulerHook: an unpaused per-frame step at the highest priority.
+  // SchedulerHook: a per-frame step that runs before every update. It is not a target's update:
+  // pausing its owner, the owner's own scheduleUpdate and unscheduling the owner's work leave it
+  // alone; only unscheduleEveryFrame removes it. A step added during the steps first runs in the
+  // next frame.
   void scheduleEveryFrame(const void* owner, Step step) override;
   void unscheduleEveryFrame(const void* owner) override;
 
@@ -98,11 +103,18 @@ class Scheduler : public SchedulerHook {
     uint64_t order = 0;
   };
 
+  struct HookEntry {
+    const void* owner = nullptr;
+    Step step;
+    bool removed = false;
+  };
+
   void fire(Timer& timer, float dt);
   void sweep();
 
   std::vector<std::shared_ptr<UpdateEntry>> updates_;  // sorted by (priority, order)
   std::vector<std::shared_ptr<Timer>> timers_;         // in scheduling order
+  std::vector<std::shared_ptr<HookEntry>> hooks_;      // in scheduling order
   uint64_t nextOrder_ = 0;
   int updating_ = 0;
   bool dirty_ = false;

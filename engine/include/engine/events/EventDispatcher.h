@@ -39,7 +39,8 @@ class EventDispatcher {
   void removeAllEventListeners();
   void pauseEventListenersForTarget(Node* target, bool recursive = false);
   void resumeEventListenersForTarget(Node* target, bool recursive = false);
-  // A disabled dispatcher delivers nothing (the director disables it during a transition).
+  // A disabled dispatcher delivers nothing (a transition disables it while it runs), but still
+  // forgets the fingers that end or are cancelled meanwhile.
   void setEnabled(bool enabled) { enabled_ = enabled; }
   bool isEnabled() const { return enabled_; }
 
@@ -68,6 +69,7 @@ class EventDispatcher {
   void releaseSnapshot(std::vector<EventListener*>& snapshot);
   bool callable(const EventListener* listener) const;
   void addListener(EventListener* listener);
+  // The finger is up: no listener holds a claim on it, and it is no longer down.
   void forgetTouch(Touch* touch);
 
   std::vector<EventListener*> listeners_;  // registered, retained, in the order they were added

@@ -164,7 +164,7 @@ class Node : public Ref {
   virtual void cleanup();
 
   // --- actions ----------------------------------------------------------------------------
-  // Runs `action` on this node (it waits while the node is off stage); returns the action.
+  // Runs `action` on this node (it waits while the node is off stage or paused); returns it.
   Action* runAction(Action* action);
   void stopAction(Action* action);
   void stopAllActions();
@@ -197,8 +197,12 @@ class Node : public Ref {
   void unscheduleAllCallbacks();
 
   // Pauses (resumes) this node's actions, timers and listeners; onExit/onEnter call these.
+  // Actions, timers and listeners added while it is paused join its paused state. Overrides
+  // call these.
   virtual void pause();
   virtual void resume();
+  // True while the node's actions, timers and listeners are held: off stage, or paused.
+  bool isPaused() const { return !running_ || paused_; }
 
   Scheduler* getScheduler() const;
   ActionManager* getActionManager() const;
@@ -241,6 +245,7 @@ class Node : public Ref {
   BlendFunc blendFunc_ = BlendFunc::ALPHA_PREMULTIPLIED;
 
   bool running_ = false;
+  bool paused_ = false;  // pause() was called after the last resume()
   bool transitionFinished_ = false;
 
  private:
