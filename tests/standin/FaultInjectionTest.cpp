@@ -33,6 +33,31 @@ using std::chrono::milliseconds;
 
 constexpr std::size_t kMiB = 1024 * 1024;
 
+// A field of /proc/PID/status in kB (VmRSS, VmHWM).
+long statusKb(pid_t pid, const std::string& field) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind(field + ":", 0) == 0) return std::atol(line.c_str() + field.size() + 1);
+  }
+  return -1;
+}
+
+// A sanitizer's allocator keeps freed memory in quarantine and adds its own, so the program's
+// resident memory says nothing about what it holds; the bounds are checked without one.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kMemoryIsMeasurable = false;
+#else
+constexpr bool kMemoryIsMeasurable = true;
+#endif
+
+// Expects the growth of a /proc/PID/status field since `before` to stay below `limitKb`.
+void expectGrowthBelow(pid_t pid, const std::string& field, long before, long limitKb) {
+  if (kMemoryIsMeasurable) {
+    EXPECT_LT(statusKb(pid, field) - before, limitKb) << field;
+  }
+}
+
 Json::Value parse(const std::string& text) {
   Json::Value root;
   Json::CharReaderBuilder builder;
@@ -59,16 +84,6 @@ std::string nestedDocument(int depth) {
   for (int i = 1; i < depth; ++i) text += "{\"a\":";
   text += "{}";
   return text + std::string(static_cast<std::size_t>(depth - 1), '}');
-}
-
-// A field of /proc/PID/status in kB (VmRSS, VmHWM).
-long statusKb(pid_t pid, const std::string& field) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.rfind(field + ":", 0) == 0) return std::atol(line.c_str() + field.size() + 1);
-  }
-  return -1;
 }
 
 double percentile(std::vector<double> samples, double p) {
@@ -215,7 +230,7 @@ TEST_F(FaultInjection, ByteRangesNeverMakeAnAnswerLargerThanTheFile) {
     ASSERT_EQ(statusOf(answer), 200) << answer.substr(0, 200);
     EXPECT_EQ(bodyOf(answer), bytes);
   }
-  EXPECT_LT(statusKb(process->pid(), "VmRSS") - before, 16 * 1024);
+  expectGrowthBelow(process->pid(), "VmRSS", before, 16 * 1024);
 }
 
 TEST_F(FaultInjection, AFloodOfHeaderLinesIsRefusedWithinTheConnectionsMemory) {
@@ -232,7 +247,7 @@ TEST_F(FaultInjection, AFloodOfHeaderLinesIsRefusedWithinTheConnectionsMemory) {
     std::string answer = raw.receive(milliseconds(2000));
     EXPECT_TRUE(answer.empty() || statusOf(answer) == 431) << answer.substr(0, 200);
   }
-  EXPECT_LT(statusKb(process->pid(), "VmRSS") - before, 16 * 1024);
+  expectGrowthBelow(process->pid(), "VmRSS", before, 16 * 1024);
 }
 
 TEST_F(FaultInjection, BodiesPastTheLimitAre413InEveryForm) {
@@ -273,7 +288,7 @@ TEST_F(FaultInjection, BodiesPastTheLimitAre413InEveryForm) {
     EXPECT_EQ(statusOf(answer), 413) << answer.substr(0, 200);
   }
   EXPECT_EQ(findByKey("big", "huge").status, 404);
-  EXPECT_LT(statusKb(process->pid(), "VmHWM") - before, 64 * 1024);
+  expectGrowthBelow(process->pid(), "VmHWM", before, 64 * 1024);
 }
 
 TEST_F(FaultInjection, SlowConnectionsHoldNoWorkerFromOtherClients) {
@@ -368,7 +383,7 @@ TEST_F(FaultInjection, AnswersStayBoundedWhateverTheMatchesWeigh) {
     EXPECT_EQ(storage["recordCount"].asInt(), 6);  // every match is counted
     EXPECT_EQ(storage["jsonDoc"].size(), 1u);      // one of them fits
   }
-  EXPECT_LT(statusKb(process->pid(), "VmHWM") - before, 100 * 1024);
+  expectGrowthBelow(process->pid(), "VmHWM", before, 100 * 1024);
   // A max far past the cap of 1,000 documents is taken, not refused.
   for (int i = 0; i < 3; ++i) ASSERT_EQ(insert("light", R"({"n":1,"tag":"l"})").status, 200);
   EXPECT_EQ(tags(findPaged("light", "9223372036854775807")).size(), 3u);
