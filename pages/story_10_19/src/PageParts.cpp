@@ -6,6 +6,8 @@
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/Sequence.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsShape.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/scene/Sprite.h"
 #include "story_1_9/PageContent.h"
@@ -37,6 +39,14 @@ engine::Sprite* drawingCopy(const std::string& path) {
 engine::Sequence* delayed(float seconds, const std::function<void()>& then) {
   return engine::Sequence::create(engine::DelayTime::create(seconds),
                                   engine::CallFunc::create(then));
+}
+
+void setSurface(engine::PhysicsBody* body, float restitution, float friction) {
+  if (!body) return;
+  for (engine::PhysicsShape* shape : body->getShapes()) {
+    shape->setRestitution(restitution);
+    shape->setFriction(friction);
+  }
 }
 
 }  // namespace page_parts

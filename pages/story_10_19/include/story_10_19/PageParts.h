@@ -5,9 +5,11 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <utility>
 
 namespace engine {
 class Animate;
+class PhysicsBody;
 class Sequence;
 class Sprite;
 }  // namespace engine
@@ -25,6 +27,20 @@ unsigned int playNumbered(const char* pattern, int number);
 engine::Sprite* drawingCopy(const std::string& path);
 // A wait of `seconds`, then `then`: the delayed steps a page runs on itself or on a sprite.
 engine::Sequence* delayed(float seconds, const std::function<void()>& then);
+// Gives every shape of `body` the page's restitution and friction (a shape file gives the rest).
+void setSurface(engine::PhysicsBody* body, float restitution, float friction);
+// The page-object construction: a new T set up by its createWithName(args...), handed to the
+// engine's reference counting; null (and nothing kept) when the set-up fails.
+template <class T, class... Args>
+T* madeWithName(Args&&... args) {
+  T* object = new T();
+  if (!object->createWithName(std::forward<Args>(args)...)) {
+    delete object;
+    return nullptr;
+  }
+  object->autorelease();
+  return object;
+}
 // Removes `node` from its parent with clean-up, if there is one, and clears the pointer, so a
 // page never keeps a freed node in a member or a slot.
 template <class T>
