@@ -338,6 +338,10 @@ TEST_F(Page4Test, TheScreenShowsTheDrawingThroughTheDoorwayAndInTheRoom) {
   // Door open: the drawing at the door shows through the whole doorway.
   EXPECT_TRUE(showsColour(*screen, atDoor() + engine::Vec2(-50.f, 0.f), white));
   EXPECT_TRUE(showsPicture(*screen, page->openDoor, engine::Vec2(40.f, 300.f)));
+  // And the view fills the doorway above it, up to its right-hand edge.
+  auto* view = static_cast<engine::Sprite*>(h().findByPicture("img/page/page_4/page4_bg2.png"));
+  EXPECT_TRUE(
+      showsPicture(*screen, view, view->convertToNodeSpace(centre() + engine::Vec2(325.f, 250.f))));
 
   h().tap(atDoor());
   h().stepSeconds(0.4);
