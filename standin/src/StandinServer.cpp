@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <charconv>
 #include <fstream>
 #include <iostream>
@@ -210,7 +211,7 @@ struct StandinServer::Impl {
   void verify(const HttpServer::Request& req, signing::Params params) const;
   void serveFile(const std::string& name, HttpServer::Response& res);
   std::string fileUrl(const std::string& name) const {
-    return "https://" + config.host + ":" + std::to_string(port) + "/files/" +
+    return "https://" + config.host + ":" + std::to_string(port.load()) + "/files/" +
            signing::urlencode(name);
   }
 
@@ -221,7 +222,8 @@ struct StandinServer::Impl {
   UserStore users;
   FileStore files;
   RequestVerifier verifier;
-  int port = 0;
+  // Written once the server serves, read by the requests that answer file addresses.
+  std::atomic<int> port{0};
   // Last, so that it stops serving before the stores it calls go.
   std::unique_ptr<HttpServer> http;
 };
@@ -479,8 +481,10 @@ StandinServer::StandinServer(StandinConfig config)
 StandinServer::~StandinServer() = default;
 
 int StandinServer::bind(int port) {
-  impl_->port = impl_->http->bind(impl_->config.host, port);
-  return impl_->port;
+  impl_->port = port;  // known before the first request when it is chosen
+  int bound = impl_->http->bind(impl_->config.host, port);
+  impl_->port = bound;
+  return bound;
 }
 
 void StandinServer::run() {
