@@ -80,6 +80,24 @@ class StoryPageTest : public FrameTest {
     ways.push_back({"cloud mode", [this] { return open(true); }, "temp/" + name});
     return ways;
   }
+  // leavesNothingBehind(seconds), and also: the page and `parts` run no actions and the page
+  // holds no children once it is gone. `after` runs last, for the suite's own checks.
+  void leaveAndExpectNothingRunning(const std::vector<engine::Node*>& parts, double seconds,
+                                    const std::string& note,
+                                    const std::function<void()>& after = {}) {
+    page_frame* page = page_;
+    page->retain();
+    for (engine::Node* part : parts) part->retain();
+    h().clearLog();
+    EXPECT_TRUE(leavesNothingBehind(seconds)) << note;
+    EXPECT_EQ(page->getNumberOfRunningActions(), 0u) << note;
+    EXPECT_EQ(page->getChildrenCount(), 0u) << note;
+    for (engine::Node* part : parts) EXPECT_EQ(part->getNumberOfRunningActions(), 0u) << note;
+    if (after) after();
+    for (engine::Node* part : parts) part->release();
+    page->release();
+    page_ = nullptr;
+  }
   float W() const { return page_->visibleSize.width; }
   float H() const { return page_->visibleSize.height; }
 

@@ -273,21 +273,10 @@ TEST_F(Page6Test, LeavingMidwayLeavesNothingRunning) {
       h().tap(middle());
     }
     h().stepSeconds(row.wait);
-    page->retain();
-    engine::Sprite* copy = page->sneezeCopy;
-    if (copy) copy->retain();
-    leaveScene();
-    EXPECT_EQ(page_6::sharedpage_6(), nullptr) << row.note;
-    EXPECT_EQ(page->getNumberOfRunningActions(), 0u) << row.note;
-    EXPECT_EQ(page->getChildrenCount(), 0u) << row.note;
-    if (copy) {
-      EXPECT_EQ(copy->getNumberOfRunningActions(), 0u) << row.note;
-    }
-    h().clearAudio();
-    h().stepSeconds(2.5);
-    EXPECT_TRUE(audio().empty()) << row.note;
-    if (copy) copy->release();
-    page->release();
+    std::vector<engine::Node*> parts = {page->nose};
+    if (page->sneezeCopy) parts.push_back(page->sneezeCopy);
+    if (page->drawing) parts.push_back(page->drawing);
+    leaveAndExpectNothingRunning(parts, 2.5, row.note);
   }
 }
 

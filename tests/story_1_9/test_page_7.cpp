@@ -394,23 +394,15 @@ TEST_F(Page7Test, LeavingMidwayLeavesNothingRunning) {
       h().sendAcceleration(1.0, 0.0, -1.0);
       h().step();
     }
-    page->retain();
     auto* scene = static_cast<engine::PhysicsScene*>(page->getParent());
     scene->retain();
-    leaveScene();
-    EXPECT_EQ(page_7::sharedpage_7(), nullptr) << row.note;
-    EXPECT_EQ(page->getNumberOfRunningActions(), 0u) << row.note;
-    EXPECT_EQ(page->getChildrenCount(), 0u) << row.note;
-    EXPECT_TRUE(scene->getPhysicsWorld()->getAllBodies().empty()) << row.note;
-    EXPECT_EQ(scene->getPhysicsWorld()->getGravity(), engine::Vec2(0.f, -600.f)) << row.note;
-    h().clearAudio();
-    h().clearLog();
-    h().stepSeconds(6.0);
+    leaveAndExpectNothingRunning({page->pot, page->kernels[0]}, 6.0, row.note, [&] {
+      EXPECT_TRUE(scene->getPhysicsWorld()->getAllBodies().empty()) << row.note;
+      EXPECT_EQ(scene->getPhysicsWorld()->getGravity(), engine::Vec2(0.f, -600.f)) << row.note;
+    });
     EXPECT_FALSE(engine::Device::isAccelerometerEnabled()) << row.note;
-    EXPECT_TRUE(audio().empty()) << row.note;
     EXPECT_FALSE(h().logContains("outCnt")) << row.note;
     scene->release();
-    page->release();
   }
 }
 

@@ -353,20 +353,8 @@ TEST_F(Page8Test, LeavingMidwayLeavesNothingRunning) {
     ASSERT_NE(page, nullptr);
     h().stepSeconds(row.at);
     for (int i = 0; i < row.taps; ++i) h().tap(raft());
-    page->retain();
-    engine::Sprite* raftSprite = page->raftSprite;
-    raftSprite->retain();
-    leaveScene();
-    EXPECT_EQ(page_8::sharedpage_8(), nullptr) << row.note;
-    EXPECT_EQ(page->getNumberOfRunningActions(), 0u) << row.note;
-    EXPECT_EQ(raftSprite->getNumberOfRunningActions(), 0u) << row.note;
-    EXPECT_EQ(page->getChildrenCount(), 0u) << row.note;
-    EXPECT_TRUE(played("playBackgroundMusic(snd/bgm/vumbo_intro.mp3,true)")) << row.note;
-    h().clearAudio();
-    h().stepSeconds(10.0);
-    EXPECT_TRUE(audio().empty()) << row.note;
-    raftSprite->release();
-    page->release();
+    leaveAndExpectNothingRunning(
+        {page->raftSprite, page->fisherPulling, page->wave, page->drawingSprite}, 10.0, row.note);
   }
 }
 
