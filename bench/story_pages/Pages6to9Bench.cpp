@@ -7,6 +7,7 @@
 #include "story_1_9/page_6.h"
 #include "story_1_9/page_7.h"
 #include "story_1_9/page_8.h"
+#include "story_1_9/page_9.h"
 
 namespace {
 
@@ -76,6 +77,27 @@ void BM_Page8DrawingCaught(benchmark::State& state) {
                        {}});
 }
 BENCHMARK(BM_Page8DrawingCaught)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+// Page 9 in its fifth scene: ten copies of the drawing behind the picture, the fireworks, and
+// the snow of the fourth scene still falling.
+void BM_Page9FifthScene(benchmark::State& state) {
+  storybench::runPage(state, 9,
+                      {[](engine::testing::Harness& h) {
+                         page_9* page = page_9::sharedpage_9();
+                         const engine::Vec2 middle(page->visibleSize.width / 2.f,
+                                                   page->visibleSize.height / 2.f);
+                         for (int i = 0; i < 5; ++i) {
+                           while (page->isLoading) h.step();
+                           h.tap(middle);
+                         }
+                         h.stepSeconds(0.6);
+                       },
+                       {}});
+}
+BENCHMARK(BM_Page9FifthScene)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);

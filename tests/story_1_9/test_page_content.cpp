@@ -2,8 +2,8 @@
 // the mascot voice and the Shake action.
 
 #include <set>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "engine/actions/Animate.h"
 #include "engine/actions/DelayTime.h"
