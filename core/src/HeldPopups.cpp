@@ -10,8 +10,8 @@ HeldPopups::~HeldPopups() {
 
 void HeldPopups::hold(PopupFrame* popup) {
   if (!popup || holds(popup)) return;
-  popup->retain();
   popups_.push_back(popup);
+  popup->setDismissHandler([this](PopupFrame* gone) { std::erase(popups_, gone); });
 }
 
 bool HeldPopups::holds(const PopupFrame* popup) const {
@@ -19,19 +19,16 @@ bool HeldPopups::holds(const PopupFrame* popup) const {
 }
 
 bool HeldPopups::close(PopupFrame* popup) {
-  if (std::erase(popups_, popup) == 0) return false;
-  closeOne(popup);
+  if (!holds(popup)) return false;
+  popup->dismiss();  // its handler lets go of it here
   return true;
 }
 
 void HeldPopups::closeAll() {
   std::vector<PopupFrame*> open;
   open.swap(popups_);
-  for (PopupFrame* popup : open) closeOne(popup);
-}
-
-void HeldPopups::closeOne(PopupFrame* popup) {
-  // Still up while it holds its creator's reference besides ours.
-  if (popup->getReferenceCount() > 1) popup->dismiss();
-  popup->release();
+  for (PopupFrame* popup : open) {
+    popup->setDismissHandler(nullptr);
+    popup->dismiss();
+  }
 }

@@ -26,7 +26,16 @@ bool PopupFrame::init() {
 void PopupFrame::dismiss() {
   removeAllChildrenWithCleanup(true);
   removeFromParentAndCleanup(true);
+  if (dismissHandler_) {
+    auto handler = std::move(dismissHandler_);
+    dismissHandler_ = nullptr;
+    handler(this);
+  }
   release();
+}
+
+void PopupFrame::setDismissHandler(std::function<void(PopupFrame*)> handler) {
+  dismissHandler_ = std::move(handler);
 }
 
 bool PopupFrame::onTouchBegan(engine::Touch*, engine::Event*) {

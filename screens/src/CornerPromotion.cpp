@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/PopupFrame.h"
 #include "core/ScreenParts.h"
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/MoveBy.h"
@@ -31,6 +32,7 @@ void CornerPromotion::onEnter() {
 }
 
 void CornerPromotion::onExit() {
+  boards_.closeAll();
   unscheduleAllCallbacks();
   removeAllChildren();
   icon_ = nullptr;
@@ -39,5 +41,5 @@ void CornerPromotion::onExit() {
 
 void CornerPromotion::callbackapp(engine::Ref*) {
   ScreenParts::playPop();
-  openBoard();
+  if (PopupFrame* board = openBoard()) boards_.hold(board);
 }

@@ -17,6 +17,8 @@ bool shop_icn::init() {
   return initWithIcon(std::rand() % 10 + 1);
 }
 
-void shop_icn::openBoard() {
-  if (shop_detail* board = shop_detail::create()) board->show();
+PopupFrame* shop_icn::openBoard() {
+  shop_detail* board = shop_detail::create();
+  if (board) board->show();
+  return board;
 }

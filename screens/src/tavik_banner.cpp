@@ -17,6 +17,8 @@ bool tavik_banner::init() {
   return initWithIcon(1);
 }
 
-void tavik_banner::openBoard() {
-  if (tavik_detail* board = tavik_detail::create()) board->show();
+PopupFrame* tavik_banner::openBoard() {
+  tavik_detail* board = tavik_detail::create();
+  if (board) board->show();
+  return board;
 }

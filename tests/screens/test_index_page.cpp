@@ -198,6 +198,21 @@ TEST_F(IndexPageTest, LeavingBeforeTwoAndAHalfSecondsLeavesTheOfflineNoticeUnsho
   EXPECT_EQ(h().findFirst<popup_alert>(), nullptr);
 }
 
+TEST_F(IndexPageTest, ANoticeStillUpWhenTheHomeScreenLeavesGoesWithIt) {
+  // Offline, the notice comes 2.5 s in; a draw tap 2.45 s in leaves 0.1 s later, under it.
+  open();
+  h().stepSeconds(2.45);
+  h().tap({162.f, 349.f});
+  h().stepSeconds(0.03);
+  popup_alert* notice = h().findFirst<popup_alert>();
+  ASSERT_NE(notice, nullptr);
+  notice->retain();  // ours, to see whether anyone else still holds it
+  h().stepSeconds(0.1);
+  EXPECT_EQ(index_page::sharedindex_page(), nullptr);
+  EXPECT_EQ(notice->getReferenceCount(), 1u) << "closed with its screen";
+  notice->release();
+}
+
 TEST_F(IndexPageTest, LaterVisitsTakeTurnsWithThePageListOnOneCounter) {
   // Visits after the first, in this order, from a count of 0: banner, shop icon, ad panel, and
   // round again; the page list's openings take their turns on the same counter.

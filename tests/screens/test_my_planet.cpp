@@ -289,7 +289,7 @@ TEST_F(MyPlanetTest, TheHomeButtonTakesItsTouchSoThePlanetIsNotPressed) {
   myPlanet* screen = open();
   h().touchBegin(0, {70.f, H - 55.f});
   h().step();
-  EXPECT_FLOAT_EQ(screen->planetSprite->getScale() >= 0.5f, true);
+  EXPECT_GE(screen->planetSprite->getScale(), 0.5f);
   h().touchCancel(0, {70.f, H - 55.f});
   h().step();
   h().clearLog();

@@ -13,6 +13,7 @@
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/MenuItemImage.h"
 #include "engine/scene/Sprite.h"
+#include "frame/page_list.h"
 #include "screens/index_page.h"
 #include "screens/shop_detail.h"
 #include "screens/shop_icn.h"
@@ -207,6 +208,25 @@ TEST_F(PromotionTest, TheBoardHandsEachIconAndBannerItsNumber) {
   tapPicture("img/shop/bt_popup_end.png");
   EXPECT_EQ(h().findFirst<shop_detail>(), nullptr);
   EXPECT_TRUE(h().logContains("shop_detail::~shop_detail()"));
+}
+
+TEST_F(PromotionTest, ABoardStillUpWhenItsScreenLeavesByTheBackKeyGoesWithIt) {
+  // The page list's back key works under a board; the board must not outlive the list.
+  Management::sharedManagement()->adVisitCount = 1;  // the shop icon's turn
+  run(page_list::createScene());
+  auto* shop = h().findFirst<shop_icn>();
+  ASSERT_NE(shop, nullptr);
+  h().stepSeconds(2.3);
+  h().tap(iconCentre(shop));
+  shop_detail* board = h().findFirst<shop_detail>();
+  ASSERT_NE(board, nullptr);
+  board->retain();  // ours, to see whether anyone else still holds it
+  h().sendKeyReleased(6);
+  h().step();
+  EXPECT_EQ(h().findFirst<page_list>(), nullptr);
+  EXPECT_EQ(board->getReferenceCount(), 1u) << "closed with its screen";
+  EXPECT_EQ(board->getParent(), nullptr);
+  board->release();
 }
 
 TEST_F(PromotionTest, InTheChinaMarketTheBoardHasItsOtherBackground) {

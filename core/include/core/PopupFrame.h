@@ -32,6 +32,8 @@ class PopupFrame : public engine::Layer {
   // Removes the popup and its children and drops the creator's reference; the popup is gone
   // when this returns.
   virtual void dismiss();
+  // Called once by dismiss(), before the popup drops its creator's reference; empty clears it.
+  void setDismissHandler(std::function<void(PopupFrame*)> handler);
 
   virtual bool onTouchBegan(engine::Touch* touch, engine::Event* event);
   virtual void onTouchMoved(engine::Touch* touch, engine::Event* event);
@@ -57,4 +59,7 @@ class PopupFrame : public engine::Layer {
   void addToCreationScene();
 
   engine::Scene* creationScene_ = nullptr;  // not owned; the creator shows in the same frame
+
+ private:
+  std::function<void(PopupFrame*)> dismissHandler_;
 };

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/HeldPopups.h"
 #include "engine/scene/Layer.h"
 
 namespace engine {
@@ -30,9 +31,12 @@ class CornerPromotion : public engine::Layer {
   bool initWithIcon(int iconNumber);
   // The class's name, for its stage-entry log line.
   virtual const char* logName() const = 0;
-  // Makes and shows the board the icon opens.
-  virtual void openBoard() = 0;
+  // Makes and shows the board the icon opens; null when it cannot be made.
+  virtual PopupFrame* openBoard() = 0;
 
  private:
   engine::MenuItemImage* icon_ = nullptr;  // owned by the scene graph
+  // The board this button opened, while it is up: it holds its creator's reference, and the
+  // screen under it can still leave by its back key.
+  HeldPopups boards_;
 };

@@ -12,5 +12,5 @@ class shop_icn : public CornerPromotion {
 
  protected:
   const char* logName() const override { return "shop_icn"; }
-  void openBoard() override;
+  PopupFrame* openBoard() override;
 };

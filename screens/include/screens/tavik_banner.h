@@ -11,5 +11,5 @@ class tavik_banner : public CornerPromotion {
 
  protected:
   const char* logName() const override { return "tavik_banner"; }
-  void openBoard() override;
+  PopupFrame* openBoard() override;
 };
