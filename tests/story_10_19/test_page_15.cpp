@@ -180,18 +180,23 @@ TEST_F(Page15Test, TheShutterBarsMeetInTheMiddleAndGoBack) {
   }
   EXPECT_EQ(page->shutterTop->getPositionY(), H / 2.f + 920.f);
   EXPECT_EQ(page->shutterBottom->getPositionY(), H / 2.f - 920.f);
-  // At rest both bars are off the screen.
+  // At rest both bars are off the screen, and hidden so that no frame draws them.
   EXPECT_GE(page->shutterTop->getBoundingBox().getMinY(), H);
   EXPECT_LE(page->shutterBottom->getBoundingBox().getMaxY(), 0.f);
+  EXPECT_FALSE(page->shutterTop->isVisible());
+  EXPECT_FALSE(page->shutterBottom->isVisible());
   photo(page);
   h().step(4);  // 0.1 s after the touch began (the tap took two frames) the bars have closed
   EXPECT_NEAR(page->shutterTop->getPositionY(), H / 2.f + 320.f, 1.f);
   EXPECT_NEAR(page->shutterBottom->getPositionY(), H / 2.f - 320.f, 1.f);
   EXPECT_LE(page->shutterTop->getBoundingBox().getMinY(), H / 2.f);
   EXPECT_GE(page->shutterBottom->getBoundingBox().getMaxY(), H / 2.f);
+  EXPECT_TRUE(page->shutterTop->isVisible());
+  EXPECT_TRUE(page->shutterBottom->isVisible());
   h().stepSeconds(0.15);
   EXPECT_EQ(page->shutterTop->getPositionY(), H / 2.f + 920.f);
   EXPECT_EQ(page->shutterBottom->getPositionY(), H / 2.f - 920.f);
+  EXPECT_FALSE(page->shutterTop->isVisible());
 }
 
 TEST_F(Page15Test, EveryWayOfFindingTheDrawingRunsTheCycle) {

@@ -55,6 +55,8 @@ void page_15::createBG() {
     bar->setPosition(W / 2.f, H / 2.f + side * kShutterRest);
     bar->setScale(1.f, 3.f);
     bar->setOpacity(kShutterOpacity);
+    // Off the screen while they rest: hidden then, so that no frame draws them for nothing.
+    bar->setVisible(false);
     addChild(bar, 100);
   }
   setStage1();
@@ -168,9 +170,11 @@ void page_15::playShutter() {
   for (engine::Sprite* bar : {shutterTop, shutterBottom}) {
     if (!bar) continue;
     const float side = bar == shutterTop ? -1.f : 1.f;
+    bar->setVisible(true);
     bar->runAction(engine::Sequence::create(
         engine::MoveBy::create(kShutterStep, engine::Vec2(0.f, side * kShutterTravel)),
-        engine::MoveBy::create(kShutterStep, engine::Vec2(0.f, -side * kShutterTravel))));
+        engine::MoveBy::create(kShutterStep, engine::Vec2(0.f, -side * kShutterTravel)),
+        engine::Hide::create()));
   }
 }
 
