@@ -9,6 +9,7 @@
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsShape.h"
 #include "engine/platform/AudioEngine.h"
+#include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
 #include "story_1_9/PageContent.h"
 
@@ -39,6 +40,12 @@ engine::Sprite* drawingCopy(const std::string& path) {
 engine::Sequence* delayed(float seconds, const std::function<void()>& then) {
   return engine::Sequence::create(engine::DelayTime::create(seconds),
                                   engine::CallFunc::create(then));
+}
+
+void leaveParent(engine::Node* node) {
+  node->retain();
+  node->autorelease();
+  node->removeFromParentAndCleanup(true);
 }
 
 void setSurface(engine::PhysicsBody* body, float restitution, float friction) {

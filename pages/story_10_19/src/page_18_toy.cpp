@@ -127,12 +127,7 @@ void page_18_toy::onExit() {
 }
 
 void page_18_toy::update(float) {
-  if (getPositionY() >= kGone) return;
-  // Removing the toy drops its last owner; keep it to the end of the frame so that nothing
-  // touches freed memory on the way out of this tick.
-  retain();
-  autorelease();
-  removeFromParentAndCleanup(true);
+  if (getPositionY() < kGone) page_parts::leaveParent(this);
 }
 
 engine::Rect page_18_toy::getRect() const {

@@ -9,6 +9,7 @@
 
 namespace engine {
 class Animate;
+class Node;
 class PhysicsBody;
 class Sequence;
 class Sprite;
@@ -41,6 +42,9 @@ T* madeWithName(Args&&... args) {
   object->autorelease();
   return object;
 }
+// Removes `node` from its parent with clean-up from inside its own tick or handler: the node is
+// kept to the end of the frame, so nothing on the way out of that call touches freed memory.
+void leaveParent(engine::Node* node);
 // Removes `node` from its parent with clean-up, if there is one, and clears the pointer, so a
 // page never keeps a freed node in a member or a slot.
 template <class T>
