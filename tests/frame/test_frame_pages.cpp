@@ -207,24 +207,24 @@ TEST_F(FrameTest, Page11HasItsRetryButtonHidden) {
 TEST_F(FrameTest, Page19StripsStartSideBySideAndScrollLeft) {
   auto* page = static_cast<page_19*>(openStoryPage(19));
   ASSERT_NE(page, nullptr);
-  ASSERT_NE(page->strip1, nullptr);
-  ASSERT_NE(page->strip2, nullptr);
+  ASSERT_NE(page->stripA, nullptr);
+  ASSERT_NE(page->stripB, nullptr);
   const float W = page->visibleSize.width;
   const float H = page->visibleSize.height;
-  const float width = page->strip1->getContentSize().width;
-  EXPECT_EQ(page->strip1->getLocalZOrder(), 30);
-  EXPECT_EQ(page->strip2->getPositionY(), H - 50.f);
-  EXPECT_FLOAT_EQ(page->strip2->getPositionX() - page->strip1->getPositionX(), width);
-  const float x1 = page->strip1->getPositionX();
+  const float width = page->stripA->getContentSize().width;
+  EXPECT_EQ(page->stripA->getLocalZOrder(), 30);
+  EXPECT_EQ(page->stripB->getPositionY(), H - 50.f);
+  EXPECT_FLOAT_EQ(page->stripB->getPositionX() - page->stripA->getPositionX(), width);
+  const float x1 = page->stripA->getPositionX();
   h().step(10);
-  EXPECT_NEAR(page->strip1->getPositionX(), x1 - 10 * 0.2f, 0.01f);
-  EXPECT_NEAR(page->strip2->getPositionX() - page->strip1->getPositionX(), width, 0.01f);
+  EXPECT_NEAR(page->stripA->getPositionX(), x1 - 10 * 0.2f, 0.01f);
+  EXPECT_NEAR(page->stripB->getPositionX() - page->stripA->getPositionX(), width, 0.01f);
   EXPECT_GE(x1, W / 2.f - 1.f);
   // A strip more than half its width past the left edge goes behind the other one.
-  page->strip1->setPositionX(-width / 2.f - 1.f);
-  page->strip2->setPositionX(width / 2.f - 1.f);
+  page->stripA->setPositionX(-width / 2.f - 1.f);
+  page->stripB->setPositionX(width / 2.f - 1.f);
   h().step();
-  EXPECT_NEAR(page->strip1->getPositionX(), page->strip2->getPositionX() + width, 0.5f);
+  EXPECT_NEAR(page->stripA->getPositionX(), page->stripB->getPositionX() + width, 0.5f);
   EXPECT_TRUE(page->isScheduled("animalsndupdate"));
 }
 
