@@ -176,16 +176,21 @@ TEST_F(DrawOnlineTest, AThumbnailThatGotItsNameIsUploadedEvenWhenTheFullPictureK
 
 TEST_F(DrawOnlineTest, LeavingWhileTheUploadIsUnderWayLeavesTheAnswersNothingToDo) {
   saveADrawing(5, 2);
+  h().clearLog();
   engine::Director::getInstance()->replaceScene(engine::Scene::create());
   h().step();
   ASSERT_EQ(page_draw::sharedpage_draw(), nullptr);
   EXPECT_TRUE(h().findAll<popup_auto>().empty()) << "the wait popup leaves with its page";
+  // Answers are handed over before the scene switch, so a quick upload can still be answered in
+  // the very frame that takes the page off the stage; only then may its record go out.
+  const bool answeredBeforeLeaving = h().logContains("week_of_year");
   h().clearLog();
   // Long enough for the upload's answer (and a record save, were one made) to come back.
   pumpFor(3.0);
   EXPECT_FALSE(h().logContains("page_draw::"));
+  EXPECT_FALSE(h().logContains("week_of_year")) << "an answer after leaving made a record";
   EXPECT_EQ(frametest::sharedPage(5), nullptr);
-  EXPECT_TRUE(recordsOf("tablet-7_261228_000000_s.png").empty());
+  EXPECT_EQ(recordsOf("tablet-7_261228_000000_s.png").size(), answeredBeforeLeaving ? 1u : 0u);
 }
 
 }  // namespace
