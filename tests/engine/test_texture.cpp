@@ -103,11 +103,14 @@ TEST_F(TextureCacheTest, AFileWrittenAgainUnderTheSameNameIsDecodedAgain) {
   EXPECT_EQ(cache->getTextureCount(), 1u);
   EXPECT_EQ(cache->addImage(file), second) << "unchanged since: the cached one";
   first->release();
-  // Same size, new content: only the modification time tells.
+  // Same size, new content: only the modification time tells. The second stays alive, so the
+  // third cannot take its address.
+  second->retain();
   std::filesystem::last_write_time(
       file, std::filesystem::last_write_time(file) - std::chrono::seconds(5));
   Texture2D* third = cache->addImage(file);
   EXPECT_NE(third, second);
+  second->release();
 }
 
 TEST_F(TextureCacheTest, AddingAnImageUnderAKeyReplacesTheOldTexture) {

@@ -8,7 +8,9 @@
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <new>
 
+#include "Picture.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Label.h"
@@ -168,15 +170,21 @@ Size LabelRenderer::measure(const Label& label) {
           static_cast<float>(std::ceil(l.height + 2 * l.outline))};
 }
 
-cairo_surface_t* LabelRenderer::render(const Label& label) {
+std::shared_ptr<Picture> LabelRenderer::render(const Label& label) {
   const Size box = label.getContentSize();
+  // cairo's own limit on an image surface's side.
+  constexpr float kMaxSide = 32767.f;
+  if (!(box.width <= kMaxSide && box.height <= kMaxSide)) return nullptr;
   const int w = std::max(1, static_cast<int>(std::ceil(box.width)));
   const int h = std::max(1, static_cast<int>(std::ceil(box.height)));
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(surface);
+  std::shared_ptr<Picture> picture;
+  try {
+    picture = std::make_shared<Picture>(w, h);
+  } catch (const std::bad_alloc&) {
     return nullptr;
   }
+  cairo_surface_t* surface = picture->cairoSurface();
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) return nullptr;
   cairo_t* cr = fontContext(label, surface);
   Layout l = layout(cr, label);
   double top = l.outline;
@@ -218,7 +226,7 @@ cairo_surface_t* LabelRenderer::render(const Label& label) {
   }
   cairo_destroy(cr);
   cairo_surface_flush(surface);
-  return surface;
+  return picture;
 }
 
 }  // namespace engine::render

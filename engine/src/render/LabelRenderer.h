@@ -4,6 +4,7 @@
 
 #include <cairo.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,15 +16,17 @@ class Label;
 
 namespace engine::render {
 
+class Picture;
+
 class LabelRenderer {
  public:
   // Installs the measuring function into Label, once; the renderer calls it when it is made.
   static void install();
   // The text size of the label, wrapped to its box width when it has one, outline included.
   static Size measure(const Label& label);
-  // The label at its content size (at least 1 x 1), in its text and outline colours; the caller
-  // owns the surface. Null when the picture cannot be made.
-  static cairo_surface_t* render(const Label& label);
+  // The label at its content size (at least 1 x 1), in its text and outline colours. Null when
+  // the picture cannot be made. LabelCache keeps what this makes.
+  static std::shared_ptr<Picture> render(const Label& label);
   // The font file a label uses, after the fallbacks; empty when no font can be found.
   static std::string fontFileFor(const Label& label);
 };

@@ -50,6 +50,14 @@ void PixelBlend::apply(const float src[4], const float dst[4], float out[4]) con
   }
 }
 
+bool PixelBlend::readsDestination() const {
+  auto reads = [](uint32_t f) {
+    return f == blend::DST_ALPHA || f == blend::ONE_MINUS_DST_ALPHA || f == blend::DST_COLOR ||
+           f == blend::ONE_MINUS_DST_COLOR || f == kSrcAlphaSaturate;
+  };
+  return reads(blend_.src) || reads(blend_.dst);
+}
+
 void PixelBlend::unpack(uint32_t argb, float out[4]) {
   constexpr float k = 1.f / 255.f;
   out[0] = static_cast<float>((argb >> 16) & 0xff) * k;

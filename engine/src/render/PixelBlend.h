@@ -20,6 +20,10 @@ class PixelBlend {
   static void unpack(uint32_t argb, float out[4]);
   static uint32_t pack(const float in[4]);
 
+  // Whether a factor reads the destination pixel; when none does and the source is one colour,
+  // every channel's result depends on that channel's old value alone.
+  bool readsDestination() const;
+
  private:
   static float factor(uint32_t f, int channel, const float src[4], const float dst[4]);
 

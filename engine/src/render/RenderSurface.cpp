@@ -2,8 +2,12 @@
 
 #include <cairo.h>
 
+#include <cstring>
 #include <vector>
 
+#include "DeferredDraws.h"
+#include "Picture.h"
+#include "PictureCache.h"
 #include "engine/textures/Image.h"
 
 namespace engine {
@@ -27,14 +31,25 @@ RenderSurface::RenderSurface(int width, int height) {
   width_ = width;
   height_ = height;
   handle_ = s;
+  id_ = render::newPictureSourceId();
+  deferred_ = std::make_unique<render::DeferredDraws>(s);
 }
 
 RenderSurface::~RenderSurface() {
-  if (handle_ != nullptr) cairo_surface_destroy(asCairo(handle_));
+  if (handle_ == nullptr) return;
+  // Tinted copies of this surface can never be asked for again.
+  render::PictureCache::instance().forget(id_);
+  deferred_.reset();
+  cairo_surface_destroy(asCairo(handle_));
+}
+
+void RenderSurface::finishDrawing() const {
+  if (deferred_ && deferred_->flush()) ++version_;
 }
 
 void RenderSurface::clear(const Color4B& color) {
   if (handle_ == nullptr) return;
+  finishDrawing();
   cairo_surface_t* s = asCairo(handle_);
   cairo_surface_flush(s);
   Color4B p = Image::premultiply(color);
@@ -51,6 +66,7 @@ void RenderSurface::clear(const Color4B& color) {
 
 Color4B RenderSurface::getPixel(int x, int y) const {
   if (handle_ == nullptr || x < 0 || y < 0 || x >= width_ || y >= height_) return {0, 0, 0, 0};
+  finishDrawing();
   cairo_surface_t* s = asCairo(handle_);
   cairo_surface_flush(s);
   const unsigned char* data = cairo_image_surface_get_data(s);
@@ -64,6 +80,7 @@ Color4B RenderSurface::getPixel(int x, int y) const {
 Image RenderSurface::toImage() const {
   Image image;
   if (handle_ == nullptr) return image;
+  finishDrawing();
   cairo_surface_t* s = asCairo(handle_);
   cairo_surface_flush(s);
   const unsigned char* data = cairo_image_surface_get_data(s);
@@ -82,6 +99,22 @@ Image RenderSurface::toImage() const {
   }
   image.initWithRawData(rgba.data(), width_, height_, true);
   return image;
+}
+
+std::vector<uint32_t> RenderSurface::copyPixels() const {
+  std::vector<uint32_t> out;
+  if (handle_ == nullptr) return out;
+  finishDrawing();
+  cairo_surface_t* s = asCairo(handle_);
+  cairo_surface_flush(s);
+  const unsigned char* data = cairo_image_surface_get_data(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  out.resize(static_cast<size_t>(width_) * height_);
+  for (int y = 0; y < height_; ++y) {
+    std::memcpy(out.data() + static_cast<size_t>(y) * width_,
+                data + static_cast<ptrdiff_t>(y) * stride, static_cast<size_t>(width_) * 4);
+  }
+  return out;
 }
 
 }  // namespace engine

@@ -4,13 +4,17 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
-#include <tuple>
+#include <new>
 #include <vector>
 
+#include "DeferredDraws.h"
+#include "LabelCache.h"
 #include "LabelRenderer.h"
+#include "Picture.h"
+#include "PictureCache.h"
 #include "PixelBlend.h"
 #include "StampRasterizer.h"
+#include "StripePool.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/platform/GLView.h"
@@ -57,58 +61,45 @@ uint32_t packColor(const Color4B& c) {
   return (uint32_t{c.r} << 24) | (uint32_t{c.g} << 16) | (uint32_t{c.b} << 8) | c.a;
 }
 
-// Premultiplied RGBA bytes (the Texture2D layout) into a cairo ARGB32 surface, multiplied by a
-// tint and an opacity on the way.
-cairo_surface_t* surfaceFromRgba(const uint8_t* rgba, int w, int h, const Color3B& tint,
-                                 uint8_t opacity) {
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(s);
+// A picture of w x h premultiplied pixels, multiplied by a tint and an opacity on the way.
+// `rgba` says whether the pixels are in the Texture2D layout (bytes R, G, B, A) or already
+// cairo's (ARGB32 words, rows `stride` bytes apart). Null when the memory is missing.
+std::shared_ptr<render::Picture> tintedPicture(const void* pixels, bool rgba, int w, int h,
+                                               int stride, const Color3B& tint, uint8_t opacity) {
+  std::shared_ptr<render::Picture> picture;
+  try {
+    picture = std::make_shared<render::Picture>(w, h);
+  } catch (const std::bad_alloc&) {
     return nullptr;
   }
-  unsigned char* data = cairo_image_surface_get_data(s);
-  int stride = cairo_image_surface_get_stride(s);
+  uint32_t* out = picture->pixels();
   const uint32_t tr = uint32_t{tint.r} * opacity, tg = uint32_t{tint.g} * opacity,
                  tb = uint32_t{tint.b} * opacity, ta = uint32_t{opacity} * 255;
   const bool plain = tint == Color3B::WHITE && opacity == 255;
   constexpr uint32_t kDiv = 255 * 255;
   for (int y = 0; y < h; ++y) {
-    const uint8_t* in = rgba + static_cast<size_t>(y) * w * 4;
-    auto* out = reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
-    for (int x = 0; x < w; ++x, in += 4) {
-      uint32_t r = in[0], g = in[1], b = in[2], a = in[3];
+    const auto* bytes = static_cast<const uint8_t*>(pixels) + static_cast<size_t>(y) * w * 4;
+    const auto* words = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pixels) +
+                                                          static_cast<ptrdiff_t>(y) * stride);
+    uint32_t* row = out + static_cast<size_t>(y) * w;
+    for (int x = 0; x < w; ++x) {
+      uint32_t r, g, b, a;
+      if (rgba) {
+        r = bytes[4 * x], g = bytes[4 * x + 1], b = bytes[4 * x + 2], a = bytes[4 * x + 3];
+      } else {
+        const uint32_t v = words[x];
+        r = (v >> 16) & 0xff, g = (v >> 8) & 0xff, b = v & 0xff, a = v >> 24;
+      }
       if (!plain) {
         r = (r * tr + kDiv / 2) / kDiv;
         g = (g * tg + kDiv / 2) / kDiv;
         b = (b * tb + kDiv / 2) / kDiv;
         a = (a * ta + kDiv / 2) / kDiv;
       }
-      out[x] = (a << 24) | (r << 16) | (g << 8) | b;
+      row[x] = (a << 24) | (r << 16) | (g << 8) | b;
     }
   }
-  cairo_surface_mark_dirty(s);
-  return s;
-}
-
-// A tinted copy of a cairo ARGB32 surface.
-cairo_surface_t* tintedCopy(cairo_surface_t* src, const Color3B& tint, uint8_t opacity) {
-  cairo_surface_flush(src);
-  int w = cairo_image_surface_get_width(src), h = cairo_image_surface_get_height(src);
-  int sstride = cairo_image_surface_get_stride(src);
-  const unsigned char* sdata = cairo_image_surface_get_data(src);
-  std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
-  for (int y = 0; y < h; ++y) {
-    auto* row = reinterpret_cast<const uint32_t*>(sdata + static_cast<ptrdiff_t>(y) * sstride);
-    for (int x = 0; x < w; ++x) {
-      uint32_t v = row[x];
-      uint8_t* o = &rgba[(static_cast<size_t>(y) * w + x) * 4];
-      o[0] = static_cast<uint8_t>(v >> 16);
-      o[1] = static_cast<uint8_t>(v >> 8);
-      o[2] = static_cast<uint8_t>(v);
-      o[3] = static_cast<uint8_t>(v >> 24);
-    }
-  }
-  return surfaceFromRgba(rgba.data(), w, h, tint, opacity);
+  return picture;
 }
 
 cairo_matrix_t toCairo(const AffineTransform& t) {
@@ -148,13 +139,10 @@ struct Renderer::Impl {
   }
   ~Impl() {
     if (cr != nullptr) {
+      surfaceOwner.finishDrawing();
       cairo_destroy(cr);
       cairo_surface_flush(surface);
       surfaceOwner.markChanged();
-    }
-    for (auto& [key, entry] : cache) {
-      cairo_surface_destroy(entry.surface);
-      if (entry.texture != nullptr) entry.texture->release();
     }
   }
 
@@ -164,11 +152,28 @@ struct Renderer::Impl {
     ClipPtr clip;
     float globalZ;
   };
-  struct CacheEntry {
-    cairo_surface_t* surface;
-    Texture2D* texture;  // retained while cached, so its address cannot be reused meanwhile
+  // What a picture is drawn from: a texture, a picture of the renderer's own (a label's
+  // raster) or another surface as it is now (a render target shown as a node).
+  struct Source {
+    Texture2D* texture = nullptr;
+    std::shared_ptr<render::Picture> picture;
+    RenderSurface* surface = nullptr;
+    int width() const {
+      return texture ? texture->getPixelsWide() : picture ? picture->width() : surface->getWidth();
+    }
+    int height() const {
+      return texture   ? texture->getPixelsHigh()
+             : picture ? picture->height()
+                       : surface->getHeight();
+    }
   };
-  using CacheKey = std::tuple<const void*, uint64_t, uint32_t>;
+
+  // cairo is about to draw on the target itself: the queued drawing goes first, and pictures
+  // cached from the target are stale from here on.
+  void drawDirectly() {
+    surfaceOwner.finishDrawing();
+    surfaceOwner.markChanged();
+  }
 
   // Device (y down) from target points (y up).
   cairo_matrix_t deviceFromTarget() const {
@@ -302,12 +307,13 @@ struct Renderer::Impl {
     if (auto* rt = dynamic_cast<RenderTexture*>(node)) {
       RenderSurface* picture = rt->getSurface();
       if (picture == nullptr || picture->nativeHandle() == surface) return;  // never into itself
-      auto* src = static_cast<cairo_surface_t*>(picture->nativeHandle());
-      cairo_surface_flush(src);
+      picture->finishDrawing();
       Rect whole(0, 0, static_cast<float>(picture->getWidth()),
                  static_cast<float>(picture->getHeight()));
-      drawSurface(src, picture->getVersion(), nullptr, whole, {0, 0, size.width, size.height}, tint,
-                  opacity, rt->getBlendFunc(), false);
+      Source source;
+      source.surface = picture;
+      drawSurface(source, whole, {0, 0, size.width, size.height}, tint, opacity, rt->getBlendFunc(),
+                  false);
       return;
     }
     if (auto* sprite = dynamic_cast<Sprite*>(node)) {
@@ -347,55 +353,59 @@ struct Renderer::Impl {
   }
 
   void drawLabel(Label* label, const Color3B& tint, uint8_t opacity) {
-    cairo_surface_t* text = render::LabelRenderer::render(*label);
-    if (text == nullptr) return;
-    Rect whole(0, 0, static_cast<float>(cairo_image_surface_get_width(text)),
-               static_cast<float>(cairo_image_surface_get_height(text)));
-    // The picture is made at the content size, so it maps one to one.
-    drawSurface(text, 0, nullptr, whole, whole, tint, opacity, label->getBlendFunc(), false,
-                /*cacheable=*/false);
-    cairo_surface_destroy(text);
+    Source source;
+    source.picture = render::LabelCache::instance().raster(*label);
+    if (!source.picture) return;
+    Rect whole(0, 0, static_cast<float>(source.picture->width()),
+               static_cast<float>(source.picture->height()));
+    // The picture is made at the content size, so it maps one to one; an untransformed label
+    // lands on whole pixels, so its text stays sharp.
+    drawSurface(source, whole, whole, tint, opacity, label->getBlendFunc(), false,
+                /*snapToPixels=*/true);
   }
 
-  // A cairo surface of the texture with the tint baked in (and the opacity when asked).
-  cairo_surface_t* textureSurface(Texture2D* texture, const Color3B& tint, uint8_t opacity) {
-    CacheKey key{texture, texture->getVersion(), packColor(Color4B(tint, opacity))};
-    auto it = cache.find(key);
-    if (it != cache.end()) return it->second.surface;
-    if (texture->getData().size() <
-        static_cast<size_t>(texture->getPixelsWide()) * texture->getPixelsHigh() * 4) {
+  // The source with the tint baked in (and the opacity when asked), made once and kept across
+  // frames; null for a surface drawn as it is (`live` is then set), or when memory is missing.
+  std::shared_ptr<render::Picture> basePicture(const Source& source, const Color3B& tint,
+                                               uint8_t opacity, cairo_surface_t** live) {
+    const bool plain = tint == Color3B::WHITE && opacity == 255;
+    if (source.picture && plain) return source.picture;
+    if (source.surface && plain) {
+      *live = static_cast<cairo_surface_t*>(source.surface->nativeHandle());
       return nullptr;
     }
-    cairo_surface_t* s = surfaceFromRgba(texture->getData().data(), texture->getPixelsWide(),
-                                         texture->getPixelsHigh(), tint, opacity);
-    if (s == nullptr) return nullptr;
-    texture->retain();
-    cache[key] = {s, texture};
-    return s;
-  }
-
-  cairo_surface_t* tintedSurface(cairo_surface_t* src, uint64_t version, const Color3B& tint,
-                                 uint8_t opacity) {
-    CacheKey key{src, version, packColor(Color4B(tint, opacity))};
-    auto it = cache.find(key);
-    if (it != cache.end()) return it->second.surface;
-    cairo_surface_t* s = tintedCopy(src, tint, opacity);
-    if (s == nullptr) return nullptr;
-    cache[key] = {s, nullptr};
-    return s;
-  }
-
-  // The picture padded for the rasterizer; kept for the session when its source is cached.
-  const render::StampRasterizer::Padded& paddedPicture(cairo_surface_t* base, int x, int y, int w,
-                                                       int h, bool keep) {
-    auto key = std::make_tuple(static_cast<const void*>(base), x, y, w, h);
-    if (keep) {
-      auto it = padded.find(key);
-      if (it != padded.end()) return it->second;
-      return padded[key] = render::StampRasterizer::pad(base, x, y, w, h);
+    render::PictureCache& cache = render::PictureCache::instance();
+    render::PictureCache::Key key{0, 0, packColor(Color4B(tint, opacity))};
+    if (source.texture) {
+      key.source = source.texture->getUniqueId();
+      key.version = source.texture->getVersion();
+    } else if (source.picture) {
+      key.source = source.picture->id();
+    } else {
+      key.source = source.surface->getUniqueId();
+      key.version = source.surface->getVersion();
     }
-    scratchPadded = render::StampRasterizer::pad(base, x, y, w, h);
-    return scratchPadded;
+    if (auto hit = cache.find(key)) return hit;
+    std::shared_ptr<render::Picture> made;
+    if (source.texture) {
+      Texture2D* t = source.texture;
+      if (t->getData().size() < static_cast<size_t>(t->getPixelsWide()) * t->getPixelsHigh() * 4) {
+        return nullptr;
+      }
+      made = tintedPicture(t->getData().data(), true, t->getPixelsWide(), t->getPixelsHigh(), 0,
+                           tint, opacity);
+    } else if (source.picture) {
+      made = tintedPicture(source.picture->pixels(), false, source.picture->width(),
+                           source.picture->height(), source.picture->stride(), tint, opacity);
+    } else {
+      auto* cs = static_cast<cairo_surface_t*>(source.surface->nativeHandle());
+      cairo_surface_flush(cs);
+      made = tintedPicture(cairo_image_surface_get_data(cs), false, source.surface->getWidth(),
+                           source.surface->getHeight(), cairo_image_surface_get_stride(cs), tint,
+                           opacity);
+    }
+    if (!made) return nullptr;
+    return cache.insert(key, std::move(made));
   }
 
   void drawTextureImpl(Texture2D* texture, const Rect& srcRect, const Rect& dest,
@@ -404,21 +414,23 @@ struct Renderer::Impl {
       fillQuad(dest, Color4B(255, 255, 255, 255), BlendFunc::ALPHA_PREMULTIPLIED);
       return;
     }
-    drawSurface(nullptr, 0, texture, srcRect, dest, tint, opacity, blend, rotated);
+    Source source;
+    source.texture = texture;
+    drawSurface(source, srcRect, dest, tint, opacity, blend, rotated);
   }
 
-  // Draws `srcRect` of a picture (a texture, or a cairo surface) over `dest` in node space.
-  void drawSurface(cairo_surface_t* src, uint64_t version, Texture2D* texture, Rect srcRect,
-                   const Rect& dest, const Color3B& tint, uint8_t opacity, const BlendFunc& blend,
-                   bool rotated, bool cacheable = true) {
+  // Draws `srcRect` of a picture over `dest` in node space.
+  void drawSurface(const Source& source, Rect srcRect, const Rect& dest, const Color3B& tint,
+                   uint8_t opacity, const BlendFunc& blend, bool rotated,
+                   bool snapToPixels = false) {
     if (cr == nullptr || opacity == 0 || !usable(self.transform_)) return;
     if (blend.src == blend::ZERO && blend.dst == blend::ONE) return;
     if (coverageOnly) {
       fillQuad(dest, Color4B(255, 255, 255, 255), BlendFunc::ALPHA_PREMULTIPLIED);
       return;
     }
-    const int texW = texture ? texture->getPixelsWide() : cairo_image_surface_get_width(src);
-    const int texH = texture ? texture->getPixelsHigh() : cairo_image_surface_get_height(src);
+    const int texW = source.width();
+    const int texH = source.height();
     // Keep the rectangle inside the picture.
     float x0 = std::clamp(srcRect.getMinX(), 0.f, static_cast<float>(texW));
     float y0 = std::clamp(srcRect.getMinY(), 0.f, static_cast<float>(texH));
@@ -443,6 +455,11 @@ struct Renderer::Impl {
     }
     cairo_matrix_t device = deviceFrom(self.transform_), srcToDevice;
     cairo_matrix_multiply(&srcToDevice, &local, &device);
+    if (snapToPixels && srcToDevice.xx == 1 && srcToDevice.yy == 1 && srcToDevice.xy == 0 &&
+        srcToDevice.yx == 0) {
+      srcToDevice.x0 = std::floor(srcToDevice.x0 + 0.5);
+      srcToDevice.y0 = std::floor(srcToDevice.y0 + 0.5);
+    }
     // pixman is fast for plain copies at whole-pixel offsets; every other transform goes through
     // the stamp rasterizer, unless a clipping rectangle needs cairo's clip.
     const bool wholePixels = x0 == std::floor(x0) && y0 == std::floor(y0) && x1 == std::floor(x1) &&
@@ -457,32 +474,48 @@ struct Renderer::Impl {
     // the rasterizer draws; otherwise cairo applies it while painting.
     const bool bakeOpacity = !exact || raster || (clip && clip->mask);
     const uint8_t baked = bakeOpacity ? opacity : 255;
-    cairo_surface_t* base = nullptr;
-    if (texture != nullptr) {
-      base = textureSurface(texture, tint, baked);
-    } else if (tint == Color3B::WHITE && baked == 255) {
-      base = src;
-    } else if (cacheable) {
-      base = tintedSurface(src, version, tint, baked);
-    } else {
-      base = tintedCopy(src, tint, baked);
-      ownedTemp.push_back(adoptSurface(base));
-    }
-    if (base == nullptr) return;
+    cairo_surface_t* live = nullptr;
+    std::shared_ptr<render::Picture> picture = basePicture(source, tint, baked, &live);
+    if (!picture && live == nullptr) return;
     if (raster) {
-      const render::StampRasterizer::Padded& padded =
-          paddedPicture(base, static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
-                        static_cast<int>(y1 - y0), texture != nullptr);
+      const int px = static_cast<int>(x0), py = static_cast<int>(y0);
+      const int pw = static_cast<int>(x1 - x0), ph = static_cast<int>(y1 - y0);
+      std::shared_ptr<const render::StampRasterizer::Padded> padded;
+      if (picture) {
+        padded = picture->padded(px, py, pw, ph);
+      } else {
+        cairo_surface_flush(live);
+        padded =
+            std::make_shared<const render::StampRasterizer::Padded>(render::StampRasterizer::pad(
+                cairo_image_surface_get_data(live), cairo_image_surface_get_stride(live),
+                cairo_image_surface_get_width(live), cairo_image_surface_get_height(live), px, py,
+                pw, ph));
+      }
       render::StampRasterizer::Op rop = op == CAIRO_OPERATOR_ADD ? render::StampRasterizer::Op::ADD
                                         : op == CAIRO_OPERATOR_DEST_OUT
                                             ? render::StampRasterizer::Op::DEST_OUT
                                             : render::StampRasterizer::Op::OVER;
-      render::StampRasterizer::draw(padded, srcToDevice, surface, rop,
-                                    clip && clip->mask ? clip->mask.get() : nullptr);
+      std::shared_ptr<cairo_surface_t> mask = clip ? clip->mask : nullptr;
+      const unsigned char* mdata = mask ? cairo_image_surface_get_data(mask.get()) : nullptr;
+      const int mstride = mask ? cairo_image_surface_get_stride(mask.get()) : 0;
+      render::StampRasterizer::Stamp stamp;
+      if (render::StampRasterizer::prepare(std::move(padded), srcToDevice, width, height, rop,
+                                           mdata, mstride, stamp)) {
+        surfaceOwner.deferredDraws().add(render::DeferredDraws::stamp(std::move(stamp), mask));
+      }
       return;
     }
+    if (exact && plainCopy && wholePixels && picture && !clip) {
+      // A plain copy at whole pixels: pixman composites it straight from the cached picture,
+      // as cairo would, without cairo's set-up.
+      copyPicture(std::move(picture), x0, y0, x1 - x0, y1 - y0, srcToDevice.x0, srcToDevice.y0, op,
+                  opacity);
+      return;
+    }
+    cairo_surface_t* base = picture ? picture->cairoSurface() : live;
     cairo_surface_t* sub = cairo_surface_create_for_rectangle(base, x0, y0, x1 - x0, y1 - y0);
     if (exact) {
+      drawDirectly();
       cairo_save(cr);
       applyClipQuads(cr, 0, 0);
       cairo_set_matrix(cr, &srcToDevice);
@@ -505,6 +538,24 @@ struct Renderer::Impl {
       blendPerPixel(sub, srcToDevice, dest, blend);
     }
     cairo_surface_destroy(sub);
+  }
+
+  // Queues the w x h rectangle at (sx, sy) of `picture` onto device (dx, dy), all whole pixels,
+  // by one of the three exact operators, faded through a solid mask.
+  void copyPicture(std::shared_ptr<render::Picture> picture, double sx, double sy, double w,
+                   double h, double dx, double dy, cairo_operator_t op, uint8_t opacity) {
+    // Only the part inside the target (this also keeps the numbers in range of an int).
+    const double left = std::max(dx, 0.0), top = std::max(dy, 0.0);
+    const double right = std::min(dx + w, static_cast<double>(width));
+    const double bottom = std::min(dy + h, static_cast<double>(height));
+    if (left >= right || top >= bottom) return;
+    const pixman_op_t pop = op == CAIRO_OPERATOR_ADD        ? PIXMAN_OP_ADD
+                            : op == CAIRO_OPERATOR_DEST_OUT ? PIXMAN_OP_OUT_REVERSE
+                                                            : PIXMAN_OP_OVER;
+    surfaceOwner.deferredDraws().add(render::DeferredDraws::copy(
+        std::move(picture), static_cast<int>(sx + (left - dx)), static_cast<int>(sy + (top - dy)),
+        static_cast<int>(right - left), static_cast<int>(bottom - top), static_cast<int>(left),
+        static_cast<int>(top), pop, opacity));
   }
 
   // A solid rectangle in node space; the colour is straight, as the blend factors see it.
@@ -535,6 +586,7 @@ struct Renderer::Impl {
     }
     cairo_matrix_t device = deviceFrom(self.transform_);
     if (exact) {
+      drawDirectly();
       cairo_save(cr);
       applyClipQuads(cr, 0, 0);
       cairo_set_matrix(cr, &device);
@@ -626,43 +678,10 @@ struct Renderer::Impl {
       cairo_destroy(c);
       cairo_surface_flush(sampled.get());
     }
-    cairo_surface_flush(surface);
-    unsigned char* ddata = cairo_image_surface_get_data(surface);
-    const int dstride = cairo_image_surface_get_stride(surface);
-    const unsigned char* cdata = cairo_image_surface_get_data(coverage.get());
-    const int cstride = cairo_image_surface_get_stride(coverage.get());
-    const unsigned char* sdata = sampled ? cairo_image_surface_get_data(sampled.get()) : nullptr;
-    const int sstride = sampled ? cairo_image_surface_get_stride(sampled.get()) : 0;
-    const unsigned char* mdata = nullptr;
-    int mstride = 0;
-    if (clip && clip->mask) {
-      cairo_surface_flush(clip->mask.get());
-      mdata = cairo_image_surface_get_data(clip->mask.get());
-      mstride = cairo_image_surface_get_stride(clip->mask.get());
-    }
-    render::PixelBlend blender(blend);
-    for (int y = 0; y < bh; ++y) {
-      auto* drow = reinterpret_cast<uint32_t*>(ddata + static_cast<ptrdiff_t>(y + iy0) * dstride);
-      for (int x = 0; x < bw; ++x) {
-        int cov = cdata[y * cstride + x];
-        if (mdata != nullptr && mdata[(y + iy0) * mstride + x + ix0] == 0) cov = 0;
-        if (cov == 0) continue;
-        float s[4], d[4], out[4];
-        if (sdata != nullptr) {
-          render::PixelBlend::unpack(
-              reinterpret_cast<const uint32_t*>(sdata + static_cast<ptrdiff_t>(y) * sstride)[x], s);
-        } else {
-          std::copy(solid, solid + 4, s);
-        }
-        uint32_t& px = drow[x + ix0];
-        render::PixelBlend::unpack(px, d);
-        blender.apply(s, d, out);
-        const float k = cov / 255.f;
-        for (int ch = 0; ch < 4; ++ch) out[ch] = d[ch] + (out[ch] - d[ch]) * k;
-        px = render::PixelBlend::pack(out);
-      }
-    }
-    cairo_surface_mark_dirty_rectangle(surface, ix0, iy0, bw, bh);
+    std::shared_ptr<cairo_surface_t> mask = clip ? clip->mask : nullptr;
+    if (mask) cairo_surface_flush(mask.get());
+    surfaceOwner.deferredDraws().add(render::DeferredDraws::blend(
+        ix0, iy0, bw, bh, std::move(coverage), std::move(sampled), solid, blend, std::move(mask)));
   }
 
   Renderer& self;
@@ -675,10 +694,6 @@ struct Renderer::Impl {
   ClipPtr clip;
   // Stencils with no alpha test count every covered pixel: pictures draw as solid quads.
   bool coverageOnly = false;
-  std::map<CacheKey, CacheEntry> cache;
-  std::map<std::tuple<const void*, int, int, int, int>, render::StampRasterizer::Padded> padded;
-  render::StampRasterizer::Padded scratchPadded;
-  std::vector<std::shared_ptr<cairo_surface_t>> ownedTemp;
 };
 
 Renderer::Renderer(RenderSurface& target) : impl_(std::make_unique<Impl>(*this, target)) {}
@@ -689,7 +704,6 @@ void Renderer::drawTree(Node* root, const AffineTransform& parentToTarget) {
   if (impl_->cr == nullptr || root == nullptr) return;
   impl_->collect(root, parentToTarget, nullptr);
   impl_->run();
-  impl_->ownedTemp.clear();
 }
 
 void Renderer::drawTexture(const Texture2D* texture, const Rect& sourceRect, const Rect& destRect,
@@ -735,6 +749,22 @@ void Renderer::renderScene(Scene* scene, RenderSurface& target) {
                         static_cast<float>(target.getHeight()) / visible.height, 0, 0};
   Renderer renderer(target);
   renderer.drawTree(scene, scale);
+}
+
+void Renderer::setThreadCount(int count) {
+  render::StripePool::instance().setThreadCount(count);
+}
+
+int Renderer::getThreadCount() {
+  return render::StripePool::instance().threadCount();
+}
+
+int Renderer::defaultThreadCount() {
+  return render::StripePool::defaultThreadCount();
+}
+
+uint64_t Renderer::labelRasterCount() {
+  return render::LabelCache::instance().rasterCount();
 }
 
 bool Renderer::saveScreenshot(Scene* scene, const std::string& fullPath) {

@@ -9,13 +9,9 @@
 
 namespace engine::render {
 
-StampRasterizer::Padded StampRasterizer::pad(cairo_surface_t* picture, int x, int y, int w, int h) {
+StampRasterizer::Padded StampRasterizer::pad(const unsigned char* data, int stride, int pw, int ph,
+                                             int x, int y, int w, int h) {
   Padded out;
-  cairo_surface_flush(picture);
-  const unsigned char* data = cairo_image_surface_get_data(picture);
-  const int stride = cairo_image_surface_get_stride(picture);
-  const int pw = cairo_image_surface_get_width(picture),
-            ph = cairo_image_surface_get_height(picture);
   if (data == nullptr || w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > pw || y + h > ph) return out;
   out.width = w;
   out.height = h;
@@ -375,15 +371,16 @@ void drawSpanMasked(bool masked, uint32_t* row, const unsigned char* mrow, int x
 
 }  // namespace
 
-void StampRasterizer::draw(const Padded& picture, const cairo_matrix_t& pictureToDevice,
-                           cairo_surface_t* target, Op op, cairo_surface_t* mask) {
-  if (picture.pixels.empty() || picture.allClear) return;
+bool StampRasterizer::prepare(std::shared_ptr<const Padded> picture,
+                              const cairo_matrix_t& pictureToDevice, int targetWidth,
+                              int targetHeight, Op op, const unsigned char* mask, int maskStride,
+                              Stamp& out) {
+  if (!picture || picture->pixels.empty() || picture->allClear) return false;
   cairo_matrix_t inverse = pictureToDevice;
-  if (cairo_matrix_invert(&inverse) != CAIRO_STATUS_SUCCESS) return;
-  const int tw = cairo_image_surface_get_width(target), th = cairo_image_surface_get_height(target);
+  if (cairo_matrix_invert(&inverse) != CAIRO_STATUS_SUCCESS) return false;
   // Device bounds of the quad.
-  double xs[4] = {0, static_cast<double>(picture.width), 0, static_cast<double>(picture.width)};
-  double ys[4] = {0, 0, static_cast<double>(picture.height), static_cast<double>(picture.height)};
+  double xs[4] = {0, static_cast<double>(picture->width), 0, static_cast<double>(picture->width)};
+  double ys[4] = {0, 0, static_cast<double>(picture->height), static_cast<double>(picture->height)};
   double minX = 1e30, maxX = -1e30, minY = 1e30, maxY = -1e30;
   for (int k = 0; k < 4; ++k) {
     cairo_matrix_transform_point(&pictureToDevice, &xs[k], &ys[k]);
@@ -392,40 +389,50 @@ void StampRasterizer::draw(const Padded& picture, const cairo_matrix_t& pictureT
     minY = std::min(minY, ys[k]);
     maxY = std::max(maxY, ys[k]);
   }
-  const int y0 = std::max(0, static_cast<int>(std::floor(minY)));
-  const int y1 = std::min(th, static_cast<int>(std::ceil(maxY)));
-  const int bx0 = std::max(0, static_cast<int>(std::floor(minX)));
-  const int bx1 = std::min(tw, static_cast<int>(std::ceil(maxX)));
-  if (y0 >= y1 || bx0 >= bx1) return;
+  out.y0 = std::max(0, static_cast<int>(std::floor(minY)));
+  out.y1 = std::min(targetHeight, static_cast<int>(std::ceil(maxY)));
+  out.bx0 = std::max(0, static_cast<int>(std::floor(minX)));
+  out.bx1 = std::min(targetWidth, static_cast<int>(std::ceil(maxX)));
+  if (out.y0 >= out.y1 || out.bx0 >= out.bx1) return false;
+  out.inverse = inverse;
+  out.op = op;
+  out.mask = mask;
+  out.maskStride = maskStride;
+  const double du = inverse.xx, dv = inverse.yx;
+  // Sample positions in 16.16 fixed point, measured from the padded picture's corner and
+  // shifted half a pixel so that integer parts name the upper-left texel of the 2 x 2 block.
+  out.fixDu = static_cast<int64_t>(std::llround(du * 65536.0));
+  out.fixDv = static_cast<int64_t>(std::llround(dv * 65536.0));
+  // The margin keeps rounding from cutting a visible pixel; what it lets in is trimmed exactly.
+  constexpr double kMargin = 1.0 / 64;
+  auto widened = [&](double slope, const Padded::Range& r) {
+    const Cut c = makeCut(slope, r.lo - kMargin, r.hi + kMargin);
+    return Stamp::Cut{c.inverse, c.lo, c.hi};
+  };
+  out.cuts[0] = widened(du, picture->s);
+  out.cuts[1] = widened(dv, picture->t);
+  out.cuts[2] = widened(du + dv, picture->sum);
+  out.cuts[3] = widened(du - dv, picture->diff);
+  out.picture = std::move(picture);
+  return true;
+}
 
-  cairo_surface_flush(target);
-  unsigned char* tdata = cairo_image_surface_get_data(target);
-  const int tstride = cairo_image_surface_get_stride(target);
-  const unsigned char* mdata = nullptr;
-  int mstride = 0;
-  if (mask != nullptr) {
-    cairo_surface_flush(mask);
-    mdata = cairo_image_surface_get_data(mask);
-    mstride = cairo_image_surface_get_stride(mask);
-  }
+void StampRasterizer::drawRows(const Stamp& stamp, unsigned char* target, int targetStride,
+                               int rowFrom, int rowTo) {
+  const Padded& picture = *stamp.picture;
+  const cairo_matrix_t& inverse = stamp.inverse;
+  const int y0 = std::max(stamp.y0, rowFrom), y1 = std::min(stamp.y1, rowTo);
+  const int bx0 = stamp.bx0, bx1 = stamp.bx1;
   const int pw = picture.width + 2;
   const uint32_t* pix = picture.pixels.data();
   const uint8_t* clear = picture.clearBlocks.empty() ? nullptr : picture.clearBlocks.data();
   const double du = inverse.xx, dv = inverse.yx;
-  // Sample positions in 16.16 fixed point, measured from the padded picture's corner and
-  // shifted half a pixel so that integer parts name the upper-left texel of the 2 x 2 block.
-  const auto fixDu = static_cast<int64_t>(std::llround(du * 65536.0));
-  const auto fixDv = static_cast<int64_t>(std::llround(dv * 65536.0));
+  const int64_t fixDu = stamp.fixDu, fixDv = stamp.fixDv;
   const int64_t maxU = static_cast<int64_t>(picture.width) << 16;
   const int64_t maxV = static_cast<int64_t>(picture.height) << 16;
-
-  // The margin keeps rounding from cutting a visible pixel; what it lets in is trimmed exactly.
-  constexpr double kMargin = 1.0 / 64;
-  auto widened = [&](double slope, const Padded::Range& r) {
-    return makeCut(slope, r.lo - kMargin, r.hi + kMargin);
-  };
-  const Cut cuts[4] = {widened(du, picture.s), widened(dv, picture.t),
-                       widened(du + dv, picture.sum), widened(du - dv, picture.diff)};
+  auto cut = [](const Stamp::Cut& c) { return Cut{c.inverse, c.lo, c.hi}; };
+  const Cut cuts[4] = {cut(stamp.cuts[0]), cut(stamp.cuts[1]), cut(stamp.cuts[2]),
+                       cut(stamp.cuts[3])};
 
   for (int y = y0; y < y1; ++y) {
     const double cy = y + 0.5;
@@ -437,8 +444,9 @@ void StampRasterizer::draw(const Padded& picture, const cairo_matrix_t& pictureT
     int x = std::max(bx0, static_cast<int>(std::ceil(lo)));
     const int xEnd = std::min(bx1, static_cast<int>(std::floor(hi)) + 1);
     if (x >= xEnd) continue;
-    auto* row = reinterpret_cast<uint32_t*>(tdata + static_cast<ptrdiff_t>(y) * tstride);
-    const unsigned char* mrow = mdata ? mdata + static_cast<ptrdiff_t>(y) * mstride : nullptr;
+    auto* row = reinterpret_cast<uint32_t*>(target + static_cast<ptrdiff_t>(y) * targetStride);
+    const unsigned char* mrow =
+        stamp.mask ? stamp.mask + static_cast<ptrdiff_t>(y) * stamp.maskStride : nullptr;
     // Every sample of the row is this start plus whole steps, so where a span begins never
     // changes the positions (and so the pixels) it draws.
     int64_t U = roundToInt64((ub + du * (x + 0.5)) * 65536.0);
@@ -484,7 +492,7 @@ void StampRasterizer::draw(const Padded& picture, const cairo_matrix_t& pictureT
     const auto su = static_cast<int32_t>(su64);
     const auto sv = static_cast<int32_t>(sv64);
     const auto dsu = static_cast<int32_t>(fixDu), dsv = static_cast<int32_t>(fixDv);
-    switch (op) {
+    switch (stamp.op) {
       case Op::OVER:
         drawSpanMasked<Op::OVER>(mrow != nullptr, row, mrow, x, last + 1, su, sv, dsu, dsv, pix,
                                  pw);
@@ -498,7 +506,29 @@ void StampRasterizer::draw(const Padded& picture, const cairo_matrix_t& pictureT
         break;
     }
   }
-  cairo_surface_mark_dirty_rectangle(target, bx0, y0, bx1 - bx0, y1 - y0);
+}
+
+void StampRasterizer::draw(const Padded& picture, const cairo_matrix_t& pictureToDevice,
+                           cairo_surface_t* target, Op op, cairo_surface_t* mask) {
+  const unsigned char* mdata = nullptr;
+  int mstride = 0;
+  if (mask != nullptr) {
+    cairo_surface_flush(mask);
+    mdata = cairo_image_surface_get_data(mask);
+    mstride = cairo_image_surface_get_stride(mask);
+  }
+  // The caller keeps the picture alive for the call; the stamp only borrows it.
+  Stamp stamp;
+  if (!prepare(std::shared_ptr<const Padded>(&picture, [](const Padded*) {}), pictureToDevice,
+               cairo_image_surface_get_width(target), cairo_image_surface_get_height(target), op,
+               mdata, mstride, stamp)) {
+    return;
+  }
+  cairo_surface_flush(target);
+  drawRows(stamp, cairo_image_surface_get_data(target), cairo_image_surface_get_stride(target),
+           stamp.y0, stamp.y1);
+  cairo_surface_mark_dirty_rectangle(target, stamp.bx0, stamp.y0, stamp.bx1 - stamp.bx0,
+                                     stamp.y1 - stamp.y0);
 }
 
 }  // namespace engine::render

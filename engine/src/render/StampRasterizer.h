@@ -10,6 +10,7 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace engine::render {
@@ -35,10 +36,36 @@ class StampRasterizer {
     Range s, t, sum, diff;
     bool allClear = false;  // every block is clear: drawing changes nothing
   };
-  static Padded pad(cairo_surface_t* picture, int x, int y, int w, int h);
+  // The rectangle (x, y, w, h) of a premultiplied ARGB32 picture of pw x ph pixels, padded.
+  static Padded pad(const unsigned char* data, int stride, int pw, int ph, int x, int y, int w,
+                    int h);
 
+  // One stamp worked out once, so that its rows can be drawn in any order and by any thread.
+  struct Stamp {
+    struct Cut {
+      double inverse = 0, lo = 0, hi = 0;
+    };
+    std::shared_ptr<const Padded> picture;
+    cairo_matrix_t inverse{};  // device pixels to picture pixels
+    int y0 = 0, y1 = 0;        // device rows it may touch, [y0, y1)
+    int bx0 = 0, bx1 = 0;      // device columns it may touch, [bx0, bx1)
+    int64_t fixDu = 0, fixDv = 0;
+    Cut cuts[4];
+    Op op = Op::OVER;
+    const unsigned char* mask = nullptr;  // A8 rows of the target's size, or null
+    int maskStride = 0;
+  };
   // `pictureToDevice` maps picture pixels (origin top-left of the padded picture's inner part)
-  // to device pixels of `target`. `mask` is null or an A8 surface of the target's size (0 blocks).
+  // to device pixels of a targetWidth x targetHeight target. `mask` is null or A8 rows of the
+  // target's size (0 blocks). False when the stamp draws nothing.
+  static bool prepare(std::shared_ptr<const Padded> picture, const cairo_matrix_t& pictureToDevice,
+                      int targetWidth, int targetHeight, Op op, const unsigned char* mask,
+                      int maskStride, Stamp& out);
+  // Draws the stamp's part in device rows [rowFrom, rowTo) of ARGB32 target rows; every row
+  // comes out the same whichever rows are drawn with it.
+  static void drawRows(const Stamp& stamp, unsigned char* target, int targetStride, int rowFrom,
+                       int rowTo);
+  // prepare() and drawRows() over the whole stamp, onto a cairo surface.
   static void draw(const Padded& picture, const cairo_matrix_t& pictureToDevice,
                    cairo_surface_t* target, Op op, cairo_surface_t* mask);
 };

@@ -1,8 +1,17 @@
 #include "engine/textures/Texture2D.h"
 
 #include "engine/textures/Image.h"
+#include "render/Picture.h"
+#include "render/PictureCache.h"
 
 namespace engine {
+
+Texture2D::Texture2D() : id_(render::newPictureSourceId()) {}
+
+Texture2D::~Texture2D() {
+  // The renderer's converted copies of these pixels are of no further use.
+  render::PictureCache::instance().forget(id_);
+}
 
 bool Texture2D::initWithImage(const Image& image) {
   if (image.isEmpty()) return false;

@@ -6,8 +6,17 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/textures/Image.h"
 #include "engine/textures/Texture2D.h"
+#include "render/PictureCache.h"
 
 namespace engine {
+
+namespace {
+// A texture that leaves the cache takes the renderer's converted copies of it along; a sprite
+// that still shows it has them made again.
+void leaves(const Texture2D* texture) {
+  render::PictureCache::instance().forget(texture->getUniqueId());
+}
+}  // namespace
 
 TextureCache* TextureCache::getInstance() {
   static TextureCache instance;
@@ -62,6 +71,7 @@ Texture2D* TextureCache::addImage(const Image& image, const std::string& key) {
   texture->setPath(key);
   auto it = textures_.find(key);
   if (it != textures_.end()) {
+    leaves(it->second);
     it->second->release();
     it->second = texture;
   } else {
@@ -90,6 +100,7 @@ bool TextureCache::contains(const Texture2D* texture) const {
 void TextureCache::removeUnusedTextures() {
   for (auto it = textures_.begin(); it != textures_.end();) {
     if (it->second->getReferenceCount() == 1) {
+      leaves(it->second);
       it->second->release();
       stamps_.erase(it->first);
       it = textures_.erase(it);
@@ -103,13 +114,17 @@ void TextureCache::removeAllTextures() {
   std::map<std::string, Texture2D*> dropped;
   dropped.swap(textures_);
   stamps_.clear();
-  for (auto& entry : dropped) entry.second->release();
+  for (auto& entry : dropped) {
+    leaves(entry.second);
+    entry.second->release();
+  }
 }
 
 void TextureCache::removeTexture(Texture2D* texture) {
   if (texture == nullptr) return;
   for (auto it = textures_.begin(); it != textures_.end(); ++it) {
     if (it->second == texture) {
+      leaves(texture);
       stamps_.erase(it->first);
       textures_.erase(it);
       texture->release();

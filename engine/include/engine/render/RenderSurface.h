@@ -4,12 +4,16 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/base/Types.h"
 
 namespace engine {
 
 class Image;
+namespace render {
+class DeferredDraws;
+}
 
 class RenderSurface {
  public:
@@ -31,10 +35,20 @@ class RenderSurface {
   Color4B getPixel(int x, int y) const;
   // A copy as an Image (premultiplied RGBA8888, rows top first).
   Image toImage() const;
+  // A copy of the pixels in the library's layout (premultiplied ARGB32 words, rows top first,
+  // no padding): the quickest copy there is, for saves that convert it elsewhere.
+  std::vector<uint32_t> copyPixels() const;
 
   // Counts changes, so pictures cached from this surface can tell when they are stale.
   uint64_t getVersion() const { return version_; }
   void markChanged() { ++version_; }
+  // Unique over the run, unlike the address, for the same caches.
+  uint64_t getUniqueId() const { return id_; }
+
+  // The renderer queues some drawing for its stripe threads; every reader above finishes it
+  // first, and so must anyone who reads the pixels through nativeHandle().
+  void finishDrawing() const;
+  render::DeferredDraws& deferredDraws() const { return *deferred_; }
 
   // The library surface behind it, for the renderer and the window only (a cairo_surface_t*).
   void* nativeHandle() const { return handle_; }
@@ -42,8 +56,10 @@ class RenderSurface {
  private:
   int width_ = 0;
   int height_ = 0;
-  uint64_t version_ = 0;
+  mutable uint64_t version_ = 0;
+  uint64_t id_ = 0;
   void* handle_ = nullptr;
+  std::unique_ptr<render::DeferredDraws> deferred_;
 };
 
 }  // namespace engine

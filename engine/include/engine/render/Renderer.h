@@ -8,6 +8,7 @@
 // The built-in kinds it draws are colour layers, sprites, labels and render targets; any other
 // node draws itself by implementing RenderDrawable.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -63,6 +64,17 @@ class Renderer {
   // Renders `scene` at the view's frame size and writes it as a PNG with alpha to `fullPath`;
   // false (and a log line) when the picture cannot be made or written.
   static bool saveScreenshot(Scene* scene, const std::string& fullPath);
+
+  // --- settings -------------------------------------------------------------------------------
+  // Threads that draw a target's queued stamps and copies, each taking interleaved row stripes:
+  // 1 draws everything on the calling thread; 0 or less picks the default, the machine's cores
+  // up to 8. The pixels are the same for every count. Set it between frames.
+  static void setThreadCount(int count);
+  static int getThreadCount();
+  static int defaultThreadCount();
+  // Label rasters drawn so far over the run, for tests: an unchanged label is drawn from its
+  // cached raster and adds none.
+  static uint64_t labelRasterCount();
 
   struct Impl;
 

@@ -16,7 +16,8 @@ class Image;
 
 class Texture2D : public Ref {
  public:
-  Texture2D() = default;
+  Texture2D();
+  ~Texture2D() override;
   bool initWithImage(const Image& image);
   // Premultiplied RGBA8888 pixels, copied.
   bool initWithData(const uint8_t* premultipliedRgba, int width, int height);
@@ -32,6 +33,9 @@ class Texture2D : public Ref {
   // Counts changes to the pixels, so a renderer can tell when a cached conversion is stale.
   uint64_t getVersion() const { return version_; }
   void markPixelsChanged() { ++version_; }
+  // Unique over the run, unlike the address, so the renderer's cached pictures of a freed
+  // texture can never be taken for another one's.
+  uint64_t getUniqueId() const { return id_; }
   Color4B getPixel(int x, int y) const;
 
   // The cache key: the full path of the file it came from, or the name it was added under.
@@ -42,6 +46,7 @@ class Texture2D : public Ref {
   int width_ = 0;
   int height_ = 0;
   uint64_t version_ = 0;
+  uint64_t id_ = 0;
   std::vector<uint8_t> pixels_;
   std::string path_;
 };

@@ -1,0 +1,245 @@
+#include "DeferredDraws.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "Picture.h"
+#include "PixelBlend.h"
+#include "StripePool.h"
+
+namespace engine::render {
+
+namespace {
+
+class StampDraw : public DeferredDraws::Draw {
+ public:
+  StampDraw(StampRasterizer::Stamp stamp, std::shared_ptr<cairo_surface_t> mask)
+      : stamp_(std::move(stamp)), mask_(std::move(mask)) {}
+  void drawRows(const DeferredDraws::Target& target, int rowFrom, int rowTo) const override {
+    StampRasterizer::drawRows(stamp_, target.data, target.stride, rowFrom, rowTo);
+  }
+
+ private:
+  StampRasterizer::Stamp stamp_;
+  std::shared_ptr<cairo_surface_t> mask_;
+};
+
+// A solid mask of each opacity for each part of the pool; a slot is only touched by its part.
+pixman_image_t* solidMask(int part, uint8_t alpha) {
+  static std::array<std::array<pixman_image_t*, 256>, Picture::kMaxThreads> masks{};
+  pixman_image_t*& image = masks[static_cast<size_t>(part)][alpha];
+  if (image == nullptr) {
+    // The colour cairo gives a faded paint: alpha in 16 bits, which pixman takes back to 8.
+    const pixman_color_t colour{0, 0, 0, static_cast<uint16_t>(alpha * 257)};
+    image = pixman_image_create_solid_fill(&colour);
+  }
+  return image;
+}
+
+class CopyDraw : public DeferredDraws::Draw {
+ public:
+  CopyDraw(std::shared_ptr<Picture> picture, int srcX, int srcY, int dstX, int dstY, pixman_op_t op,
+           uint8_t opacity)
+      : picture_(std::move(picture)),
+        srcX_(srcX),
+        srcY_(srcY),
+        dstX_(dstX),
+        dstY_(dstY),
+        op_(op),
+        opacity_(opacity) {}
+  void drawRows(const DeferredDraws::Target& target, int rowFrom, int rowTo) const override {
+    const int from = std::max(rowFrom, top), to = std::min(rowTo, bottom);
+    if (from >= to || left >= right) return;
+    pixman_image_t* mask = opacity_ == 255 ? nullptr : solidMask(target.part, opacity_);
+    pixman_image_composite32(op_, picture_->pixmanImage(target.part), mask, target.pixman,
+                             srcX_ + (left - dstX_), srcY_ + (from - dstY_), 0, 0, left, from,
+                             right - left, to - from);
+  }
+
+ private:
+  std::shared_ptr<Picture> picture_;
+  int srcX_, srcY_, dstX_, dstY_;
+  pixman_op_t op_;
+  uint8_t opacity_;
+};
+
+class BlendDraw : public DeferredDraws::Draw {
+ public:
+  BlendDraw(std::shared_ptr<cairo_surface_t> coverage, std::shared_ptr<cairo_surface_t> sampled,
+            const float solid[4], const BlendFunc& blend, std::shared_ptr<cairo_surface_t> mask)
+      : coverage_(std::move(coverage)),
+        sampled_(std::move(sampled)),
+        mask_(std::move(mask)),
+        blend_(blend) {
+    if (solid != nullptr) std::copy(solid, solid + 4, solid_);
+  }
+  // Set the box first: large solid fills get their lookup tables here, on the queuing thread.
+  void prepare();
+  void drawRows(const DeferredDraws::Target& target, int rowFrom, int rowTo) const override;
+
+ private:
+  std::shared_ptr<cairo_surface_t> coverage_;
+  std::shared_ptr<cairo_surface_t> sampled_;
+  std::shared_ptr<cairo_surface_t> mask_;
+  float solid_[4] = {0, 0, 0, 0};
+  BlendFunc blend_;
+  // With one colour and factors that do not read the destination, a fully covered pixel's
+  // channels each depend on their old value alone: these tables hold the results, worked out
+  // by the very same arithmetic (in the byte order of the ARGB32 word: b, g, r, a).
+  bool tabled_ = false;
+  uint8_t table_[4][256] = {};
+};
+
+void BlendDraw::prepare() {
+  // Below this many pixels the tables cost more than they save.
+  constexpr int kTableArea = 4096;
+  if (sampled_ || (right - left) * (bottom - top) < kTableArea) return;
+  PixelBlend blender(blend_);
+  if (blender.readsDestination()) return;
+  for (int v = 0; v < 256; ++v) {
+    float d[4], out[4];
+    const uint32_t grey = static_cast<uint32_t>(v) * 0x01010101u;
+    PixelBlend::unpack(grey, d);
+    blender.apply(solid_, d, out);
+    const float k = 255 / 255.f;
+    for (int ch = 0; ch < 4; ++ch) out[ch] = d[ch] + (out[ch] - d[ch]) * k;
+    const uint32_t packed = PixelBlend::pack(out);
+    for (int byte = 0; byte < 4; ++byte) {
+      table_[byte][v] = static_cast<uint8_t>(packed >> (8 * byte));
+    }
+  }
+  tabled_ = true;
+}
+
+// Every covered pixel blended by the GL formula, then mixed with the old pixel by its coverage
+// (as antialiasing would).
+void BlendDraw::drawRows(const DeferredDraws::Target& target, int rowFrom, int rowTo) const {
+  const int ix0 = left, iy0 = top, bw = right - left;
+  const int from = std::max(rowFrom, top), to = std::min(rowTo, bottom);
+  const unsigned char* cdata = cairo_image_surface_get_data(coverage_.get());
+  const int cstride = cairo_image_surface_get_stride(coverage_.get());
+  const unsigned char* sdata = sampled_ ? cairo_image_surface_get_data(sampled_.get()) : nullptr;
+  const int sstride = sampled_ ? cairo_image_surface_get_stride(sampled_.get()) : 0;
+  const unsigned char* mdata = mask_ ? cairo_image_surface_get_data(mask_.get()) : nullptr;
+  const int mstride = mask_ ? cairo_image_surface_get_stride(mask_.get()) : 0;
+  PixelBlend blender(blend_);
+  for (int row = from; row < to; ++row) {
+    const int y = row - iy0;
+    auto* drow =
+        reinterpret_cast<uint32_t*>(target.data + static_cast<ptrdiff_t>(row) * target.stride);
+    for (int x = 0; x < bw; ++x) {
+      int cov = cdata[y * cstride + x];
+      if (mdata != nullptr && mdata[row * mstride + x + ix0] == 0) cov = 0;
+      if (cov == 0) continue;
+      if (cov == 255 && tabled_) {
+        uint32_t& px = drow[x + ix0];
+        const uint32_t v = px;
+        px = uint32_t{table_[0][v & 0xff]} | uint32_t{table_[1][(v >> 8) & 0xff]} << 8 |
+             uint32_t{table_[2][(v >> 16) & 0xff]} << 16 | uint32_t{table_[3][v >> 24]} << 24;
+        continue;
+      }
+      float s[4], d[4], out[4];
+      if (sdata != nullptr) {
+        PixelBlend::unpack(
+            reinterpret_cast<const uint32_t*>(sdata + static_cast<ptrdiff_t>(y) * sstride)[x], s);
+      } else {
+        std::copy(solid_, solid_ + 4, s);
+      }
+      uint32_t& px = drow[x + ix0];
+      PixelBlend::unpack(px, d);
+      blender.apply(s, d, out);
+      const float k = cov / 255.f;
+      for (int ch = 0; ch < 4; ++ch) out[ch] = d[ch] + (out[ch] - d[ch]) * k;
+      px = PixelBlend::pack(out);
+    }
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<DeferredDraws::Draw> DeferredDraws::stamp(StampRasterizer::Stamp stamp,
+                                                          std::shared_ptr<cairo_surface_t> mask) {
+  const int top = stamp.y0, bottom = stamp.y1, left = stamp.bx0, right = stamp.bx1;
+  auto draw = std::make_unique<StampDraw>(std::move(stamp), std::move(mask));
+  draw->top = top;
+  draw->bottom = bottom;
+  draw->left = left;
+  draw->right = right;
+  return draw;
+}
+
+std::unique_ptr<DeferredDraws::Draw> DeferredDraws::copy(std::shared_ptr<Picture> picture, int srcX,
+                                                         int srcY, int w, int h, int dstX, int dstY,
+                                                         pixman_op_t op, uint8_t opacity) {
+  auto draw = std::make_unique<CopyDraw>(std::move(picture), srcX, srcY, dstX, dstY, op, opacity);
+  draw->top = dstY;
+  draw->bottom = dstY + h;
+  draw->left = dstX;
+  draw->right = dstX + w;
+  return draw;
+}
+
+std::unique_ptr<DeferredDraws::Draw> DeferredDraws::blend(int x, int y, int bw, int bh,
+                                                          std::shared_ptr<cairo_surface_t> coverage,
+                                                          std::shared_ptr<cairo_surface_t> sampled,
+                                                          const float solid[4],
+                                                          const BlendFunc& blend,
+                                                          std::shared_ptr<cairo_surface_t> mask) {
+  auto draw =
+      std::make_unique<BlendDraw>(std::move(coverage), std::move(sampled), solid, blend, mask);
+  draw->top = y;
+  draw->bottom = y + bh;
+  draw->left = x;
+  draw->right = x + bw;
+  draw->prepare();
+  return draw;
+}
+
+void DeferredDraws::add(std::unique_ptr<Draw> draw) {
+  if (draw && draw->top < draw->bottom && draw->left < draw->right) {
+    draws_.push_back(std::move(draw));
+  }
+}
+
+bool DeferredDraws::flush() {
+  if (draws_.empty()) return false;
+  cairo_surface_flush(surface_);
+  unsigned char* data = cairo_image_surface_get_data(surface_);
+  const int stride = cairo_image_surface_get_stride(surface_);
+  const int width = cairo_image_surface_get_width(surface_);
+  const int height = cairo_image_surface_get_height(surface_);
+  int top = height, bottom = 0, left = width, right = 0;
+  for (const auto& d : draws_) {
+    top = std::min(top, d->top);
+    bottom = std::max(bottom, d->bottom);
+    left = std::min(left, d->left);
+    right = std::max(right, d->right);
+  }
+  StripePool::instance().run([&](int part, int parts) {
+    DeferredDraws::Target target{data, stride, width, height, part, nullptr};
+    target.pixman = pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height,
+                                             reinterpret_cast<uint32_t*>(data), stride);
+    for (const auto& d : draws_) {
+      if (parts == 1) {
+        d->drawRows(target, d->top, d->bottom);
+        continue;
+      }
+      // The first of this part's stripes that reaches the draw, then every parts-th one.
+      const int first = d->top / kStripeRows;
+      int stripe = first + ((part - first % parts) + parts) % parts;
+      for (; stripe * kStripeRows < d->bottom; stripe += parts) {
+        d->drawRows(target, std::max(d->top, stripe * kStripeRows),
+                    std::min(d->bottom, (stripe + 1) * kStripeRows));
+      }
+    }
+    pixman_image_unref(target.pixman);
+  });
+  draws_.clear();
+  if (top < bottom && left < right) {
+    cairo_surface_mark_dirty_rectangle(surface_, left, top, right - left, bottom - top);
+  }
+  return true;
+}
+
+}  // namespace engine::render

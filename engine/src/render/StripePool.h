@@ -1,0 +1,47 @@
+#pragma once
+// The renderer's small thread pool: runs one job as n parts at once, part 0 on the calling
+// thread and the others on worker threads, and returns when every part is done. The renderer
+// gives part k the interleaved row stripes k, k + n, k + 2n, ... of a picture, so no two parts
+// ever touch the same pixel.
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace engine::render {
+
+class StripePool {
+ public:
+  static StripePool& instance();
+  ~StripePool();
+
+  // 1 to the most the renderer uses; 0 or less picks the default (the machine's cores, at most
+  // that many). Call it only between jobs, from the thread that runs them.
+  void setThreadCount(int count);
+  int threadCount() const { return count_; }
+  static int defaultThreadCount();
+
+  // Runs job(part, parts) for every part in [0, parts), parts = threadCount().
+  void run(const std::function<void(int part, int parts)>& job);
+
+ private:
+  StripePool();
+  void startWorkers(int count);
+  void stopWorkers();
+  void workerLoop(int part, uint64_t seen);
+
+  int count_ = 1;
+  std::vector<std::thread> workers_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable done_;
+  const std::function<void(int, int)>* job_ = nullptr;
+  uint64_t generation_ = 0;
+  int pending_ = 0;
+  bool stopping_ = false;
+};
+
+}  // namespace engine::render
