@@ -767,6 +767,10 @@ uint64_t Renderer::labelRasterCount() {
   return render::LabelCache::instance().rasterCount();
 }
 
+size_t Renderer::cachedPictureCount() {
+  return render::PictureCache::instance().size();
+}
+
 bool Renderer::saveScreenshot(Scene* scene, const std::string& fullPath) {
   Size frame = GLView::DEFAULT_FRAME_SIZE;
   if (GLView* view = Director::getInstance()->getOpenGLView()) frame = view->getFrameSize();

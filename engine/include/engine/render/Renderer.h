@@ -8,6 +8,7 @@
 // The built-in kinds it draws are colour layers, sprites, labels and render targets; any other
 // node draws itself by implementing RenderDrawable.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -75,6 +76,8 @@ class Renderer {
   // Label rasters drawn so far over the run, for tests: an unchanged label is drawn from its
   // cached raster and adds none.
   static uint64_t labelRasterCount();
+  // Pictures kept across frames (textures and targets converted, tinted or faded), for tests.
+  static size_t cachedPictureCount();
 
   struct Impl;
 
