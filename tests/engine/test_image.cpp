@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "PlatformFixture.h"
@@ -145,6 +146,20 @@ TEST_F(ImageFailures, AFailedDecodeLeavesNoOldPicture) {
   EXPECT_TRUE(image.isEmpty());
 }
 
+TEST(ImagePremultiply, UnpremultiplyIsTheRoundedQuotientForEveryValue) {
+  // The encoder's table of reciprocals must give exactly c * 255 / a, rounded, at most 255;
+  // colours above their alpha (from additive blending) included.
+  for (int a = 0; a <= 255; ++a) {
+    for (int c = 0; c <= 255; ++c) {
+      const int expected = a == 0 ? 0 : std::min(255, (c * 255 + a / 2) / a);
+      const Color4B got = Image::unpremultiply(
+          {static_cast<uint8_t>(c), static_cast<uint8_t>(255 - c), 0, static_cast<uint8_t>(a)});
+      ASSERT_EQ(got.r, expected) << "alpha " << a << " colour " << c;
+      ASSERT_EQ(got.a, a);
+    }
+  }
+}
+
 TEST(ImagePremultiply, UnpremultiplyThenPremultiplyGivesBackEveryStoredValue) {
   // A picture saved with alpha and read back must not drift, whatever the alpha.
   for (int a = 0; a <= 255; ++a) {
@@ -171,7 +186,9 @@ TEST_F(ImageEncode, RoundTripKeepsColoursAndAlpha) {
 
   std::string file = writable() + "round.png";
   ASSERT_TRUE(source.saveToFile(file, true));
-  EXPECT_FALSE(std::filesystem::exists(file + ".tmp"));
+  for (const auto& entry : std::filesystem::directory_iterator(writable())) {
+    EXPECT_EQ(entry.path().filename(), "round.png") << "no temporary file is left behind";
+  }
   Image back;
   ASSERT_TRUE(back.initWithImageFile(file));
   ASSERT_EQ(back.getWidth(), 3);

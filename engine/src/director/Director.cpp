@@ -11,6 +11,9 @@
 #include "engine/scene/TransitionScene.h"
 #include "engine/textures/SpriteFrameCache.h"
 #include "engine/textures/TextureCache.h"
+#include "render/LabelCache.h"
+#include "render/PictureCache.h"
+#include "render/SaveWorker.h"
 
 namespace engine {
 
@@ -30,6 +33,8 @@ Director* Director::peekInstance() {
 void Director::reset() {
   if (g_director == nullptr) return;
   Director* d = g_director;
+  // Saves still being written finish first; their completions are dropped with the jobs.
+  render::SaveWorker::instance().waitUntilIdle();
   d->purgeScenes();
   // Objects still pooled may hold actions or listeners; they go while the managers exist.
   AutoreleasePool::getInstance()->clear();
@@ -39,6 +44,8 @@ void Director::reset() {
   d->eventDispatcher_->removeAllEventListeners();
   SpriteFrameCache::getInstance()->removeSpriteFrames();
   TextureCache::getInstance()->removeAllTextures();
+  render::LabelCache::instance().clear();
+  render::PictureCache::instance().clear();
   AutoreleasePool::getInstance()->clear();
   if (d->view_) {
     d->view_->release();

@@ -8,6 +8,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/render/RenderSurface.h"
 #include "engine/render/Renderer.h"
+#include "render/SaveWorker.h"
 
 namespace engine {
 
@@ -77,25 +78,56 @@ bool RenderTexture::saveToFile(const std::string& fileName, bool withAlpha, Save
   return saveToFile(fileName, ImageFormat::PNG, withAlpha, std::move(callback));
 }
 
+namespace {
+
+// A save whose file is being written on the worker, until its completion has run.
+struct PendingSave {
+  std::shared_ptr<RenderTexture> target;               // holds a reference until then
+  std::shared_ptr<render::SaveWorker::Ticket> ticket;  // null: nothing could be written
+  std::string fullPath;
+  RenderTexture::SaveCallback callback;
+  uint64_t askedIn = 0;  // the frame it was asked in
+};
+
+// Runs the completion in the drawing phase of the first frame after the one the save was asked
+// in; the file is then always written (the worker has normally long finished, else the frame
+// waits for it), so every later frame finds it.
+void completeLater(std::shared_ptr<PendingSave> save) {
+  Director::getInstance()->addDrawPhaseJob([save] {
+    if (Director::getInstance()->getTotalFrames() <= save->askedIn) {
+      completeLater(save);
+      return;
+    }
+    const bool written = save->ticket && save->ticket->wait();
+    if (!written) {
+      if (save->ticket) log("Image: %s", save->ticket->error().c_str());
+      log("RenderTexture::saveToFile: cannot write %s", save->fullPath.c_str());
+    }
+    if (save->callback) save->callback(save->target.get(), save->fullPath);
+  });
+}
+
+}  // namespace
+
 bool RenderTexture::saveToFile(const std::string& fileName, ImageFormat format, bool withAlpha,
                                SaveCallback callback) {
-  // The picture is taken now, as drawn so far; the file is written in the drawing phase.
-  auto picture = std::make_shared<Image>(surface_->toImage());
-  const std::string fullPath = FileUtils::getInstance()->getWritablePath() + fileName;
-  // The job holds a reference until it has run, or until it is dropped unrun (a director reset).
+  auto save = std::make_shared<PendingSave>();
+  save->fullPath = FileUtils::getInstance()->getWritablePath() + fileName;
+  save->callback = std::move(callback);
+  save->askedIn = Director::getInstance()->getTotalFrames();
+  if (format != ImageFormat::PNG) {
+    log("RenderTexture::saveToFile: only PNG can be written, not saving %s",
+        save->fullPath.c_str());
+  } else {
+    // The picture is taken now, as drawn so far; the worker makes the file of it.
+    save->ticket = render::SaveWorker::instance().submit(
+        {surface_->copyPixels(), pixelsWide_, pixelsHigh_, withAlpha, save->fullPath});
+  }
+  // The completion holds a reference until it has run, or until it is dropped unrun (a
+  // director reset, which first waits for the worker).
   retain();
-  std::shared_ptr<RenderTexture> self(this, [](RenderTexture* rt) { rt->release(); });
-  Director::getInstance()->addDrawPhaseJob([self, picture, fullPath, format, withAlpha,
-                                            callback = std::move(callback)]() {
-    bool ok = false;
-    if (format != ImageFormat::PNG) {
-      log("RenderTexture::saveToFile: only PNG can be written, not saving %s", fullPath.c_str());
-    } else {
-      ok = picture->saveToFile(fullPath, withAlpha);
-    }
-    if (!ok) log("RenderTexture::saveToFile: cannot write %s", fullPath.c_str());
-    if (callback) callback(self.get(), fullPath);
-  });
+  save->target = std::shared_ptr<RenderTexture>(this, [](RenderTexture* rt) { rt->release(); });
+  completeLater(std::move(save));
   return true;
 }
 

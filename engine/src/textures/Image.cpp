@@ -10,6 +10,8 @@
 #include <new>
 #include <system_error>
 
+#include "PngErrors.h"
+#include "PngWriter.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 
@@ -20,18 +22,6 @@ namespace {
 // Larger pictures are refused rather than allocated: no picture of the app comes near this, and a
 // damaged or hostile header must not exhaust memory.
 constexpr png_uint_32 kMaxSide = 16384;
-
-struct PngErrorState {
-  char message[256] = "";
-};
-
-void onPngError(png_structp png, png_const_charp message) {
-  auto* state = static_cast<PngErrorState*>(png_get_error_ptr(png));
-  if (state != nullptr) std::snprintf(state->message, sizeof state->message, "%s", message);
-  png_longjmp(png, 1);
-}
-
-void onPngWarning(png_structp, png_const_charp) {}
 
 struct MemoryReader {
   const uint8_t* data;
@@ -45,13 +35,6 @@ void readFromMemory(png_structp png, png_bytep out, png_size_t length) {
   std::memcpy(out, reader->data + reader->offset, length);
   reader->offset += length;
 }
-
-void writeToVector(png_structp png, png_bytep data, png_size_t length) {
-  auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
-  out->insert(out->end(), data, data + length);
-}
-
-void flushNothing(png_structp) {}
 
 // The header and the transforms that turn every PNG into 8-bit RGBA. Kept free of C++ objects
 // with destructors, since libpng leaves through longjmp.
@@ -92,17 +75,6 @@ bool readRows(png_structp png, png_infop info, png_bytepp rows) {
   return true;
 }
 
-bool writeRows(png_structp png, png_infop info, png_uint_32 width, png_uint_32 height,
-               bool withAlpha, png_bytepp rows) {
-  if (setjmp(png_jmpbuf(png))) return false;
-  png_set_IHDR(png, info, width, height, 8, withAlpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  png_write_image(png, rows);
-  png_write_end(png, info);
-  return true;
-}
-
 uint8_t mulAlpha(uint8_t c, uint8_t a) {
   return static_cast<uint8_t>((c * a + 127) / 255);
 }
@@ -115,10 +87,8 @@ Color4B Image::premultiply(const Color4B& s) {
 
 Color4B Image::unpremultiply(const Color4B& p) {
   if (p.a == 0) return {0, 0, 0, 0};
-  auto div = [&](uint8_t c) {
-    return static_cast<uint8_t>(std::min(255, (c * 255 + p.a / 2) / p.a));
-  };
-  return {div(p.r), div(p.g), div(p.b), p.a};
+  return {PngWriter::unpremultiplied(p.r, p.a), PngWriter::unpremultiplied(p.g, p.a),
+          PngWriter::unpremultiplied(p.b, p.a), p.a};
 }
 
 bool Image::initWithImageFile(const std::string& path) {
@@ -229,38 +199,12 @@ Color4B Image::getPixel(int x, int y) const {
 }
 
 std::vector<uint8_t> Image::encodePng(bool withAlpha) const {
-  std::vector<uint8_t> out;
-  if (isEmpty()) return out;
-  const size_t channels = withAlpha ? 4 : 3;
-  std::vector<uint8_t> straight(static_cast<size_t>(width_) * height_ * channels);
-  for (size_t i = 0, o = 0; i < pixels_.size(); i += 4, o += channels) {
-    Color4B c{pixels_[i], pixels_[i + 1], pixels_[i + 2], pixels_[i + 3]};
-    if (withAlpha) c = unpremultiply(c);
-    straight[o] = c.r;
-    straight[o + 1] = c.g;
-    straight[o + 2] = c.b;
-    if (withAlpha) straight[o + 3] = c.a;
-  }
-  std::vector<png_bytep> rows(static_cast<size_t>(height_));
-  for (int y = 0; y < height_; ++y) {
-    rows[static_cast<size_t>(y)] = straight.data() + static_cast<size_t>(y) * width_ * channels;
-  }
-  PngErrorState errors;
-  png_structp png =
-      png_create_write_struct(PNG_LIBPNG_VER_STRING, &errors, onPngError, onPngWarning);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (png == nullptr || info == nullptr) {
-    png_destroy_write_struct(&png, &info);
-    return out;
-  }
-  png_set_write_fn(png, &out, writeToVector, flushNothing);
-  bool ok = writeRows(png, info, static_cast<png_uint_32>(width_),
-                      static_cast<png_uint_32>(height_), withAlpha, rows.data());
-  png_destroy_write_struct(&png, &info);
-  if (!ok) {
-    log("Image: cannot encode a %dx%d picture: %s", width_, height_, errors.message);
-    out.clear();
-  }
+  if (isEmpty()) return {};
+  std::string error;
+  std::vector<uint8_t> out =
+      PngWriter::encode(PngWriter::straightFromRgba(pixels_.data(), width_, height_, withAlpha),
+                        width_, height_, withAlpha, &error);
+  if (out.empty()) log("Image: %s", error.c_str());
   return out;
 }
 
@@ -274,23 +218,9 @@ bool Image::saveToFile(const std::string& path, bool withAlpha) const {
     log("Image: nothing to save to \"%s\"", path.c_str());
     return false;
   }
-  std::string tmp = path + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    out.close();
-    if (!out) {
-      std::error_code ec;
-      std::filesystem::remove(tmp, ec);
-      log("Image: cannot write \"%s\"", path.c_str());
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(tmp, path, ec);
-  if (ec) {
-    std::filesystem::remove(tmp, ec);
-    log("Image: cannot write \"%s\": %s", path.c_str(), ec.message().c_str());
+  std::string error;
+  if (!PngWriter::writeFile(path, png, &error)) {
+    log("Image: %s", error.c_str());
     return false;
   }
   return true;

@@ -32,9 +32,10 @@ class Director {
 
   // The one director, made on first use.
   static Director* getInstance();
-  // Tears the director down (running and pending scenes leave the stage, then every action,
-  // timer, listener, cached texture and frame and pooled object goes); the next getInstance()
-  // makes a fresh one. For tests and program end.
+  // Tears the director down (saves still being written finish, running and pending scenes leave
+  // the stage, then every action, timer, listener, cached texture and frame, cached picture and
+  // pooled object goes, and completions not yet run are dropped); the next getInstance() makes
+  // a fresh one. For tests and program end.
   static void reset();
   // The director if one exists, without making one.
   static Director* peekInstance();

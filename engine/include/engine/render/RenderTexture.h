@@ -19,8 +19,8 @@ class RenderTexture : public Node {
  public:
   enum class Format { RGBA8888 };
   enum class ImageFormat { PNG, JPEG };
-  // Called on the main thread, in the drawing phase of the frame the save was asked in, with the
-  // target and the full path of the file, also when the write failed.
+  // Called on the main thread, in the drawing phase of the first frame that starts after the
+  // save was asked, with the target and the full path of the file, also when the write failed.
   using SaveCallback = std::function<void(RenderTexture*, const std::string&)>;
 
   // Null (and a log line) when the size is not positive, too large or the memory is missing.
@@ -42,10 +42,11 @@ class RenderTexture : public Node {
   // Fills the whole target with a straight colour (0 to 1 each), whether open or not.
   void clear(float r, float g, float b, float a);
 
-  // Writes the picture as it is now to the writable path + `fileName` during the drawing phase
-  // of this frame, then calls `callback`. The target stays alive until then. Only PNG can be
-  // written; a save asked for in another format fails (the callback still runs). Returns false
-  // only when the save could not be queued.
+  // Takes the picture as it is now; a worker thread writes it to the writable path +
+  // `fileName`, and `callback` runs in the drawing phase of the first frame that starts after
+  // this call, once the file is there. Saves are written in the order they were asked. The target
+  // stays alive until then. Only PNG can be written; a save asked for in another format fails (the
+  // callback still runs). Returns false only when the save could not be queued.
   bool saveToFile(const std::string& fileName, ImageFormat format, bool withAlpha = true,
                   SaveCallback callback = nullptr);
   bool saveToFile(const std::string& fileName, bool withAlpha = true,
