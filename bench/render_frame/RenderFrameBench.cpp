@@ -1,11 +1,16 @@
 // One full 1024 x 768 frame drawn by the software renderer, as the window and screenshots draw
 // it: a colour layer, 200 sprites of 96 x 96 (a quarter of them rotated and scaled, some faded
 // or tinted) and 4 TrueType labels with outline.
-// Baseline (same run): the same frame with the colour layer alone, the fixed cost of a frame.
-// Reported: time per frame and budget_ratio, that time over the 16.7 ms frame budget.
+// Baselines (same run): the same frame with the colour layer alone, the fixed cost of a frame;
+// and the loaded frame drawn by one thread, the single-threaded path.
+// Reported, in wall-clock time: time per frame; budget_ratio, that time over the 16.7 ms frame
+// budget; threads, the renderer's thread count; and for the default thread count
+// vs_one_thread, its time per frame over the single-threaded one's in this run.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <vector>
 
 #include "engine/base/Log.h"
@@ -69,17 +74,32 @@ engine::Scene* buildScene(bool loaded) {
   return scene;
 }
 
+// Seconds per loaded frame drawn by one thread in this run (its fastest repetition), 0 until then.
+double gOneThreadSecondsPerFrame = 0;
+
+// state.range(0): the renderer's thread count, 0 for its default.
 void drawFrames(benchmark::State& state, bool loaded) {
   engine::Log::setEchoToStderr(false);
+  engine::Renderer::setThreadCount(static_cast<int>(state.range(0)));
   engine::Scene* scene = buildScene(loaded);
   scene->retain();
   engine::RenderSurface frame(1024, 768);
+  const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) engine::Renderer::renderScene(scene, frame);
-  state.counters["budget_ratio"] =
-      benchmark::Counter(kFrameBudgetSeconds, benchmark::Counter::kIsIterationInvariantRate |
-                                                  benchmark::Counter::kInvert);
+  const double perFrame =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+      static_cast<double>(state.iterations());
+  state.counters["budget_ratio"] = perFrame / kFrameBudgetSeconds;
+  state.counters["threads"] = engine::Renderer::getThreadCount();
+  if (loaded && engine::Renderer::getThreadCount() == 1) {
+    gOneThreadSecondsPerFrame =
+        gOneThreadSecondsPerFrame > 0 ? std::min(gOneThreadSecondsPerFrame, perFrame) : perFrame;
+  } else if (loaded && gOneThreadSecondsPerFrame > 0) {
+    state.counters["vs_one_thread"] = perFrame / gOneThreadSecondsPerFrame;
+  }
   scene->release();
   engine::Director::reset();
+  engine::Renderer::setThreadCount(0);
 }
 
 void BM_FrameColourLayerOnly(benchmark::State& state) {
@@ -90,11 +110,17 @@ void BM_FrameLoaded(benchmark::State& state) {
 }
 
 BENCHMARK(BM_FrameColourLayerOnly)
+    ->Arg(0)
     ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+// One thread first: it is the baseline of the default count.
 BENCHMARK(BM_FrameLoaded)
+    ->Arg(1)
+    ->Arg(0)
     ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 

@@ -1,11 +1,14 @@
 // The work of one long finger move on the drawing canvas: 300 stamps, one point apart, of a
 // 64 x 64 soft white brush tinted with a palette colour at opacity 200, scale 2.1 and a random
 // rotation each, into a 768 x 768 render target inside one begin/end.
-// Baseline (same run): the same 300 transformed stamps painted with cairo directly from a
-// pre-tinted brush, the floor any cairo-based renderer pays.
-// Reported: time per move and budget_ratio, that time over the 16.7 ms frame budget (aim: <= 0.5),
-// and for the renderer also baseline_ratio, its time per move over the baseline's in this run
-// (the baseline runs first; its fastest repetition is the reference).
+// Baselines (same run): the same 300 transformed stamps painted with cairo directly from a
+// pre-tinted brush, the floor any cairo-based renderer pays; and the renderer drawing them with
+// one thread, the single-threaded path.
+// Reported, in wall-clock time: time per move; budget_ratio, that time over the 16.7 ms frame
+// budget (aim: <= 0.3); threads, the renderer's thread count; baseline_ratio, its time per move
+// over the raw cairo baseline's; and for the default thread count vs_one_thread, its time per
+// move over the single-threaded one's in this run (baselines run first; their fastest
+// repetition is the reference).
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
@@ -19,6 +22,7 @@
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Sprite.h"
 #include "engine/textures/Texture2D.h"
 
@@ -42,21 +46,27 @@ std::vector<uint8_t> brushPixels() {
   return px;
 }
 
-void addBudgetRatio(benchmark::State& state) {
-  state.counters["budget_ratio"] =
-      benchmark::Counter(kFrameBudgetSeconds, benchmark::Counter::kIsIterationInvariantRate |
-                                                  benchmark::Counter::kInvert);
+void addBudgetRatio(benchmark::State& state, double secondsPerMove) {
+  state.counters["budget_ratio"] = secondsPerMove / kFrameBudgetSeconds;
 }
 
-// Seconds per move of the raw cairo baseline in this run (its fastest repetition), 0 until it ran.
+// Seconds per move of the raw cairo baseline and of the renderer on one thread in this run (their
+// fastest repetitions), 0 until they ran.
 double gBaselineSecondsPerMove = 0;
+double gOneThreadSecondsPerMove = 0;
+
+void keepFastest(double& fastest, double seconds) {
+  fastest = fastest > 0 ? std::min(fastest, seconds) : seconds;
+}
 
 double secondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// state.range(0): the renderer's thread count, 0 for its default.
 void BM_StampMove(benchmark::State& state) {
   engine::Log::setEchoToStderr(false);
+  engine::Renderer::setThreadCount(static_cast<int>(state.range(0)));
   std::vector<uint8_t> px = brushPixels();
   auto* texture = new engine::Texture2D();
   texture->initWithData(px.data(), kBrush, kBrush);
@@ -79,14 +89,21 @@ void BM_StampMove(benchmark::State& state) {
     canvas->end();
   }
   const double perMove = secondsSince(start) / static_cast<double>(state.iterations());
-  addBudgetRatio(state);
+  addBudgetRatio(state, perMove);
+  state.counters["threads"] = engine::Renderer::getThreadCount();
   if (gBaselineSecondsPerMove > 0) {
     state.counters["baseline_ratio"] = perMove / gBaselineSecondsPerMove;
+  }
+  if (engine::Renderer::getThreadCount() == 1) {
+    keepFastest(gOneThreadSecondsPerMove, perMove);
+  } else if (gOneThreadSecondsPerMove > 0) {
+    state.counters["vs_one_thread"] = perMove / gOneThreadSecondsPerMove;
   }
   stamp->release();
   canvas->release();
   texture->release();
   engine::Director::reset();
+  engine::Renderer::setThreadCount(0);
 }
 
 void BM_StampMoveRawCairo(benchmark::State& state) {
@@ -124,18 +141,25 @@ void BM_StampMoveRawCairo(benchmark::State& state) {
     cairo_surface_flush(canvas);
   }
   const double perMove = secondsSince(start) / static_cast<double>(state.iterations());
-  gBaselineSecondsPerMove =
-      gBaselineSecondsPerMove > 0 ? std::min(gBaselineSecondsPerMove, perMove) : perMove;
-  addBudgetRatio(state);
+  keepFastest(gBaselineSecondsPerMove, perMove);
+  addBudgetRatio(state, perMove);
   cairo_surface_destroy(canvas);
   cairo_surface_destroy(brush);
 }
 
 BENCHMARK(BM_StampMoveRawCairo)
     ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
-BENCHMARK(BM_StampMove)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+// One thread first: it is the baseline of the default count.
+BENCHMARK(BM_StampMove)
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -1,18 +1,22 @@
-// Render-target saves written on the save worker: the completion comes in the drawing phase of
-// the first frame after the save was asked, once each, in the order asked, with the whole file
-// there and the target still alive; two saves of one target keep their own pictures; a director
-// reset with a save in flight drops the completion safely.
+// Render-target saves written on the save worker: the completion comes once each, in the order
+// asked, in a later frame that finds the whole file there (under the harness, the next frame),
+// with the target still alive; frames never wait for the worker, but a reader of the file does;
+// two saves of one target keep their own pictures; a director reset with a save in flight drops
+// the completion safely.
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "RenderTestSupport.h"
 #include "engine/director/Director.h"
 #include "engine/testing/Harness.h"
 #include "engine/textures/Image.h"
+#include "engine/textures/TextureCache.h"
 
 namespace engine {
 namespace {
@@ -118,6 +122,59 @@ TEST_F(RenderSaveTest, ABusyPictureIsWholeWhenItsCompletionRuns) {
   });
   harness().step();
   EXPECT_TRUE(called);
+}
+
+TEST_F(RenderSaveTest, FramesRunOnWhileTheWorkerWritesAndTheCompletionFindsTheFile) {
+  // Frames driven straight through the director, as the app's loop runs them: none waits for
+  // the worker, and the completion comes in the first one that finds the file written.
+  RenderTexture* big = RenderTexture::create(1024, 1024);
+  big->retain();
+  paintNoise(big);
+  const Image drawn = big->newImage();
+  int calls = 0;
+  big->saveToFile("running.png", true, [&](RenderTexture* target, const std::string& full) {
+    EXPECT_EQ(target, big);
+    Image saved;
+    ASSERT_TRUE(saved.initWithImageFile(full));
+    EXPECT_TRUE(saved.getData() == drawn.getData());
+    ++calls;
+  });
+  Director* director = Director::getInstance();
+  // A millisecond a frame, for at most 20 s.
+  int frames = 0;
+  for (; frames < 20000 && calls == 0; ++frames) {
+    director->mainLoop();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(calls, 1);
+  EXPECT_GT(frames, 1) << "frames went on while the file was written";
+  director->mainLoop();
+  EXPECT_EQ(calls, 1);
+  big->release();
+}
+
+TEST_F(RenderSaveTest, APictureReadWhileItIsBeingSavedIsTheSavedOne) {
+  RenderTexture* big = RenderTexture::create(512, 512);
+  paintNoise(big);
+  const Image drawn = big->newImage();
+  // No frame in between: the files may not be there yet, so the readers wait for them.
+  big->saveToFile("image.png");
+  Image byName;
+  ASSERT_TRUE(byName.initWithImageFile(path("image.png")));
+  EXPECT_TRUE(byName.getData() == drawn.getData());
+  big->saveToFile("sprite.png");
+  Sprite* shown = Sprite::create(path("sprite.png"));
+  ASSERT_NE(shown, nullptr);
+  EXPECT_TRUE(shown->getTexture()->getData() == drawn.getData());
+  EXPECT_EQ(TextureCache::getInstance()->getTextureForKey(path("sprite.png")), shown->getTexture())
+      << "cached under the file's name";
+  // Saved again under the same name: the cache knows the file it read, and reads the new one.
+  big->clear(0, 0, 1, 1);
+  big->saveToFile("sprite.png");
+  harness().step();
+  Sprite* again = Sprite::create(path("sprite.png"));
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->getTexture()->getPixel(5, 5), Color4B(0, 0, 255, 255));
 }
 
 TEST_F(RenderSaveTest, TwoSavesOfOneTargetKeepTheirOwnPictures) {

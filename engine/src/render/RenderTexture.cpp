@@ -89,12 +89,12 @@ struct PendingSave {
   uint64_t askedIn = 0;  // the frame it was asked in
 };
 
-// Runs the completion in the drawing phase of the first frame after the one the save was asked
-// in; the file is then always written (the worker has normally long finished, else the frame
-// waits for it), so every later frame finds it.
+// Runs the completion in the drawing phase of the first frame, after the one the save was asked
+// in, that finds the file written; the main loop never waits for the worker.
 void completeLater(std::shared_ptr<PendingSave> save) {
   Director::getInstance()->addDrawPhaseJob([save] {
-    if (Director::getInstance()->getTotalFrames() <= save->askedIn) {
+    if (Director::getInstance()->getTotalFrames() <= save->askedIn ||
+        (save->ticket && !save->ticket->ready())) {
       completeLater(save);
       return;
     }
@@ -129,6 +129,10 @@ bool RenderTexture::saveToFile(const std::string& fileName, ImageFormat format, 
   save->target = std::shared_ptr<RenderTexture>(this, [](RenderTexture* rt) { rt->release(); });
   completeLater(std::move(save));
   return true;
+}
+
+void RenderTexture::waitForSaves() {
+  render::SaveWorker::instance().waitUntilIdle();
 }
 
 Image RenderTexture::newImage() const {

@@ -4,6 +4,11 @@
 
 namespace engine::render {
 
+bool SaveWorker::Ticket::ready() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return done_;
+}
+
 bool SaveWorker::Ticket::wait() {
   std::unique_lock<std::mutex> lock(mutex_);
   doneChanged_.wait(lock, [this] { return done_; });
@@ -45,6 +50,26 @@ void SaveWorker::waitUntilIdle() {
   idle_.wait(lock, [this] { return queue_.empty() && busy_ == 0; });
 }
 
+bool SaveWorker::writing(const std::string& path) const {
+  auto names = [&path](const std::string& full) {
+    if (full == path) return true;
+    // A relative name, as the resource search takes it.
+    return !path.empty() && path[0] != '/' && full.size() > path.size() &&
+           full.compare(full.size() - path.size(), path.size(), path) == 0 &&
+           full[full.size() - path.size() - 1] == '/';
+  };
+  if (busy_ > 0 && names(current_)) return true;
+  for (const auto& [job, ticket] : queue_) {
+    if (names(job.path)) return true;
+  }
+  return false;
+}
+
+void SaveWorker::waitForFile(const std::string& path) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  idle_.wait(lock, [&] { return !writing(path); });
+}
+
 void SaveWorker::loop() {
   std::unique_lock<std::mutex> lock(mutex_);
   while (true) {
@@ -54,12 +79,15 @@ void SaveWorker::loop() {
     auto [job, ticket] = std::move(queue_.front());
     queue_.pop_front();
     ++busy_;
+    current_ = job.path;
     lock.unlock();
     run(job, *ticket);
     job = Job{};  // the snapshot's memory goes now, not with the next save
     lock.lock();
     --busy_;
-    if (queue_.empty() && busy_ == 0) idle_.notify_all();
+    current_.clear();
+    // Readers waiting for this file, and waiters for the queue to empty.
+    idle_.notify_all();
   }
 }
 

@@ -29,6 +29,8 @@ class SaveWorker {
   // How one save went, once it has run.
   class Ticket {
    public:
+    // Whether the save has run, without waiting.
+    bool ready();
     // Blocks until the save has run; true when the file was written.
     bool wait();
     // Why it failed (empty when it did not).
@@ -49,17 +51,22 @@ class SaveWorker {
   std::shared_ptr<Ticket> submit(Job job);
   // Blocks until every save asked so far has run.
   void waitUntilIdle();
+  // Blocks while a save of `path` (a full path, or a name it ends in) is queued or being
+  // written, so a reader never finds the file missing or old.
+  void waitForFile(const std::string& path);
 
  private:
   SaveWorker() = default;
   void loop();
   static void run(Job& job, Ticket& ticket);
+  bool writing(const std::string& path) const;  // under mutex_
 
   std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable idle_;
   std::deque<std::pair<Job, std::shared_ptr<Ticket>>> queue_;
-  int busy_ = 0;  // saves taken off the queue and not yet finished
+  int busy_ = 0;         // saves taken off the queue and not yet finished
+  std::string current_;  // the path of the one being written
   bool stopping_ = false;
   std::thread thread_;
 };

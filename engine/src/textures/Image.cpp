@@ -14,6 +14,7 @@
 #include "PngWriter.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "render/SaveWorker.h"
 
 namespace engine {
 
@@ -93,6 +94,8 @@ Color4B Image::unpremultiply(const Color4B& p) {
 
 bool Image::initWithImageFile(const std::string& path) {
   *this = Image();
+  // A picture a render target is still saving under this name is read once it is written.
+  render::SaveWorker::instance().waitForFile(path);
   FileUtils* files = FileUtils::getInstance();
   std::string full = files->fullPathForFilename(path);
   std::error_code ec;

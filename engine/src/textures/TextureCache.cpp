@@ -7,6 +7,7 @@
 #include "engine/textures/Image.h"
 #include "engine/textures/Texture2D.h"
 #include "render/PictureCache.h"
+#include "render/SaveWorker.h"
 
 namespace engine {
 
@@ -39,6 +40,8 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     log("TextureCache: cannot load a picture without a file name");
     return nullptr;
   }
+  // A picture a render target is still saving under this name is looked at once it is written.
+  render::SaveWorker::instance().waitForFile(path);
   std::string key = keyFor(path);
   FileStamp stamp = key.empty() ? FileStamp{} : stampOf(key);
   if (!key.empty()) {

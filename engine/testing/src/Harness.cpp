@@ -11,6 +11,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
 #include "engine/platform/PlatformState.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/TransitionScene.h"
 #include "engine/textures/SpriteFrame.h"
@@ -103,7 +104,12 @@ Harness::~Harness() {
 }
 
 void Harness::step(int frames) {
-  for (int i = 0; i < frames; ++i) director()->mainLoop();
+  for (int i = 0; i < frames; ++i) {
+    // Tests drive frames far faster than a display would: letting the save worker finish first
+    // keeps the frame of every save's completion fixed.
+    RenderTexture::waitForSaves();
+    director()->mainLoop();
+  }
 }
 
 void Harness::stepSeconds(double seconds) {

@@ -19,8 +19,8 @@ class RenderTexture : public Node {
  public:
   enum class Format { RGBA8888 };
   enum class ImageFormat { PNG, JPEG };
-  // Called on the main thread, in the drawing phase of the first frame that starts after the
-  // save was asked, with the target and the full path of the file, also when the write failed.
+  // Called once on the main thread, in a drawing phase after the save was asked, with the target
+  // and the full path of the file, also when the write failed.
   using SaveCallback = std::function<void(RenderTexture*, const std::string&)>;
 
   // Null (and a log line) when the size is not positive, too large or the memory is missing.
@@ -43,14 +43,20 @@ class RenderTexture : public Node {
   void clear(float r, float g, float b, float a);
 
   // Takes the picture as it is now; a worker thread writes it to the writable path +
-  // `fileName`, and `callback` runs in the drawing phase of the first frame that starts after
-  // this call, once the file is there. Saves are written in the order they were asked. The target
-  // stays alive until then. Only PNG can be written; a save asked for in another format fails (the
-  // callback still runs). Returns false only when the save could not be queued.
+  // `fileName`, in the order the saves were asked, and `callback` runs in the drawing phase of
+  // the first frame, after the one the save was asked in, that finds the file written. The
+  // main loop never waits for it, and a picture read from that file meanwhile waits for the
+  // write. The target stays alive until the callback has run. Only PNG can be written; a save
+  // asked for in another format fails (the callback still runs). Returns false only when the
+  // save could not be queued.
   bool saveToFile(const std::string& fileName, ImageFormat format, bool withAlpha = true,
                   SaveCallback callback = nullptr);
   bool saveToFile(const std::string& fileName, bool withAlpha = true,
                   SaveCallback callback = nullptr);
+
+  // Blocks until every save asked so far is written. The test harness calls it before each
+  // frame, so that there a completion always comes in the frame after its save.
+  static void waitForSaves();
 
   // A copy of the picture (rows top first).
   Image newImage() const;

@@ -55,7 +55,8 @@ class Harness {
   const std::string& writablePath() const { return writablePath_; }
 
   // --- frames ---
-  // Runs `frames` frames of the director's loop.
+  // Runs `frames` frames of the director's loop, each once the render-target saves in flight
+  // are written, so a save's completion always comes in the next frame.
   void step(int frames = 1);
   // Runs as many frames as `seconds` takes at the frame interval (rounded up).
   void stepSeconds(double seconds);
