@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 
 #include "Picture.h"
@@ -216,21 +217,25 @@ bool DeferredDraws::flush() {
     left = std::min(left, d->left);
     right = std::max(right, d->right);
   }
+  // Each part takes the next stripe still to do and runs every draw over it, in order: every
+  // row is drawn by one thread, as one thread would draw it, and a part that the machine holds
+  // back simply takes fewer stripes.
+  const int lastStripe = (bottom - 1) / kStripeRows;
+  std::atomic<int> nextStripe{top / kStripeRows};
   StripePool::instance().run([&](int part, int parts) {
     DeferredDraws::Target target{data, stride, width, height, part, nullptr};
     target.pixman = pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height,
                                              reinterpret_cast<uint32_t*>(data), stride);
-    for (const auto& d : draws_) {
-      if (parts == 1) {
-        d->drawRows(target, d->top, d->bottom);
-        continue;
-      }
-      // The first of this part's stripes that reaches the draw, then every parts-th one.
-      const int first = d->top / kStripeRows;
-      int stripe = first + ((part - first % parts) + parts) % parts;
-      for (; stripe * kStripeRows < d->bottom; stripe += parts) {
-        d->drawRows(target, std::max(d->top, stripe * kStripeRows),
-                    std::min(d->bottom, (stripe + 1) * kStripeRows));
+    if (parts == 1) {
+      for (const auto& d : draws_) d->drawRows(target, d->top, d->bottom);
+    } else {
+      for (int stripe = nextStripe++; stripe <= lastStripe; stripe = nextStripe++) {
+        const int from = stripe * kStripeRows, to = from + kStripeRows;
+        for (const auto& d : draws_) {
+          if (d->top < to && d->bottom > from) {
+            d->drawRows(target, std::max(d->top, from), std::min(d->bottom, to));
+          }
+        }
       }
     }
     pixman_image_unref(target.pixman);

@@ -1,8 +1,9 @@
 #pragma once
 // Draws queued on one render surface for the stripe pool: stamps of the rasterizer, plain
-// pixman copies and per-pixel blends. They are run in order, each part of the pool taking its
-// own interleaved row stripes through every draw, so the pixels come out exactly as one thread
-// would make them. Whatever reads or draws the surface by other means flushes them first.
+// pixman copies and per-pixel blends. The target is cut into row stripes that the parts of the
+// pool take in turn, each running every draw over its stripe in order, so the pixels come out
+// exactly as one thread would make them. Whatever reads or draws the surface by other means
+// flushes them first.
 
 #include <cairo.h>
 #include <pixman.h>

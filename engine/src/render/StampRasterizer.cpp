@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 namespace engine::render {
 
@@ -339,34 +340,70 @@ const bool kHaveAvx2 = [] {
   return __builtin_cpu_supports("avx2") != 0;
 }();
 
+// Advances a 16.16 position by `steps` pixels (wrapping as the kernels do).
+inline int32_t advance(int32_t start, int32_t delta, int steps) {
+  return static_cast<int32_t>(static_cast<uint32_t>(start) +
+                              static_cast<uint32_t>(steps) * static_cast<uint32_t>(delta));
+}
+
 template <StampRasterizer::Op kOp>
-void drawSpanMasked(bool masked, uint32_t* row, const unsigned char* mrow, int x, int xEnd,
-                    int32_t su, int32_t sv, int32_t dsu, int32_t dsv, const uint32_t* pix, int pw) {
-  if (masked) {
-    drawSpan<kOp, true>(row, mrow, x, xEnd, su, sv, dsu, dsv, pix, pw);
-    return;
-  }
+void drawSpanUnmasked(uint32_t* row, int x, int xEnd, int32_t su, int32_t sv, int32_t dsu,
+                      int32_t dsv, const uint32_t* pix, int pw) {
   if (kHaveAvx2) {
     const int wide = (xEnd - x) / 8 * 8;
     if (wide > 0) {
       drawSpan8<kOp>(row, x, x + wide, su, sv, dsu, dsv, pix, pw);
       x += wide;
-      su = static_cast<int32_t>(static_cast<uint32_t>(su) +
-                                static_cast<uint32_t>(wide) * static_cast<uint32_t>(dsu));
-      sv = static_cast<int32_t>(static_cast<uint32_t>(sv) +
-                                static_cast<uint32_t>(wide) * static_cast<uint32_t>(dsv));
+      su = advance(su, dsu, wide);
+      sv = advance(sv, dsv, wide);
     }
   }
   const int groups = (xEnd - x) / 4 * 4;
   if (groups > 0) {
     drawSpan4<kOp>(row, x, x + groups, su, sv, dsu, dsv, pix, pw);
     x += groups;
-    su = static_cast<int32_t>(static_cast<uint32_t>(su) +
-                              static_cast<uint32_t>(groups) * static_cast<uint32_t>(dsu));
-    sv = static_cast<int32_t>(static_cast<uint32_t>(sv) +
-                              static_cast<uint32_t>(groups) * static_cast<uint32_t>(dsv));
+    su = advance(su, dsu, groups);
+    sv = advance(sv, dsv, groups);
   }
-  drawSpan<kOp, false>(row, mrow, x, xEnd, su, sv, dsu, dsv, pix, pw);
+  drawSpan<kOp, false>(row, nullptr, x, xEnd, su, sv, dsu, dsv, pix, pw);
+}
+
+// Whether none, or all, of eight mask bytes are zero.
+inline bool noneOpen(uint64_t m) {
+  return m == 0;
+}
+inline bool allOpen(uint64_t m) {
+  constexpr uint64_t kLow = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  return ((m - kLow) & ~m & kHigh) == 0;
+}
+
+// Under a stencil mask most runs of pixels are wholly shut or wholly open: shut ones are
+// skipped, open ones go through the unmasked kernels, and only the pixels along the mask's edge
+// are tested one by one. Every pixel comes out as drawSpan<kOp, true> would make it.
+template <StampRasterizer::Op kOp>
+void drawSpanMasked(bool masked, uint32_t* row, const unsigned char* mrow, int x, int xEnd,
+                    int32_t su, int32_t sv, int32_t dsu, int32_t dsv, const uint32_t* pix, int pw) {
+  if (!masked) {
+    drawSpanUnmasked<kOp>(row, x, xEnd, su, sv, dsu, dsv, pix, pw);
+    return;
+  }
+  int open = -1;  // where the current run of open groups began
+  int32_t openU = 0, openV = 0;
+  for (; x + 8 <= xEnd; x += 8, su = advance(su, dsu, 8), sv = advance(sv, dsv, 8)) {
+    uint64_t m;
+    std::memcpy(&m, mrow + x, sizeof m);
+    if (allOpen(m)) {
+      if (open < 0) open = x, openU = su, openV = sv;
+      continue;
+    }
+    if (open >= 0) {
+      drawSpanUnmasked<kOp>(row, open, x, openU, openV, dsu, dsv, pix, pw);
+      open = -1;
+    }
+    if (!noneOpen(m)) drawSpan<kOp, true>(row, mrow, x, x + 8, su, sv, dsu, dsv, pix, pw);
+  }
+  if (open >= 0) drawSpanUnmasked<kOp>(row, open, x, openU, openV, dsu, dsv, pix, pw);
+  drawSpan<kOp, true>(row, mrow, x, xEnd, su, sv, dsu, dsv, pix, pw);
 }
 
 }  // namespace

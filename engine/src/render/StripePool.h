@@ -1,8 +1,7 @@
 #pragma once
 // The renderer's small thread pool: runs one job as n parts at once, part 0 on the calling
-// thread and the others on worker threads, and returns when every part is done. The renderer
-// gives part k the interleaved row stripes k, k + n, k + 2n, ... of a picture, so no two parts
-// ever touch the same pixel.
+// thread and the others on worker threads, and returns when every part is done. The renderer's
+// parts take interleaved row stripes of a picture, so no two ever touch the same pixel.
 
 #include <condition_variable>
 #include <cstdint>
