@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr std::size_t kTargets = 4;
+constexpr std::size_t kTargets = 6;
 
 std::array<ScreenRoute::Factory, kTargets>& factories() {
   static auto* all = new std::array<ScreenRoute::Factory, kTargets>();
@@ -41,6 +41,10 @@ const char* ScreenRoute::nameOf(Target target) {
       return "tavik_banner";
     case Target::shop_icn:
       return "shop_icn";
+    case Target::my_cloud:
+      return "my_cloud";
+    case Target::my_scrap:
+      return "my_scrap";
   }
   return "?";
 }

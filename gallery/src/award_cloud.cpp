@@ -1,32 +1,15 @@
 #include "gallery/award_cloud.h"
 
-namespace {
-award_cloud* live = nullptr;
-}  // namespace
-
 award_cloud* award_cloud::create() {
-  return engine::createAutoreleased<award_cloud>();
+  return createList<award_cloud>();
+}
+
+engine::Scene* award_cloud::createScene() {
+  return sceneWith<award_cloud>();
 }
 
 award_cloud* award_cloud::sharedaward_cloud() {
-  return live;
+  return dynamic_cast<award_cloud*>(GalleryList::live(Kind::award_cloud));
 }
 
-award_cloud::~award_cloud() {
-  if (live == this) live = nullptr;
-}
-
-bool award_cloud::init() {
-  if (!engine::Layer::init()) return false;
-  live = this;
-  return true;
-}
-
-void award_cloud::onExit() {
-  if (live == this) live = nullptr;
-  engine::Layer::onExit();
-}
-
-void award_cloud::resetTouch() {
-  touchEnabled_ = true;
-}
+award_cloud::award_cloud() : GalleryListScreen(Kind::award_cloud) {}

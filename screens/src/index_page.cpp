@@ -28,6 +28,8 @@
 #include "engine/scene/Sprite.h"
 #include "engine/textures/TextureCache.h"
 #include "frame/page_list.h"
+#include "gallery/award_cloud.h"
+#include "gallery/world_cloud.h"
 #include "screens/myPlanet.h"
 #include "screens/parents.h"
 #include "screens/parents_btn.h"
@@ -222,21 +224,20 @@ void index_page::moetoDraw() {
   replaceScene(LoadingScene<page_list>::scene());
 }
 
-void index_page::openGallery(const char* handler) {
-  // Busy until the scene changes; with no gallery to change to, the screen stays usable.
-  ScreenParts::playPop();
-  ScreenParts::playMascotVoice(std::rand() % 6 + 1);
-  engine::log("index_page::%s: no gallery to open yet", handler);
-}
-
 void index_page::callBackCloud(engine::Ref*) {
   if (isBusy) return;
-  openGallery("callBackCloud");
+  isBusy = true;
+  ScreenParts::playPop();
+  ScreenParts::playMascotVoice(std::rand() % 6 + 1);
+  replaceScene(LoadingScene<world_cloud>::scene());
 }
 
 void index_page::callBackAwardList(engine::Ref*) {
   if (isBusy) return;
-  openGallery("callBackAwardList");
+  isBusy = true;
+  ScreenParts::playPop();
+  ScreenParts::playMascotVoice(std::rand() % 6 + 1);
+  replaceScene(LoadingScene<award_cloud>::scene());
 }
 
 void index_page::callBackMyCloud(engine::Ref*) {

@@ -43,7 +43,9 @@ TEST_F(ScreenRouteTest, EachTargetBuildsThroughItsOwnFactoryAndAMissingOneLogs) 
   const Row rows[] = {{Target::intro, "intro"},
                       {Target::index_page, "index_page"},
                       {Target::tavik_banner, "tavik_banner"},
-                      {Target::shop_icn, "shop_icn"}};
+                      {Target::shop_icn, "shop_icn"},
+                      {Target::my_cloud, "my_cloud"},
+                      {Target::my_scrap, "my_scrap"}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     EXPECT_FALSE(ScreenRoute::isInstalled(row.target));

@@ -156,6 +156,66 @@ page_frame* FrameTest::openStoryPage(int number) {
   return sharedPage(number);
 }
 
+void routeToNamedLayer(ScreenRoute::Target target, const char* name) {
+  ScreenRoute::install(target, [name] {
+    engine::Scene* scene = engine::Scene::create();
+    engine::Layer* layer = engine::Layer::create();
+    layer->setName(name);
+    scene->addChild(layer);
+    return scene;
+  });
+}
+
+FakeList* FakeList::create(Kind kind) {
+  FakeList* list = engine::createAutoreleased<FakeList>();
+  list->kind = kind;
+  list->setName(nameOf(kind));
+  return list;
+}
+
+const char* FakeList::nameOf(Kind kind) {
+  switch (kind) {
+    case Kind::world_cloud:
+      return "world_cloud";
+    case Kind::award_cloud:
+      return "award_cloud";
+    case Kind::my_scrap:
+      return "my_scrap";
+    case Kind::my_cloud:
+      return "my_cloud";
+    case Kind::user_cloud:
+      return "user_cloud";
+  }
+  return "?";
+}
+
+void FakeList::onEnter() {
+  engine::Layer::onEnter();
+  becomeLive(kind);
+}
+
+void FakeList::onExit() {
+  stopBeingLive(kind);
+  engine::Layer::onExit();
+}
+
+void FakeList::resetHeart(int tileIndex, int heart) {
+  calls.push_back("resetHeart(" + std::to_string(tileIndex) + "," + std::to_string(heart) + ")");
+}
+
+void FakeList::deleteFile(int tileIndex) {
+  calls.push_back("deleteFile(" + std::to_string(tileIndex) + ")");
+}
+
+FakeList* FrameTest::addList(GalleryList::Kind kind) {
+  if (!gallery_) {
+    if (page_frame* page = openCloudPage(2)) page->RemoveLayer();
+  }
+  FakeList* list = FakeList::create(kind);
+  gallery_->addChild(list);
+  return list;
+}
+
 page_frame* FrameTest::openCloudPage(int number) {
   Management* m = Management::sharedManagement();
   m->openMode = 2;

@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "core/ScreenRoute.h"
+#include "engine/scene/Layer.h"
 #include "engine/testing/Harness.h"
+#include "frame/GalleryList.h"
 #include "frame/page_frame.h"
 
 namespace engine {
@@ -27,6 +30,28 @@ engine::Scene* createSceneFor(int number);
 page_frame* createPage(int number);
 // page_N::sharedpage_N() by page number.
 page_frame* sharedPage(int number);
+
+// A stand-in for a gallery list of one kind: live while it is on the stage, and it notes what
+// the frame and the overlays ask of it.
+class FakeList : public engine::Layer, public GalleryList {
+ public:
+  static FakeList* create(Kind kind);
+  static const char* nameOf(Kind kind);
+  void onEnter() override;
+  void onExit() override;
+  void resetTouch() override { touchEnabled = true; }
+  void openUserlist() override { calls.push_back("openUserlist()"); }
+  void resetHeart(int tileIndex, int heart) override;
+  void deleteFile(int tileIndex) override;
+
+  Kind kind = Kind::world_cloud;
+  bool touchEnabled = true;  // the list's scrolling
+  std::vector<std::string> calls;
+};
+
+// Routes `target` to a new scene holding an empty layer named `name`, in place of the screen
+// the screens library would install (ScreenRoute::uninstallAll() takes it away).
+void routeToNamedLayer(ScreenRoute::Target target, const char* name);
 
 class FrameTest : public ::testing::Test {
  protected:
@@ -49,6 +74,9 @@ class FrameTest : public ::testing::Test {
   // above it, as a gallery list does.
   page_frame* openCloudPage(int number);
   engine::PhysicsScene* gallery() const { return gallery_; }
+  // A fake list of `kind` on the gallery scene (made by opening and removing a page when there
+  // is none yet).
+  FakeList* addList(GalleryList::Kind kind);
   // Replaces the running scene with an empty one (the page leaves the stage); open popups are
   // dismissed first, as a child would have to before leaving.
   void leaveScene();

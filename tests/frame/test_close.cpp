@@ -13,11 +13,6 @@
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/Device.h"
 #include "engine/scene/MenuItemImage.h"
-#include "gallery/award_cloud.h"
-#include "gallery/my_cloud.h"
-#include "gallery/my_scrap.h"
-#include "gallery/user_cloud.h"
-#include "gallery/world_cloud.h"
 #include "story_1_9/page_4.h"
 
 namespace {
@@ -28,42 +23,15 @@ constexpr const char* kPop = "playEffect(snd/sfx/pop_small.wav,false,1,0,1)";
 
 class CloseTest : public FrameTest {
  protected:
-  void openGallery() {
-    // Opening and removing a page makes and runs the gallery scene.
-    if (!gallery()) openCloudPage(2)->RemoveLayer();
-  }
-  // Each live list with a setter of its scrolling and a reader of it.
-  struct Live {
-    std::string name;
-    std::function<void(bool)> set;
-    std::function<bool()> get;
-  };
-  std::vector<Live> live() const {
-    std::vector<Live> out;
-    if (auto* l = my_cloud::sharedmy_cloud())
-      out.push_back({"my_cloud", [l](bool e) { l->setTouchEnabled(e); },
-                     [l] { return l->isTouchEnabled(); }});
-    if (auto* l = user_cloud::shareduser_cloud())
-      out.push_back({"user_cloud", [l](bool e) { l->setTouchEnabled(e); },
-                     [l] { return l->isTouchEnabled(); }});
-    if (auto* l = world_cloud::sharedworld_cloud())
-      out.push_back({"world_cloud", [l](bool e) { l->setTouchEnabled(e); },
-                     [l] { return l->isTouchEnabled(); }});
-    if (auto* l = award_cloud::sharedaward_cloud())
-      out.push_back({"award_cloud", [l](bool e) { l->setTouchEnabled(e); },
-                     [l] { return l->isTouchEnabled(); }});
-    if (auto* l = my_scrap::sharedmy_scrap())
-      out.push_back({"my_scrap", [l](bool e) { l->setTouchEnabled(e); },
-                     [l] { return l->isTouchEnabled(); }});
-    return out;
-  }
+  // The lists that scroll, in the order they were added.
   std::vector<std::string> scrolling() const {
     std::vector<std::string> out;
-    for (const Live& l : live()) {
-      if (l.get()) out.push_back(l.name);
+    for (frametest::FakeList* l : lists_) {
+      if (l->touchEnabled) out.push_back(l->getName());
     }
     return out;
   }
+  std::vector<frametest::FakeList*> lists_;
 };
 
 struct ListRow {
@@ -75,17 +43,14 @@ class CloseListOrderTest : public CloseTest, public ::testing::WithParamInterfac
 
 TEST_P(CloseListOrderTest, CloseGivesTheLiveListsTheirScrollingBack) {
   const ListRow& row = GetParam();
-  openGallery();
+  using Kind = GalleryList::Kind;
   for (const std::string& name : row.live) {
-    engine::Layer* list = nullptr;
-    if (name == "my_cloud") list = my_cloud::create();
-    if (name == "user_cloud") list = user_cloud::create();
-    if (name == "world_cloud") list = world_cloud::create();
-    if (name == "award_cloud") list = award_cloud::create();
-    if (name == "my_scrap") list = my_scrap::create();
-    gallery()->addChild(list);
+    for (Kind kind :
+         {Kind::world_cloud, Kind::award_cloud, Kind::my_scrap, Kind::my_cloud, Kind::user_cloud}) {
+      if (name == frametest::FakeList::nameOf(kind)) lists_.push_back(addList(kind));
+    }
   }
-  for (const Live& l : live()) l.set(false);
+  for (frametest::FakeList* l : lists_) l->touchEnabled = false;
   page_frame* page = openCloudPage(5);
   ASSERT_NE(page, nullptr);
   h().step();
@@ -175,13 +140,10 @@ TEST_F(CloseTest, ClosingPage8LeavesTheIntroMusicPlaying) {
 }
 
 TEST_F(CloseTest, RemoveLayerIgnoresPopupAndLeavesTheListsAlone) {
-  openGallery();
-  world_cloud* world = world_cloud::create();
-  user_cloud* user = user_cloud::create();
-  gallery()->addChild(world);
-  gallery()->addChild(user);
-  world->setTouchEnabled(false);
-  user->setTouchEnabled(false);
+  frametest::FakeList* world = addList(GalleryList::Kind::world_cloud);
+  frametest::FakeList* user = addList(GalleryList::Kind::user_cloud);
+  world->touchEnabled = false;
+  user->touchEnabled = false;
 
   auto* page = static_cast<page_4*>(openCloudPage(4));
   ASSERT_NE(page, nullptr);
@@ -200,8 +162,8 @@ TEST_F(CloseTest, RemoveLayerIgnoresPopupAndLeavesTheListsAlone) {
   EXPECT_TRUE(Management::sharedManagement()->popupShown);
   EXPECT_FALSE(played(kPop));
   EXPECT_FALSE(h().logContains("callBackClose"));
-  EXPECT_FALSE(world->isTouchEnabled());
-  EXPECT_FALSE(user->isTouchEnabled());
+  EXPECT_FALSE(world->touchEnabled);
+  EXPECT_FALSE(user->touchEnabled);
 }
 
 TEST_F(CloseTest, PageCanBeClosedByATapOnItsButton) {

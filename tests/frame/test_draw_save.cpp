@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/Management.h"
+#include "core/ScreenRoute.h"
 #include "core/popup_auto.h"
 #include "core/popup_message.h"
 #include "engine/actions/CallFunc.h"
@@ -177,13 +178,17 @@ TEST_F(DrawSaveTest, HoldingTheTabSavesBothPicturesCountsTheDrawingAndMovesOn) {
   EXPECT_NE(frametest::sharedPage(3), nullptr);
 }
 
-TEST_F(DrawSaveTest, AFreeDrawingEndsOnTheWayToTheOwnPicturesGallery) {
+TEST_F(DrawSaveTest, AFreeDrawingGoesToTheOwnPicturesGallery) {
+  frametest::routeToNamedLayer(ScreenRoute::Target::my_cloud, "my_cloud");
   paintedPage(0);
   holdTab();
   ASSERT_GT(stepUntilLog("page_draw::moveList()", 200), 0);
-  EXPECT_TRUE(h().logContains("page_draw::moveList() no own-pictures gallery to open yet"));
   EXPECT_FALSE(h().logContains("page_draw::moveNext()"));
   EXPECT_EQ(Management::sharedManagement()->albumFileName, kBase + "_s.png");
+  h().stepSeconds(1.2);
+  EXPECT_EQ(page_draw::sharedpage_draw(), nullptr);
+  EXPECT_NE(h().findByName("my_cloud"), nullptr);
+  ScreenRoute::uninstallAll();
 }
 
 TEST_F(DrawSaveTest, ASecondSaveOfTheSamePageDoesNothing) {

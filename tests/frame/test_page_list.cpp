@@ -42,11 +42,9 @@ class routed_screen : public engine::Layer {
 class PageListTest : public frametest::FrameTest {
  protected:
   PageListTest() {
-    ScreenRoute::install(Target::index_page, [] {
-      engine::Scene* scene = engine::Scene::create();
-      scene->addChild(routed_screen::create("home"));
-      return scene;
-    });
+    frametest::routeToNamedLayer(Target::index_page, "home");
+    frametest::routeToNamedLayer(Target::my_cloud, "my_cloud");
+    frametest::routeToNamedLayer(Target::my_scrap, "my_scrap");
     ScreenRoute::install(Target::tavik_banner, [] { return routed_screen::create("banner"); });
     ScreenRoute::install(Target::shop_icn, [] { return routed_screen::create("shop"); });
     javatest::clearRecordedCalls();
@@ -237,29 +235,35 @@ TEST_F(PageListTest, TheButtonsAndTheBackKey) {
     std::vector<std::string> sounds;
     std::vector<std::string> java;
     const char* log;
-    bool home;
+    const char* reached;  // the screen the list leads to, or null when it stays
   };
   const std::string voice = "playEffect(snd/voice/vumbo_";
   const Row rows[] = {
-      // Leaving for home hides the ad panel at once.
-      {"home", {70.f, 713.f}, 0, {kPop}, {"hidePanelToView()"}, "page_list::callBackHome", true},
-      {"back key", {}, 6, {kPop}, {"hidePanelToView()"}, nullptr, true},
-      {"other key", {}, 7, {}, {}, nullptr, false},
-      {"own pictures", {824.f, 713.f}, 0, {kPop, voice}, {}, "no own-pictures gallery", false},
+      // Leaving hides the ad panel at once.
+      {"home", {70.f, 713.f}, 0, {kPop}, {"hidePanelToView()"}, "page_list::callBackHome", "home"},
+      {"back key", {}, 6, {kPop}, {"hidePanelToView()"}, nullptr, "home"},
+      {"other key", {}, 7, {}, {}, nullptr, nullptr},
+      {"own pictures",
+       {824.f, 713.f},
+       0,
+       {kPop, voice},
+       {"hidePanelToView()"},
+       nullptr,
+       "my_cloud"},
       {"hearted pictures",
        {954.f, 720.f},
        0,
        {kPop, voice},
-       {},
-       "no hearted-pictures gallery",
-       false},
+       {"hidePanelToView()"},
+       nullptr,
+       "my_scrap"},
       {"companion app",
        {694.f, 710.f},
        0,
        {},
        {"openotherapp(com.quindlemar.vumbohall)"},
        nullptr,
-       false},
+       nullptr},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -281,8 +285,10 @@ TEST_F(PageListTest, TheButtonsAndTheBackKey) {
       EXPECT_TRUE(h().logContains(row.log));
     }
     h().stepSeconds(1.1);
-    EXPECT_EQ(h().findByName("home") != nullptr, row.home);
-    EXPECT_EQ(list() == nullptr, row.home);
+    if (row.reached) {
+      EXPECT_NE(h().findByName(row.reached), nullptr);
+    }
+    EXPECT_EQ(list() == nullptr, row.reached != nullptr);
   }
 }
 

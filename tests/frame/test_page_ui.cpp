@@ -3,6 +3,7 @@
 
 #include "FrameTestSupport.h"
 #include "core/Management.h"
+#include "core/ScreenRoute.h"
 #include "core/popup_getvumbo.h"
 #include "core/popup_message.h"
 #include "engine/platform/UserDefault.h"
@@ -84,7 +85,8 @@ TEST_F(FrameTest, OverlayButtonsSitInTheTopCorners) {
   EXPECT_TRUE(h().logContains("page_ui::onEnter()"));
 }
 
-TEST_F(FrameTest, OverlayBackGoesToThePageListAndTheAlbumEndsInItsLogLine) {
+TEST_F(FrameTest, OverlayBackGoesToThePageListAndTheAlbumToTheOwnPictures) {
+  frametest::routeToNamedLayer(ScreenRoute::Target::my_cloud, "my_cloud");
   page_frame* page = openStoryPage(3);
   ASSERT_NE(page, nullptr);
   const float W = page->visibleSize.width;
@@ -92,7 +94,7 @@ TEST_F(FrameTest, OverlayBackGoesToThePageListAndTheAlbumEndsInItsLogLine) {
   struct Row {
     engine::Vec2 at;
     const char* log;
-    bool toPageList;  // else the own-pictures gallery, which ends in its log line for now
+    bool toPageList;  // else the own-pictures gallery
   };
   for (const Row& row : {Row{{W - 70.f, H - 55.f}, "page_list::callBackAlbum", false},
                          Row{{70.f, H - 53.f}, "page_list::callBackHome", true}}) {
@@ -102,12 +104,13 @@ TEST_F(FrameTest, OverlayBackGoesToThePageListAndTheAlbumEndsInItsLogLine) {
     h().tap(row.at);
     EXPECT_TRUE(h().logContains(row.log));
     EXPECT_TRUE(played("playEffect(snd/sfx/pop_small.wav,false,1,0,1)"));
-    EXPECT_EQ(h().logContains("page_ui::callBackAlbum: no own-pictures gallery to open yet"),
-              !row.toPageList);
     h().stepSeconds(1.1);
     EXPECT_EQ(h().findFirst<page_list>() != nullptr, row.toPageList);
-    EXPECT_EQ(frametest::sharedPage(3) == nullptr, row.toPageList);
+    EXPECT_EQ(h().findByName("my_cloud") != nullptr, !row.toPageList);
+    EXPECT_EQ(frametest::sharedPage(3), nullptr);
+    if (!row.toPageList) page = openStoryPage(3);
   }
+  ScreenRoute::uninstallAll();
 }
 
 TEST_F(FrameTest, OverlayAnswersCloseTheQuestionWithThePop) {

@@ -7,12 +7,12 @@
 #include "core/Management.h"
 #include "core/popup_capture.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/MenuItemImage.h"
 #include "engine/scene/Sprite.h"
 #include "engine/textures/Image.h"
 #include "frame/page_ui.h"
 #include "frame/page_ui_cloud.h"
-#include "gallery/my_cloud.h"
 #include "story_1_9/page_4.h"
 
 namespace {
@@ -128,13 +128,14 @@ TEST_F(SnapshotTest, CloudModeHidesCloseButtonAndOverlayControlsThenShowsThem) {
   ASSERT_NE(page, nullptr);
   h().step();
   ASSERT_NE(page->pageUiCloud, nullptr);
-  // Stand-ins for the controls the overlay hides (the real ones come with the record).
-  engine::Node* heart = engine::Node::create();
-  engine::Node* date = engine::Node::create();
-  page->pageUiCloud->addChild(heart);
-  page->pageUiCloud->addChild(date);
-  page->pageUiCloud->heartLabel = heart;
-  page->pageUiCloud->dateLabel = date;
+  // The controls the overlay hides come with the record.
+  page->pageUiCloud->heart = 7;
+  page->pageUiCloud->fileDate = 1712251200;
+  page->pageUiCloud->createLike();
+  engine::Node* heart = page->pageUiCloud->heartLabel;
+  engine::Node* date = page->pageUiCloud->dateLabel;
+  ASSERT_NE(heart, nullptr);
+  ASSERT_NE(date, nullptr);
 
   page->pageUiCloud->hiddenUI();
   EXPECT_FALSE(heart->isVisible());
@@ -162,11 +163,7 @@ TEST_F(SnapshotTest, CloudModeHidesCloseButtonAndOverlayControlsThenShowsThem) {
 
 TEST_F(SnapshotTest, OwnPicturesOverlayHidesItsTrashButton) {
   Management::sharedManagement()->openMode = 2;
-  my_cloud* list = my_cloud::create();
-  ASSERT_NE(list, nullptr);
-  engine::Scene* scene = engine::Scene::create();
-  scene->addChild(list);
-  h().runScene(scene);
+  frametest::FakeList* list = addList(GalleryList::Kind::my_cloud);
   page_ui_cloud* overlay = page_ui_cloud::create();
   ASSERT_NE(overlay, nullptr);
   list->addChild(overlay);

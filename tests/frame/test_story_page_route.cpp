@@ -1,5 +1,5 @@
-// The page-number switch into the story pages: every number 1 to 19 fades into its own page,
-// and anything else opens nothing.
+// The page-number switch into the story pages: every number 1 to 19 fades into its own page or
+// makes its own page layer, and anything else opens nothing.
 
 #include "FrameTestSupport.h"
 #include "frame/StoryPageRoute.h"
@@ -27,8 +27,24 @@ TEST_F(StoryPageRouteTest, EveryPageNumberReachesItsOwnPage) {
   }
 }
 
+TEST_F(StoryPageRouteTest, EveryPageNumberMakesItsOwnLayerForACloudList) {
+  for (int n = 1; n <= 19; ++n) {
+    SCOPED_TRACE(n);
+    page_frame* page = StoryPageRoute::createLayer(n);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->pageNumber(), n);
+    EXPECT_EQ(page->getParent(), nullptr);
+    EXPECT_EQ(frametest::sharedPage(n), page);
+    // Made but never on the stage: it goes with the frame's autorelease pool.
+    h().step();
+  }
+}
+
 TEST_F(StoryPageRouteTest, NumbersOutsideTheStoryPagesOpenNothing) {
-  for (int n : {-1, 0, 20, 1000}) EXPECT_EQ(StoryPageRoute::bridgeScene(n), nullptr) << n;
+  for (int n : {-1, 0, 20, 1000}) {
+    EXPECT_EQ(StoryPageRoute::bridgeScene(n), nullptr) << n;
+    EXPECT_EQ(StoryPageRoute::createLayer(n), nullptr) << n;
+  }
 }
 
 }  // namespace

@@ -19,6 +19,8 @@
 #include "engine/scene/MenuItemImage.h"
 #include "engine/scene/Sprite.h"
 #include "frame/page_list.h"
+#include "gallery/award_cloud.h"
+#include "gallery/world_cloud.h"
 #include "screens/index_page.h"
 #include "screens/myPlanet.h"
 #include "screens/parents.h"
@@ -268,8 +270,8 @@ TEST_F(IndexPageTest, TheButtonsWithTheirGuardsAndSounds) {
   const Row rows[] = {
       {"draw", {162.f, 349.f}, false, {kPop}, "page_list", nullptr},
       {"planet", {512.f, 334.f}, false, {kPop}, "myPlanet", nullptr},
-      {"share", {862.f, 349.f}, false, {kPop, voice}, nullptr, "callBackCloud: no gallery"},
-      {"award", {964.f, 688.f}, false, {kPop, voice}, nullptr, "callBackAwardList: no gallery"},
+      {"share", {862.f, 349.f}, false, {kPop, voice}, "world_cloud", nullptr},
+      {"award", {964.f, 688.f}, false, {kPop, voice}, "award_cloud", nullptr},
       {"offline", {70.f, 723.f}, false, {kPop}, nullptr, "popup_alert::show()"},
       {"draw, busy", {162.f, 349.f}, true, {}, nullptr, nullptr},
       {"planet, busy", {512.f, 334.f}, true, {}, nullptr, nullptr},
@@ -298,6 +300,8 @@ TEST_F(IndexPageTest, TheButtonsWithTheirGuardsAndSounds) {
     const std::string screen = row.screen ? row.screen : "";
     EXPECT_EQ(h().findFirst<page_list>() != nullptr, screen == "page_list");
     EXPECT_EQ(h().findFirst<myPlanet>() != nullptr, screen == "myPlanet");
+    EXPECT_EQ(world_cloud::sharedworld_cloud() != nullptr, screen == "world_cloud");
+    EXPECT_EQ(award_cloud::sharedaward_cloud() != nullptr, screen == "award_cloud");
     EXPECT_EQ(index_page::sharedindex_page() != nullptr, screen.empty());
     for (auto* popup : h().findAll<popup_alert>()) popup->dismiss();
   }

@@ -1,7 +1,8 @@
 #pragma once
 // The screens that a lower library opens but cannot name. The home screen, the title and the
-// corner promotions live in the screens library, above the core and the page flow, so that
-// library installs one factory per screen at start-up and the callers build through here.
+// corner promotions live in the screens library, and the own-pictures and hearted-pictures
+// galleries in the gallery library, both above the core and the page flow; the screens library
+// installs one factory per screen at start-up and the callers build through here.
 
 #include <functional>
 
@@ -11,8 +12,8 @@
 
 class ScreenRoute {
  public:
-  enum class Target { intro, index_page, tavik_banner, shop_icn };
-  // Makes a new screen: a scene for intro and index_page, a layer for the two promotions.
+  enum class Target { intro, index_page, tavik_banner, shop_icn, my_cloud, my_scrap };
+  // Makes a new screen: a layer for the two promotions, a scene for the others.
   using Factory = std::function<engine::Node*()>;
 
   // Installs (or, with an empty factory, removes) the factory of one screen.

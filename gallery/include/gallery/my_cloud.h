@@ -1,26 +1,16 @@
 #pragma once
-// The gallery list of own pictures (uploaded by this device). Until the gallery is built this is
-// the accessor only: the live-list pointer that a closing story page and the overlays test, and
-// resetTouch(), which gives the list its scrolling back.
+// The gallery list of this device's own pictures, where they can be deleted; reached from the page
+// list, the drawing page, the story page's album button and the own-pictures tab.
 
-#include "engine/scene/Layer.h"
+#include "gallery/GalleryListScreen.h"
 
-class my_cloud : public engine::Layer {
+class my_cloud : public GalleryListScreen {
  public:
   static my_cloud* create();
+  // A new physics scene of gravity (0, -600) holding a new list.
+  static engine::Scene* createScene();
   // The live list, or null; set by the set-up, cleared when the list leaves the stage.
   static my_cloud* sharedmy_cloud();
 
-  ~my_cloud() override;
-  bool init() override;
-  void onExit() override;
-
-  // Lets the list scroll again after a story page above it has closed.
-  void resetTouch();
-  // Whether the list's scrolling is on; a list opens with it on.
-  bool isTouchEnabled() const { return touchEnabled_; }
-  void setTouchEnabled(bool enabled) { touchEnabled_ = enabled; }
-
- private:
-  bool touchEnabled_ = true;
+  my_cloud();
 };

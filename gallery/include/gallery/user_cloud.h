@@ -1,26 +1,14 @@
 #pragma once
-// The gallery list of one uploader's pictures, laid over another list. Until the gallery is built
-// this is the accessor only: the live-list pointer that a closing story page and the overlays test,
-// and resetTouch(), which gives the list its scrolling back.
+// The gallery list of one uploader's pictures (Management::selectedUserId), a layer that slides
+// over the list whose picture's author was tapped; it has no scene of its own.
 
-#include "engine/scene/Layer.h"
+#include "gallery/GalleryListScreen.h"
 
-class user_cloud : public engine::Layer {
+class user_cloud : public GalleryListScreen {
  public:
   static user_cloud* create();
   // The live list, or null; set by the set-up, cleared when the list leaves the stage.
   static user_cloud* shareduser_cloud();
 
-  ~user_cloud() override;
-  bool init() override;
-  void onExit() override;
-
-  // Lets the list scroll again after a story page above it has closed.
-  void resetTouch();
-  // Whether the list's scrolling is on; a list opens with it on.
-  bool isTouchEnabled() const { return touchEnabled_; }
-  void setTouchEnabled(bool enabled) { touchEnabled_ = enabled; }
-
- private:
-  bool touchEnabled_ = true;
+  user_cloud();
 };

@@ -1,5 +1,7 @@
 #include "frame/StoryPageRoute.h"
 
+#include <iterator>
+
 #include "core/LoadingScene.h"
 #include "story_10_19/page_10.h"
 #include "story_10_19/page_11.h"
@@ -21,47 +23,42 @@
 #include "story_1_9/page_8.h"
 #include "story_1_9/page_9.h"
 
+namespace {
+
+// Both ways into one page class.
+struct Route {
+  engine::Scene* (*bridge)();
+  page_frame* (*layer)();
+};
+
+template <class Page>
+constexpr Route routeOf() {
+  return {[]() -> engine::Scene* { return LoadingScene<Page>::scene(); },
+          []() -> page_frame* { return Page::create(); }};
+}
+
+constexpr Route kRoutes[] = {
+    routeOf<page_1>(),  routeOf<page_2>(),  routeOf<page_3>(),  routeOf<page_4>(),
+    routeOf<page_5>(),  routeOf<page_6>(),  routeOf<page_7>(),  routeOf<page_8>(),
+    routeOf<page_9>(),  routeOf<page_10>(), routeOf<page_11>(), routeOf<page_12>(),
+    routeOf<page_13>(), routeOf<page_14>(), routeOf<page_15>(), routeOf<page_16>(),
+    routeOf<page_17>(), routeOf<page_18>(), routeOf<page_19>(),
+};
+static_assert(std::size(kRoutes) == page_frame::kPageCount);
+
+const Route* routeFor(int pageIdx) {
+  if (pageIdx < 1 || pageIdx > page_frame::kPageCount) return nullptr;
+  return &kRoutes[pageIdx - 1];
+}
+
+}  // namespace
+
 engine::Scene* StoryPageRoute::bridgeScene(int pageIdx) {
-  switch (pageIdx) {
-    case 1:
-      return LoadingScene<page_1>::scene();
-    case 2:
-      return LoadingScene<page_2>::scene();
-    case 3:
-      return LoadingScene<page_3>::scene();
-    case 4:
-      return LoadingScene<page_4>::scene();
-    case 5:
-      return LoadingScene<page_5>::scene();
-    case 6:
-      return LoadingScene<page_6>::scene();
-    case 7:
-      return LoadingScene<page_7>::scene();
-    case 8:
-      return LoadingScene<page_8>::scene();
-    case 9:
-      return LoadingScene<page_9>::scene();
-    case 10:
-      return LoadingScene<page_10>::scene();
-    case 11:
-      return LoadingScene<page_11>::scene();
-    case 12:
-      return LoadingScene<page_12>::scene();
-    case 13:
-      return LoadingScene<page_13>::scene();
-    case 14:
-      return LoadingScene<page_14>::scene();
-    case 15:
-      return LoadingScene<page_15>::scene();
-    case 16:
-      return LoadingScene<page_16>::scene();
-    case 17:
-      return LoadingScene<page_17>::scene();
-    case 18:
-      return LoadingScene<page_18>::scene();
-    case 19:
-      return LoadingScene<page_19>::scene();
-    default:
-      return nullptr;
-  }
+  const Route* route = routeFor(pageIdx);
+  return route ? route->bridge() : nullptr;
+}
+
+page_frame* StoryPageRoute::createLayer(int pageIdx) {
+  const Route* route = routeFor(pageIdx);
+  return route ? route->layer() : nullptr;
 }

@@ -14,6 +14,7 @@
 #include "core/CCDate.h"
 #include "core/LoadingScene.h"
 #include "core/Management.h"
+#include "core/ScreenRoute.h"
 #include "core/SharedTables.h"
 #include "core/popup_auto.h"
 #include "core/popup_message.h"
@@ -530,9 +531,8 @@ void page_draw::moveList() {
   Management* management = Management::sharedManagement();
   if (management->pageIdx == 0) {
     if (management->isOnline) engine::log("page_draw::moveList() my_cloud");
-    // The own-pictures gallery is not part of the build yet; a free drawing's road ends here
-    // until it is.
-    engine::log("page_draw::moveList() no own-pictures gallery to open yet");
+    engine::Director::getInstance()->replaceScene(
+        ScreenRoute::bridgeScene<ScreenRoute::Target::my_cloud>());
     management->sendAnalysisEvent(0);
     return;
   }

@@ -24,13 +24,9 @@
 #include "engine/scene/MenuItemImage.h"
 #include "engine/scene/Sprite.h"
 #include "engine/textures/TextureCache.h"
+#include "frame/GalleryList.h"
 #include "frame/page_ui.h"
 #include "frame/page_ui_cloud.h"
-#include "gallery/award_cloud.h"
-#include "gallery/my_cloud.h"
-#include "gallery/my_scrap.h"
-#include "gallery/user_cloud.h"
-#include "gallery/world_cloud.h"
 
 namespace {
 
@@ -298,8 +294,21 @@ void page_frame::callbackCamera(engine::Ref*) {
   engine::AudioEngine::getInstance()->playEffect(kShutterSound);
   hideForSnapshot();
 
-  const float W = visibleSize.width;
-  const float H = visibleSize.height;
+  if (!takeSnapshot(this, visibleSize,
+                    [this](engine::RenderTexture* t, const std::string& fullPath) {
+                      onCaptureSaved(t, fullPath);
+                    })) {
+    // Without a snapshot no completion will come to show the buttons again, and a page
+    // without its close button could not be left.
+    engine::log("%s::callbackCamera: no render target", className().c_str());
+    showAfterSnapshot();
+  }
+}
+
+bool page_frame::takeSnapshot(engine::Node* subject, const engine::Size& size,
+                              const SnapshotSaved& saved) {
+  const float W = size.width;
+  const float H = size.height;
   char decoration[64];
   std::snprintf(decoration, sizeof decoration, "img/camera/camera_%d.png", std::rand() % 3 + 1);
   engine::Sprite* deco = engine::Sprite::create(decoration);
@@ -311,34 +320,26 @@ void page_frame::callbackCamera(engine::Ref*) {
 
   engine::RenderTexture* target =
       engine::RenderTexture::create(static_cast<int>(W), static_cast<int>(H));
-  if (!target) {
-    // Without a target no completion will come to show the buttons again, and a page without
-    // its close button could not be left.
-    engine::log("%s::callbackCamera: no render target", className().c_str());
-    showAfterSnapshot();
-    return;
-  }
+  if (!target) return false;
   target->begin();
-  target->visit(this);
+  target->visit(subject);
   if (deco) target->visit(deco);
   target->end();
 
   CCDate date;
   const std::string name =
       snapshotName(date.year(), date.month(), date.mday(), date.hour(), date.min(), date.sec());
-  // The completion comes in this frame's drawing phase; holding the page keeps it valid even
-  // if the page is taken off the stage before then.
-  retain();
+  // The completion comes in this frame's drawing phase; holding the subject keeps it valid
+  // even if it is taken off the stage before then.
+  subject->retain();
   const bool queued =
       target->saveToFile(name, engine::RenderTexture::ImageFormat::PNG, true,
-                         [this](engine::RenderTexture* t, const std::string& fullPath) {
-                           onCaptureSaved(t, fullPath);
-                           release();
+                         [subject, saved](engine::RenderTexture* t, const std::string& fullPath) {
+                           saved(t, fullPath);
+                           subject->release();
                          });
-  if (!queued) {
-    release();
-    showAfterSnapshot();
-  }
+  if (!queued) subject->release();
+  return queued;
 }
 
 void page_frame::onCaptureSaved(engine::RenderTexture*, const std::string& fullPath) {
@@ -375,15 +376,16 @@ void page_frame::callBackClose(engine::Ref*) {
   removeFromParentAndCleanup(true);
   m->isOverlayOpen = false;
   if (m->openMode != 2) return;
-  if (my_cloud* list = my_cloud::sharedmy_cloud()) list->resetTouch();
-  if (user_cloud* list = user_cloud::shareduser_cloud()) {
+  using Kind = GalleryList::Kind;
+  if (GalleryList* list = GalleryList::live(Kind::my_cloud)) list->resetTouch();
+  if (GalleryList* list = GalleryList::live(Kind::user_cloud)) {
     // The list beneath the uploader list stays still.
     list->resetTouch();
     return;
   }
-  if (world_cloud* list = world_cloud::sharedworld_cloud()) list->resetTouch();
-  if (award_cloud* list = award_cloud::sharedaward_cloud()) list->resetTouch();
-  if (my_scrap* list = my_scrap::sharedmy_scrap()) list->resetTouch();
+  for (Kind kind : {Kind::world_cloud, Kind::award_cloud, Kind::my_scrap}) {
+    if (GalleryList* list = GalleryList::live(kind)) list->resetTouch();
+  }
 }
 
 void page_frame::RemoveLayer() {

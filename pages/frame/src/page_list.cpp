@@ -175,15 +175,13 @@ void page_list::callBackHome(engine::Ref*) {
 
 void page_list::callBackMy(engine::Ref*) {
   ScreenParts::playPop();
-  // The own-pictures gallery is not part of the build yet; its road ends here until it is.
-  engine::log("page_list::callBackMy: no own-pictures gallery to open yet");
+  replaceScene(ScreenRoute::bridgeScene<ScreenRoute::Target::my_cloud>());
   ScreenParts::playMascotVoice(std::rand() % 6 + 1);
 }
 
 void page_list::callBackScrap(engine::Ref*) {
   ScreenParts::playPop();
-  // The hearted-pictures gallery is not part of the build yet; its road ends here until it is.
-  engine::log("page_list::callBackScrap: no hearted-pictures gallery to open yet");
+  replaceScene(ScreenRoute::bridgeScene<ScreenRoute::Target::my_scrap>());
   ScreenParts::playMascotVoice(std::rand() % 6 + 1);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/LoadingScene.h"
 #include "core/ScreenParts.h"
+#include "core/ScreenRoute.h"
 #include "core/popup_getvumbo.h"
 #include "core/popup_message.h"
 #include "engine/actions/CallFunc.h"
@@ -91,8 +92,8 @@ void page_ui::callBackHome(engine::Ref*) {
 void page_ui::callBackAlbum(engine::Ref*) {
   engine::log("page_list::callBackAlbum");
   ScreenParts::playPop();
-  // The own-pictures gallery is not part of the build yet; its road ends here until it is.
-  engine::log("page_ui::callBackAlbum: no own-pictures gallery to open yet");
+  engine::Director::getInstance()->replaceScene(
+      ScreenRoute::bridgeScene<ScreenRoute::Target::my_cloud>());
 }
 
 void page_ui::popup_message_onClickOk(popup_message* popup, int) {

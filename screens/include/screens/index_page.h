@@ -73,8 +73,6 @@ class index_page : public engine::Layer, public CloudCallBack, public popup_mess
   engine::Sprite* planetSprite = nullptr;
 
  private:
-  // The two gallery buttons: the galleries are not part of the build yet.
-  void openGallery(const char* handler);
   // The exit questions and the offline notice still up; they hold this screen's reference.
   HeldPopups popups_;
 };

@@ -5,6 +5,7 @@
 // opened above a gallery. The page classes differ only by their number (the per-page table
 // lives in page_frame.cpp) and by their content hooks.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,13 @@ class page_frame : public engine::Layer {
 
   // The relative snapshot name for a local date and time, without leading zeros.
   static std::string snapshotName(int year, int month, int day, int hour, int minute, int second);
+  // A camera snapshot: `subject` drawn into a target of `size` with a corner decoration
+  // ("img/camera/camera_1..3.png" at a random corner), saved as PNG under snapshotName() of
+  // now; `saved` gets the full path in this frame's drawing phase, with `subject` held until
+  // then. False, with nothing to come, when no target can be made or the save is refused.
+  using SnapshotSaved = std::function<void(engine::RenderTexture*, const std::string&)>;
+  static bool takeSnapshot(engine::Node* subject, const engine::Size& size,
+                           const SnapshotSaved& saved);
 
   // Frame animations the content made once in createBG(); the page holds one reference to each
   // until it leaves the stage.

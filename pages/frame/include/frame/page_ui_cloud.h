@@ -1,34 +1,34 @@
 #pragma once
-// The overlay of a story page opened above a gallery list (cloud mode). So far it carries what
-// the page frame needs: its creation, the live-overlay accessor, the record members the gallery
-// fills, the trash button and the hiding of its controls around a page snapshot. The heart
-// exchange, the author list and the deletion come with the gallery.
+// The overlay of a story page opened above a gallery list (cloud mode): who made the picture
+// (the uploader's avatar and flag on the author button, which opens the uploader's list), when
+// (the date), its hearts (the heart button starts a heart exchange) and its award (the prize
+// popup); over the own-pictures list only the date, the award and the trash button.
 
-#include <cstdint>
-#include <string>
-
-#include "core/popup_message_Delegate.h"
-#include "engine/base/Types.h"
-#include "engine/scene/Layer.h"
+#include "frame/CloudPictureLayer.h"
 
 namespace engine {
-class Label;
 class Menu;
-class MenuItemImage;
 class Node;
+class Sprite;
 }  // namespace engine
 
-class popup_auto;
-
-class page_ui_cloud : public engine::Layer, public popup_message_Delegate {
+class page_ui_cloud : public CloudPictureLayer {
  public:
   static page_ui_cloud* create();
   // The live overlay, or null; set by the set-up, cleared when it leaves the stage.
   static page_ui_cloud* sharedpage_ui_cloud();
 
+  page_ui_cloud();
   ~page_ui_cloud() override;
   bool init() override;
+  void onEnter() override;
   void onExit() override;
+
+  // The full overlay from the record: heart button and count, author button with flag and
+  // face, date and award. Called once by the opening list after it wrote the record.
+  void createLike();
+  // The own picture's overlay: the date and the award only.
+  void CreatDate();
 
   // Hides the controls that must not show in a page snapshot: the trash button when the
   // own-pictures list is live, else the heart count and heart button; the date label always.
@@ -36,39 +36,32 @@ class page_ui_cloud : public engine::Layer, public popup_message_Delegate {
   // Shows again what hiddenUI() hides, chosen by the same test.
   void showUI();
 
-  void popup_message_onClickOk(popup_message* popup, int index) override;
-  void popup_message_onClickCancel(popup_message* popup, int index) override;
+  // The heart button: refused for an own picture, while a prize or capture popup is up and
+  // once spent; otherwise the heart exchange.
+  void callBackHeart(engine::Ref* sender);
+  // The author button: the uploader's list slides over the gallery and the page goes.
+  void callbackuserList(engine::Ref* sender);
 
-  engine::Size visibleSize;
-
-  // The shown picture's record, written by the gallery right after the page is made.
-  std::string week;
-  std::string award;
-  std::string userid;
-  std::string filename;
-  std::string fileurl;
-  int pageIdx = 0;
-  int heart = 0;
-  int64_t fileDate = 0;  // yyMMddHHmm does not fit 32 bits
-  int nation = 0;
-  int profile1 = 0;
-  int profile2 = 0;
-  int profile3 = 0;
-  int profile4 = 0;
-  int status = 0;  // heart exchange step, 0 idle
-  int currentHeart = 0;
-  int tileIndex = 0;  // 0 to 8 on the gallery's current page
+  // The overlay's names for the exchange's step and wait popup.
+  int& status = heartStep;
+  popup_auto*& _popup_auto = waitPopup;
   int deleteStep = 0;
-  bool alreadyGive = false;
-  bool isPopup = false;
-  popup_auto* _popup_auto = nullptr;
 
-  // Controls; null until made (the heart controls and the date come with the record).
-  engine::MenuItemImage* trashButton = nullptr;
-  engine::Node* heartButton = nullptr;
-  engine::Node* heartLabel = nullptr;
-  engine::Node* dateLabel = nullptr;
+  engine::MenuItemImage* trashButton = nullptr;  // over the own-pictures list only
+  engine::MenuItemImage* heartButton = nullptr;
+  engine::Menu* authorMenu = nullptr;
+  engine::MenuItemImage* authorButton = nullptr;
+  engine::Sprite* flagSprite = nullptr;
+  engine::Sprite* eyeSprite = nullptr;
+  engine::Sprite* noseSprite = nullptr;
+  engine::Sprite* mouthSprite = nullptr;
+  engine::Sprite* faceSprite = nullptr;
+
+ protected:
+  // Counts the heart given on this device: "sendheart" and the time of the change.
+  void afterHeartGiven() override;
 
  private:
   void setSnapshotControlsVisible(bool visible);
+  void buildDateAndAward();
 };
