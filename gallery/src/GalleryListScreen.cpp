@@ -236,7 +236,10 @@ int GalleryListScreen::weekBase() {
   return date.year() * 100 + static_cast<int>(std::ceil((yday + 1) / 7.0)) - 1;
 }
 
-GalleryListScreen::GalleryListScreen(Kind kind) : kind_(kind) {}
+GalleryListScreen::GalleryListScreen(Kind kind) : kind_(kind) {
+  static unsigned made = 0;
+  instanceId_ = ++made;
+}
 
 GalleryListScreen::~GalleryListScreen() {
   if (download_) download_->cancel();
@@ -569,13 +572,18 @@ void GalleryListScreen::searchHearts() {
 
 void GalleryListScreen::send(std::unique_ptr<Query> condition, int max, int offset,
                              const char* orderKey) {
-  StorageService* storage = StorageService::getInstance();
-  if (!condition || !storage || max < 1) {
+  if (!condition || max < 1) {
     failSearch();
     return;
   }
   if (searchObserver()) {
-    searchObserver()({style().collection, condition->getString(), max, offset, orderKey});
+    searchObserver()(
+        {instanceId_, style().collection, condition->getString(), max, offset, orderKey});
+  }
+  StorageService* storage = StorageService::getInstance();
+  if (!storage) {
+    failSearch();
+    return;
   }
   const unsigned serial = ++searchSerial_;
   std::weak_ptr<int> alive = alive_;

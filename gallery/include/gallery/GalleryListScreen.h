@@ -42,8 +42,10 @@ class GalleryListScreen : public engine::Layer,
   static constexpr int kTiles = 9;
   static constexpr int kBackKey = 6;
 
-  // One search as a list sends it; tests watch them through searchObserver().
+  // One search as a list asks for it (also when no service is there to send it to); tests
+  // watch them through searchObserver().
   struct Search {
+    unsigned listId = 0;  // the asking list's instanceId()
     std::string collection;
     std::string query;  // the condition's JSON text
     int max = 0;
@@ -61,6 +63,8 @@ class GalleryListScreen : public engine::Layer,
   static int weekBase();
 
   Kind kind() const { return kind_; }
+  // A number of its own for each list made in this process.
+  unsigned instanceId() const { return instanceId_; }
   // The class name, for log lines.
   const char* listName() const;
 
@@ -194,6 +198,7 @@ class GalleryListScreen : public engine::Layer,
   void closeUserList();
 
   Kind kind_;
+  unsigned instanceId_;
   std::shared_ptr<int> alive_;  // expires when the list leaves the stage
   unsigned searchSerial_ = 0;   // answers of an older search are dropped
   std::shared_ptr<PictureDownloader::Job> download_;

@@ -1,0 +1,348 @@
+// The picture detail view and the cloud-mode overlay, shown from a list's record: the date, the
+// award, the flag and face, the buttons each form has, the camera, the close refusals and the
+// author button; and the record's texts and numbers kept to their ranges.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "GalleryTestSupport.h"
+#include "core/Management.h"
+#include "core/popup_capture.h"
+#include "core/popup_prize.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/MenuItemImage.h"
+#include "engine/scene/Sprite.h"
+#include "engine/widgets/ScrollView.h"
+#include "frame/page_frame.h"
+#include "frame/page_ui_cloud.h"
+#include "gallery/cloud_obj_view.h"
+#include "gallery/my_cloud.h"
+#include "gallery/user_cloud.h"
+#include "gallery/world_cloud.h"
+
+namespace {
+
+using engine::Vec2;
+using gallerytest::GalleryTest;
+using gallerytest::Picture;
+
+TEST(CloudRecordText, TheDateLabelReadsYearMonthAndDayFromTheDigits) {
+  struct Row {
+    std::int64_t fileDate;
+    const char* text;
+  };
+  const Row rows[] = {
+      {2105141200, "May 14, 2021"},
+      {1612031200, "Dec 03, 2016"},
+      {1712251530, "Dec 25, 2017"},
+      {1701051200, "Jan 05, 2017"},
+      {2612272359, "Dec 27, 2026"},  // past 32 bits
+      {2100141200, " 14, 2021"},
+      {2113141200, " 14, 2021"},
+      {160314, "Mar 14, 2016"},
+      {16031, ""},
+      {0, ""},
+      {-1603141200, ""},
+  };
+  for (const Row& row : rows)
+    EXPECT_EQ(CloudRecord::dateText(row.fileDate), row.text) << row.fileDate;
+}
+
+TEST(CloudRecordText, NumbersFromRecordsKeepToTheirRanges) {
+  struct Award {
+    const char* text;
+    int leading;
+    int shown;
+  };
+  for (const Award& a :
+       {Award{"0", 0, 0}, Award{"", 0, 0}, Award{"7", 7, 7}, Award{"10", 10, 10},
+        Award{"11", 11, 3}, Award{"-5", -5, 0}, Award{"3x", 3, 3}, Award{"x3", 0, 0},
+        Award{" 4", 4, 4}, Award{"99999999999999", 2147483647, 3}}) {
+    EXPECT_EQ(CloudRecord::leadingNumber(a.text), a.leading) << a.text;
+    EXPECT_EQ(CloudRecord::awardNumber(a.text), a.shown) << a.text;
+  }
+  for (auto [nation, flag] : {std::pair{0, 0}, {99, 99}, {100, 0}, {-1, 0}, {42, 42}}) {
+    EXPECT_EQ(CloudRecord::flagNumber(nation), flag) << nation;
+  }
+}
+
+TEST(CloudRecordText, OnlyPlainNamesKeyTheCache) {
+  struct Row {
+    std::string name;
+    bool plain;
+  };
+  const Row rows[] = {{"a_s.png", true},
+                      {"dev-1_160315_102030_s.png", true},
+                      {std::string(255, 'n'), true},
+                      {std::string(256, 'n'), false},
+                      {"", false},
+                      {".", false},
+                      {"..", false},
+                      {"...", true},
+                      {"a/b", false},
+                      {"a\\b", false},
+                      {std::string("a\0b", 3), false},
+                      {"line\nbreak", false},
+                      {"del\x7f", false},
+                      {"\xed\x95\x9c.png", true}};
+  for (const Row& row : rows) {
+    EXPECT_EQ(CloudRecord::isPlainFileName(row.name), row.plain) << row.name.size();
+  }
+}
+
+TEST(CloudRecordText, ADocumentReadsEachMemberWithItsTypeOrItsDefault) {
+  const auto r = CloudRecord::parse(
+      R"({"filename":"f.png","heart":"5","pageIdx":3,"fileDate":2612272359,"award":"",)"
+      R"("nation":4.5,"week":201611,"userid":"u"})");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->filename, "f.png");
+  EXPECT_EQ(r->heart, 0) << "a text is no count";
+  EXPECT_EQ(r->pageIdx, 3);
+  EXPECT_EQ(r->fileDate, 2612272359);
+  EXPECT_EQ(r->award, "0");
+  EXPECT_EQ(r->nation, 0);
+  EXPECT_EQ(r->week, "");
+  EXPECT_EQ(r->fileurl, "");
+  EXPECT_FALSE(CloudRecord::parse("not json"));
+  EXPECT_FALSE(CloudRecord::parse("[1,2]"));
+}
+
+class DetailViewTest : public GalleryTest {
+ protected:
+  // The view of a free drawing in the cache, opened from tile 0 of a list of `kind`.
+  cloud_obj_view* openView(GalleryList::Kind kind, const std::function<void(Picture&)>& set = {}) {
+    GalleryListScreen* list = openListOf(kind);
+    Picture p;
+    p.filename = "shown_s.png";
+    p.userid = kind == GalleryList::Kind::my_cloud ? "this-device" : "author";
+    p.heart = 8;
+    p.fileDate = 2105141200;
+    p.nation = 42;
+    if (set) set(p);
+    writeCachedPicture(p.filename);
+    deliver(list, {documentOf(p), documentOf(p), documentOf(p), documentOf(p)}, 4);
+    pumpUntil([&] { return list->loadState == 0; });
+    pumpFrames(6);
+    tapTile(list, 0);
+    return h().findFirst<cloud_obj_view>();
+  }
+  engine::Label* labelWithText(const std::string& text) {
+    for (engine::Label* label : h().findAll<engine::Label>()) {
+      if (label->getString() == text) return label;
+    }
+    return nullptr;
+  }
+};
+
+TEST_F(DetailViewTest, AnotherChildsPictureWithItsHeartAvatarFlagAndDate) {
+  cloud_obj_view* view = openView(GalleryList::Kind::world_cloud, [](Picture& p) {
+    p.profile1 = 3;
+    p.profile4 = 9;
+    p.award = "7";
+  });
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->getParent(), h().runningScene());
+  EXPECT_EQ(view->getLocalZOrder(), 2147483647);
+  EXPECT_GT(view->getPosition().y, 600.f) << "it slides in from the top";
+  h().stepSeconds(0.6);
+  EXPECT_EQ(view->getPosition(), Vec2(0, 0));
+  EXPECT_EQ(view->pictureSprite->getResourceName(), tempPath("shown_s.png"));
+  EXPECT_EQ(view->pictureSprite->getPosition(), Vec2(512, 414));
+  EXPECT_FLOAT_EQ(view->pictureSprite->getScale(), 2.0f);
+  EXPECT_EQ(view->dateLabel->getString(), "May 14, 2021");
+  EXPECT_EQ(view->dateLabel->getPosition(), Vec2(584, 58));
+  EXPECT_EQ(view->heartLabel->getString(), "8");
+  EXPECT_FLOAT_EQ(view->heartItem->getScale(), 0.7f);
+  // The close and heart menus lie above every popup.
+  EXPECT_EQ(view->closeItem->getParent()->getGlobalZOrder(), 2147483648.0f);
+  EXPECT_EQ(view->heartItem->getParent()->getGlobalZOrder(), 2147483648.0f);
+  EXPECT_EQ(view->closeItem->getParent()->getPosition(), Vec2(70, 713));
+  EXPECT_EQ(view->awardNumber, 7);
+  ASSERT_NE(view->awardItem, nullptr);
+  EXPECT_EQ(view->awardItem->getParent()->getPosition(), Vec2(200, 673));
+  EXPECT_NE(h().findByPicture("img/award/prize1_7.png"), nullptr);
+  EXPECT_EQ(view->eyeSprite->getResourceName(), "eye3.png");
+  EXPECT_EQ(view->faceSprite->getResourceName(), "face9.png");
+  EXPECT_EQ(view->faceSprite->getLocalZOrder(), 9);
+  EXPECT_NE(h().findByFrameName("icon_flag_42.png"), nullptr);
+  EXPECT_EQ(view->trashItem, nullptr);
+  view->awardItem->activate();
+  EXPECT_NE(h().findByPicture("img/award/Award7_0.png"), nullptr);
+}
+
+TEST_F(DetailViewTest, AwardAndFlagOutsideTheirRanges) {
+  cloud_obj_view* view = openView(GalleryList::Kind::award_cloud, [](Picture& p) {
+    p.award = "11";
+    p.nation = 100;
+  });
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->awardNumber, 3);
+  EXPECT_NE(h().findByPicture("img/award/prize1_3.png"), nullptr);
+  EXPECT_NE(h().findByFrameName("icon_flag_0.png"), nullptr);
+  view->awardItem->activate();
+  EXPECT_NE(h().findByPicture("img/award/Award3_0.png"), nullptr);
+  for (popup_prize* prize : h().findAll<popup_prize>()) prize->dismiss();
+
+  view->dismiss();
+  view = openView(GalleryList::Kind::award_cloud, [](Picture& p) { p.award = "0"; });
+  EXPECT_EQ(view->awardItem, nullptr);
+}
+
+TEST_F(DetailViewTest, AnOwnPictureHasTheTrashButtonAndNoHeart) {
+  cloud_obj_view* view = openView(GalleryList::Kind::my_cloud);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->isOwnPicture, 1);
+  ASSERT_NE(view->trashItem, nullptr);
+  EXPECT_EQ(view->trashItem->getParent()->getPosition(), Vec2(954, 713));
+  EXPECT_EQ(view->heartItem, nullptr);
+  EXPECT_EQ(view->heartLabel, nullptr);
+  EXPECT_EQ(view->avatarItem, nullptr);
+  EXPECT_EQ(view->faceSprite, nullptr);
+}
+
+TEST_F(DetailViewTest, TheCameraHidesTheControlsForThePictureAndShowsThemAgain) {
+  cloud_obj_view* view = openView(GalleryList::Kind::my_cloud, [](Picture& p) { p.award = "2"; });
+  ASSERT_NE(view, nullptr);
+  h().stepSeconds(0.6);
+  h().clearAudio();
+  view->callbackCamera(view->cameraItem);
+  EXPECT_EQ(countPlayed("playEffect(snd/page_9/camera_2.mp3,false,1,0,1)"), 1);
+  for (engine::Node* hidden :
+       {static_cast<engine::Node*>(view->cameraItem), static_cast<engine::Node*>(view->closeItem),
+        static_cast<engine::Node*>(view->dateLabel), static_cast<engine::Node*>(view->awardItem),
+        static_cast<engine::Node*>(view->trashItem)}) {
+    EXPECT_FALSE(hidden->isVisible());
+  }
+  h().step();
+  for (engine::Node* shown :
+       {static_cast<engine::Node*>(view->cameraItem), static_cast<engine::Node*>(view->closeItem),
+        static_cast<engine::Node*>(view->dateLabel), static_cast<engine::Node*>(view->awardItem),
+        static_cast<engine::Node*>(view->trashItem)}) {
+    EXPECT_TRUE(shown->isVisible());
+  }
+  // 15 March 2016, 10:20:30 by the harness clock.
+  EXPECT_TRUE(std::filesystem::exists(tempPath("VumboBox_02016315102030.png")));
+  popup_capture* capture = h().findFirst<popup_capture>();
+  ASSERT_NE(capture, nullptr);
+  EXPECT_EQ(capture->imagePath, tempPath("VumboBox_02016315102030.png"));
+}
+
+TEST_F(DetailViewTest, TheCloseWaitsForARunningExchange) {
+  cloud_obj_view* view = openView(GalleryList::Kind::world_cloud);
+  ASSERT_NE(view, nullptr);
+  view->isPopup = true;
+  h().clearAudio();
+  view->cloud_obj_view_onClickOk(nullptr);
+  EXPECT_FALSE(popPlayed());
+  EXPECT_EQ(h().findFirst<cloud_obj_view>(), view);
+  view->isPopup = false;
+  h().clearLog();
+  view->cloud_obj_view_onClickOk(nullptr);
+  EXPECT_TRUE(popPlayed());
+  EXPECT_EQ(h().findFirst<cloud_obj_view>(), nullptr);
+  h().step();
+  EXPECT_TRUE(h().logContains("cloud_obj_view::~cloud_obj_view()"));
+}
+
+TEST_F(DetailViewTest, TheBackKeyUnderAnOpenViewEndsTheViewWithItsList) {
+  cloud_obj_view* view = openView(GalleryList::Kind::my_cloud);
+  ASSERT_NE(view, nullptr);
+  view->isPopup = true;  // even in the middle of an exchange
+  h().clearLog();
+  h().sendKeyReleased(6);
+  h().stepSeconds(1.3);
+  EXPECT_NE(h().findByName("home"), nullptr);
+  EXPECT_TRUE(h().logContains("cloud_obj_view::~cloud_obj_view()"));
+}
+
+TEST_F(DetailViewTest, TheAvatarButtonOpensTheUploadersListAndCloses) {
+  cloud_obj_view* view = openView(GalleryList::Kind::world_cloud);
+  ASSERT_NE(view, nullptr);
+  world_cloud* world = world_cloud::sharedworld_cloud();
+  view->callbackuserList(view->avatarItem);
+  EXPECT_EQ(h().findFirst<cloud_obj_view>(), nullptr);
+  user_cloud* user = user_cloud::shareduser_cloud();
+  ASSERT_NE(user, nullptr);
+  EXPECT_EQ(user->getParent(), world);
+  EXPECT_EQ(Management::sharedManagement()->selectedUserId, "author");
+}
+
+class OverlayTest : public DetailViewTest {
+ protected:
+  page_ui_cloud* openOverlay(GalleryList::Kind kind, const std::function<void(Picture&)>& set) {
+    openView(kind, [&](Picture& p) {
+      p.pageIdx = 6;
+      if (set) set(p);
+    });
+    return page_ui_cloud::sharedpage_ui_cloud();
+  }
+};
+
+TEST_F(OverlayTest, TheFullOverlayOfAnotherChildsPicture) {
+  struct Row {
+    int nation;
+    const char* flag;
+    const char* award;
+    const char* badge;  // null: none
+  };
+  for (const Row& row : {Row{99, "img/flag/icon_flag_99.png", "10", "img/award/prize1_10.png"},
+                         Row{100, "img/flag/icon_flag_0.png", "11", "img/award/prize1_3.png"},
+                         Row{5, "img/flag/icon_flag_5.png", "0", nullptr}}) {
+    SCOPED_TRACE(row.nation);
+    searches.clear();
+    Management::sharedManagement()->isOverlayOpen = false;  // the page of the row before
+    page_ui_cloud* overlay = openOverlay(GalleryList::Kind::world_cloud, [&](Picture& p) {
+      p.nation = row.nation;
+      p.award = row.award;
+      p.fileDate = 1712251530;
+      p.profile2 = 6;
+    });
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(overlay->heartButton->getParent()->getPosition(), Vec2(240, 60));
+    EXPECT_EQ(overlay->heartLabel->getString(), "8");
+    EXPECT_EQ(overlay->heartLabel->getPosition(), Vec2(290, 60));
+    EXPECT_EQ(overlay->dateLabel->getString(), "Dec 25, 2017");
+    EXPECT_EQ(overlay->authorMenu->getPosition(), Vec2(100, 20));
+    EXPECT_EQ(overlay->flagSprite->getResourceName(), row.flag);
+    EXPECT_EQ(overlay->flagSprite->getParent(), overlay->authorButton);
+    EXPECT_EQ(overlay->noseSprite->getResourceName(), "nose6.png");
+    EXPECT_EQ(overlay->trashButton, nullptr);
+    EXPECT_EQ(h().findByPicture("img/award/prize1_10.png") != nullptr ||
+                  h().findByPicture("img/award/prize1_3.png") != nullptr,
+              row.badge != nullptr);
+    if (row.badge) {
+      EXPECT_NE(h().findByPicture(row.badge), nullptr);
+    }
+    overlay->hiddenUI();
+    EXPECT_FALSE(overlay->heartLabel->isVisible());
+    EXPECT_FALSE(overlay->heartButton->isVisible());
+    EXPECT_FALSE(overlay->dateLabel->isVisible());
+    EXPECT_TRUE(overlay->authorButton->isVisible());
+    overlay->showUI();
+    EXPECT_TRUE(overlay->heartButton->isVisible());
+  }
+}
+
+TEST_F(OverlayTest, TheAuthorButtonReplacesThePageByTheUploadersList) {
+  page_ui_cloud* overlay = openOverlay(GalleryList::Kind::world_cloud, {});
+  ASSERT_NE(overlay, nullptr);
+  world_cloud* world = world_cloud::sharedworld_cloud();
+  ASSERT_TRUE(Management::sharedManagement()->isOverlayOpen);
+  overlay->callbackuserList(overlay->authorButton);
+  EXPECT_EQ(page_frame::openPage(), nullptr);
+  EXPECT_EQ(page_ui_cloud::sharedpage_ui_cloud(), nullptr);
+  EXPECT_FALSE(Management::sharedManagement()->isOverlayOpen);
+  ASSERT_NE(user_cloud::shareduser_cloud(), nullptr);
+  EXPECT_FALSE(world->listScrollView->isTouchEnabled()) << "the list beneath stays still";
+}
+
+TEST_F(OverlayTest, APictureFromTheUploadersListOffersNoSecondOne) {
+  Management::sharedManagement()->selectedUserId = "author";
+  page_ui_cloud* overlay = openOverlay(GalleryList::Kind::user_cloud, {});
+  ASSERT_NE(overlay, nullptr);
+  EXPECT_FALSE(overlay->authorMenu->isEnabled());
+}
+
+}  // namespace

@@ -1,0 +1,279 @@
+// Giving a heart, from the detail view of a free drawing and from the cloud-mode overlay of a
+// story page, against the stand-in: each branch of the exchange, and what the store, the stored
+// score and the opening tile hold afterwards.
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "GalleryTestSupport.h"
+#include "cloud/CloudObject.h"
+#include "cloud/CloudStorageResponse.h"
+#include "cloud/StorageService.h"
+#include "core/Management.h"
+#include "core/popup_auto.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Menu.h"
+#include "frame/page_frame.h"
+#include "frame/page_ui_cloud.h"
+#include "gallery/cloud_obj_view.h"
+#include "gallery/user_cloud.h"
+#include "gallery/world_cloud.h"
+
+namespace {
+
+using gallerytest::GalleryTest;
+using gallerytest::Picture;
+
+// How the picture is shown: in the detail view (a free drawing) or over its story page.
+enum class Form { view, overlay };
+
+// What the store holds before the heart, what the child does, and what is then stored.
+struct Branch {
+  const char* name;
+  int scrapsBefore = 0;            // heart records of this device for the picture
+  int recordsOfPicture = 1;        // records stored under the picture's file name
+  bool recordGoesFirst = false;    // the picture's record is deleted before the tap
+  bool withHeart = true;           // the record has its "heart" member
+  bool awardChangesFirst = false;  // its award is changed to "7" after the list read it
+  bool leaveAtOnce = false;        // the page or view leaves right after the tap
+  int heartAfter = 4;              // the stored count afterwards (-1: no member)
+  int scrapsAfter = 0;
+  bool scored = false;  // "point" went up by 10
+};
+
+const Branch kBranches[] = {
+    {"first heart", 0, 1, false, true, false, false, 5, 1, true},
+    {"already hearted", 1, 1, false, true, false, false, 4, 1, false},
+    {"several heart records", 2, 1, false, true, false, false, 4, 2, false},
+    {"two records of the picture", 0, 2, false, true, false, false, 5, 1, true},
+    {"no record any more", 0, 1, true, true, false, false, -2, 0, false},
+    {"record without heart", 0, 1, false, false, false, false, -1, 0, false},
+    {"newer award kept", 0, 1, false, true, true, false, 5, 1, true},
+    {"answers after it left", 0, 1, false, true, false, true, 4, 0, false},
+};
+
+class HeartTest : public GalleryTest,
+                  public ::testing::WithParamInterface<std::tuple<Form, Branch>> {
+ protected:
+  HeartTest() { goOnline(); }
+  Form form() const { return std::get<0>(GetParam()); }
+  const Branch& branch() const { return std::get<1>(GetParam()); }
+
+  // The picture shown, opened from the list's tile 0.
+  CloudPictureLayer* open(world_cloud* list) {
+    tapTile(list, 0);
+    if (form() == Form::view) return h().findFirst<cloud_obj_view>();
+    return page_ui_cloud::sharedpage_ui_cloud();
+  }
+  void tapHeart(CloudPictureLayer* shown) {
+    if (auto* view = dynamic_cast<cloud_obj_view*>(shown)) view->callbackHeart(nullptr);
+    if (auto* overlay = dynamic_cast<page_ui_cloud*>(shown)) overlay->callBackHeart(nullptr);
+  }
+  int point() const { return engine::UserDefault::getInstance()->getIntegerForKey("point"); }
+  void rewrite(const Picture& p, const std::string& award) {
+    CloudObject doc;
+    doc.setObject("userid", p.userid);
+    doc.setObject("filename", p.filename);
+    doc.setObject("heart", p.heart);
+    doc.setObject("fileurl", p.fileurl);
+    doc.setObject("award", award);
+    doc.setObject("pageIdx", p.pageIdx);
+    bool done = false;
+    StorageService::getInstance()->SaveOrUpdateDocumentByKeyValue(
+        "page", "obj", "filename", p.filename.c_str(), &doc, [&](void*) { done = true; });
+    ASSERT_TRUE(pumpUntil([&] { return done; }));
+  }
+  void removeRecord(const Picture& p) {
+    bool done = false;
+    StorageService::getInstance()->DeleteDocumentsByKeyValue(
+        "page", "obj", "filename", p.filename.c_str(), [&](void*) { done = true; });
+    ASSERT_TRUE(pumpUntil([&] { return done; }));
+  }
+};
+
+TEST_P(HeartTest, EachBranchLeavesTheStoreAsItShould) {
+  const Branch& b = branch();
+  Picture p;
+  p.filename = "loved_s.png";
+  p.userid = "author";
+  p.heart = 4;
+  p.pageIdx = form() == Form::view ? 0 : 3;
+  p.withHeart = b.withHeart;
+  p = seed(p);
+  for (int i = 1; i < b.recordsOfPicture; ++i) {
+    Picture twin = p;
+    twin.upload = false;
+    seed(twin);
+  }
+  for (int i = 0; i < b.scrapsBefore; ++i) seedScrap(p, "this-device");
+  engine::UserDefault::getInstance()->setIntegerForKey("point", 30);
+  engine::UserDefault::getInstance()->setIntegerForKey("sendheart", 2);
+
+  world_cloud* list = openList<world_cloud>();
+  ASSERT_TRUE(waitForPage(list));
+  ASSERT_EQ(static_cast<int>(shownTiles(list).size()), b.recordsOfPicture);
+  CloudPictureLayer* shown = open(list);
+  ASSERT_NE(shown, nullptr);
+  if (b.awardChangesFirst) rewrite(p, "7");
+  if (b.recordGoesFirst) removeRecord(p);
+
+  h().clearAudio();
+  tapHeart(shown);
+  EXPECT_TRUE(popPlayed());
+  EXPECT_TRUE(shown->alreadyGive);
+  if (b.leaveAtOnce) {
+    // The child leaves while the first answer is on its way; what comes then finds nothing.
+    shown = nullptr;
+    h().runScene(engine::Scene::create());
+    pumpFrames(60);
+  } else {
+    ASSERT_TRUE(pumpUntil([&] { return !shown->isPopup; }));
+    pumpFrames(3);
+    EXPECT_EQ(shown->waitPopup, nullptr);
+    EXPECT_EQ(h().findFirst<popup_auto>(), nullptr);
+    // The button is spent, whatever came of it.
+    h().clearLog();
+    tapHeart(shown);
+    EXPECT_TRUE(h().logContains("alreadyGive"));
+  }
+
+  const std::vector<Json::Value> stored = records("obj", "filename", p.filename);
+  if (b.heartAfter == -2) {
+    EXPECT_TRUE(stored.empty());
+  } else {
+    ASSERT_EQ(static_cast<int>(stored.size()), b.recordsOfPicture);
+    for (const Json::Value& record : stored) {
+      if (b.heartAfter == -1) {
+        EXPECT_FALSE(record.isMember("heart")) << "not written back with a made-up count";
+      } else {
+        EXPECT_EQ(record["heart"].asInt(), b.heartAfter);
+      }
+      EXPECT_EQ(record["award"].asString(), b.awardChangesFirst ? "7" : "0");
+    }
+  }
+  if (b.scored) {
+    // The record is written in the order its form writes it.
+    const std::vector<std::string> viewOrder = {
+        "userid",   "filename", "pageIdx",  "fileDate", "heart",   "nation", "profile1",
+        "profile2", "profile3", "profile4", "week",     "fileurl", "award"};
+    const std::vector<std::string> overlayOrder = {
+        "userid",   "filename", "pageIdx", "fileDate", "profile1", "profile2", "profile3",
+        "profile4", "week",     "heart",   "nation",   "fileurl",  "award"};
+    const std::vector<std::string> texts = recordTexts("obj", "filename", p.filename);
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(memberOrder(texts[0]), form() == Form::view ? viewOrder : overlayOrder);
+  }
+  const std::vector<Json::Value> hearts = records("scrap", "voteid", "this-device");
+  ASSERT_EQ(static_cast<int>(hearts.size()), b.scrapsAfter);
+  if (b.scrapsAfter == 1 && b.scrapsBefore == 0) {
+    const Json::Value& scrap = hearts[0];
+    EXPECT_EQ(scrap["filename"].asString(), p.filename);
+    EXPECT_EQ(scrap["userid"].asString(), "author");
+    EXPECT_EQ(scrap["heart"].asInt(), 5);
+    EXPECT_EQ(scrap["fileurl"].asString(), p.fileurl);
+    EXPECT_EQ(scrap["award"].asString(), b.awardChangesFirst ? "7" : "0");
+    EXPECT_EQ(memberOrder(recordTexts("scrap", "voteid", "this-device")[0]),
+              (std::vector<std::string>{"filename", "userid", "pageIdx", "fileDate", "voteid",
+                                        "profile1", "profile2", "profile3", "profile4", "week",
+                                        "award", "heart", "nation", "fileurl"}));
+  }
+  engine::UserDefault* settings = engine::UserDefault::getInstance();
+  EXPECT_EQ(point(), b.scored ? 40 : 30);
+  EXPECT_EQ(settings->getIntegerForKey("sendheart"), b.scored && form() == Form::overlay ? 3 : 2);
+  if (!b.leaveAtOnce) {
+    const std::string shownCount = std::to_string(b.scored ? 5 : (b.withHeart ? 4 : 0));
+    EXPECT_EQ(list->tileHeartLabel[0]->getString(), shownCount);
+    ASSERT_NE(shown->heartLabel, nullptr);
+    EXPECT_EQ(shown->heartLabel->getString(), shownCount);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Branches, HeartTest,
+                         ::testing::Combine(::testing::Values(Form::view, Form::overlay),
+                                            ::testing::ValuesIn(kBranches)),
+                         [](const ::testing::TestParamInfo<std::tuple<Form, Branch>>& info) {
+                           std::string name =
+                               std::get<0>(info.param) == Form::view ? "View_" : "Overlay_";
+                           for (const char* c = std::get<1>(info.param).name; *c; ++c) {
+                             name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                           }
+                           return name;
+                         });
+
+class HeartRefusalTest : public GalleryTest {
+ protected:
+  HeartRefusalTest() { goOnline(); }
+};
+
+TEST_F(HeartRefusalTest, AnOwnPictureOrABlankDeviceIdSendsNothing) {
+  Picture own;
+  own.filename = "own_s.png";
+  own.userid = "this-device";
+  seed(own);
+  world_cloud* list = openList<world_cloud>();
+  ASSERT_TRUE(waitForPage(list));
+  tapTile(list, 0);
+  cloud_obj_view* view = h().findFirst<cloud_obj_view>();
+  ASSERT_NE(view, nullptr);
+  h().clearAudio();
+  h().clearLog();
+  view->callbackHeart(nullptr);
+  EXPECT_TRUE(h().logContains("my pic"));
+  EXPECT_FALSE(popPlayed());
+  EXPECT_FALSE(view->isPopup);
+  EXPECT_FALSE(view->alreadyGive);
+
+  view->userid = "author";
+  engine::UserDefault::getInstance()->setStringForKey("deviceID", "");
+  view->callbackHeart(nullptr);
+  EXPECT_FALSE(popPlayed());
+  EXPECT_FALSE(view->isPopup);
+  EXPECT_EQ(view->heartStep, 0);
+  EXPECT_EQ(h().findFirst<popup_auto>(), nullptr);
+}
+
+TEST_F(HeartRefusalTest, TheOverlayWaitsWhileAPrizeOrCapturePopupIsUp) {
+  Picture p;
+  p.filename = "page_s.png";
+  p.pageIdx = 5;
+  seed(p);
+  world_cloud* list = openList<world_cloud>();
+  ASSERT_TRUE(waitForPage(list));
+  tapTile(list, 0);
+  page_ui_cloud* overlay = page_ui_cloud::sharedpage_ui_cloud();
+  ASSERT_NE(overlay, nullptr);
+  Management::sharedManagement()->popupShown = true;
+  h().clearLog();
+  h().clearAudio();
+  overlay->callBackHeart(nullptr);
+  EXPECT_FALSE(overlay->alreadyGive);
+  EXPECT_FALSE(popPlayed());
+  EXPECT_TRUE(h().logTexts().empty() || !h().logContains("alreadyGive"));
+}
+
+TEST_F(HeartRefusalTest, AHeartFromTheUploadersListShowsOnItsTileOnly) {
+  Picture p;
+  p.filename = "author_s.png";
+  p.userid = "author";
+  p.heart = 1;
+  p = seed(p);
+  world_cloud* world = openList<world_cloud>();
+  ASSERT_TRUE(waitForPage(world));
+  Management::sharedManagement()->selectedUserId = "author";
+  world->openUserlist();
+  user_cloud* user = user_cloud::shareduser_cloud();
+  ASSERT_TRUE(waitForPage(user));
+  ASSERT_EQ(shownTiles(user), std::vector<int>{0});
+  tapTile(user, 0);
+  cloud_obj_view* view = h().findFirst<cloud_obj_view>();
+  ASSERT_NE(view, nullptr);
+  EXPECT_FALSE(view->avatarMenu->isEnabled()) << "no second uploader's list";
+  view->callbackHeart(nullptr);
+  ASSERT_TRUE(pumpUntil([&] { return !view->isPopup; }));
+  EXPECT_EQ(user->tileHeartLabel[0]->getString(), "2");
+  EXPECT_EQ(world->tileHeartLabel[0]->getString(), "1");
+}
+
+}  // namespace

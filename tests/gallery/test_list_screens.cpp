@@ -1,0 +1,652 @@
+// The five gallery lists without the network: what each builds, when it first searches, what its
+// buttons and back key do with their guards, how a page answer becomes tiles from the picture
+// cache, and what a tap on a tile opens.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "GalleryTestSupport.h"
+#include "core/Management.h"
+#include "core/ScrollMenu.h"
+#include "core/popup_auto.h"
+#include "engine/base/Clock.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/MenuItemImage.h"
+#include "engine/scene/Sprite.h"
+#include "engine/widgets/ScrollView.h"
+#include "frame/page_frame.h"
+#include "frame/page_ui_cloud.h"
+#include "gallery/award_cloud.h"
+#include "gallery/cloud_obj_view.h"
+#include "gallery/my_cloud.h"
+#include "gallery/my_scrap.h"
+#include "gallery/user_cloud.h"
+#include "gallery/world_cloud.h"
+
+namespace {
+
+using engine::Vec2;
+using gallerytest::GalleryTest;
+using gallerytest::Picture;
+using Kind = GalleryList::Kind;
+
+constexpr Kind kAllKinds[] = {Kind::world_cloud, Kind::award_cloud, Kind::my_scrap, Kind::my_cloud,
+                              Kind::user_cloud};
+
+class ListScreenTest : public GalleryTest {
+ protected:
+  // The menu item of the list's button that shows `picture`, or null.
+  engine::MenuItemImage* button(const std::string& picture) {
+    engine::Node* sprite = h().findByPicture(picture);
+    return sprite ? dynamic_cast<engine::MenuItemImage*>(sprite->getParent()) : nullptr;
+  }
+  // A page of `count` pictures whose files are in the cache already.
+  std::vector<Picture> cachedPage(GalleryListScreen* list, int count,
+                                  const std::function<void(int, Picture&)>& vary = {}) {
+    std::vector<Picture> page;
+    std::vector<std::string> docs;
+    for (int i = 0; i < count; ++i) {
+      Picture p;
+      p.filename = "cached" + std::to_string(i) + "_s.png";
+      p.heart = 10 + i;
+      p.pageIdx = i % 3;
+      if (vary) vary(i, p);
+      if (CloudRecord::isPlainFileName(p.filename) && p.width > 0) {
+        writeCachedPicture(p.filename, p.width, p.height);
+      }
+      page.push_back(p);
+      docs.push_back(documentOf(p));
+    }
+    deliver(list, docs, count);
+    pumpUntil([&] { return list->loadState == 0 && list->waitPopup == nullptr; }, 5);
+    pumpFrames(6);
+    return page;
+  }
+};
+
+TEST_F(ListScreenTest, EachListBuildsItsOwnScreenWithEveryTileHidden) {
+  struct Row {
+    Kind kind;
+    float contentHeight;
+    Vec2 centreTile;  // tile 4, in the content
+    float heartSize;
+    Vec2 heartAt;
+    const char* offline;  // null: none
+    Vec2 offlineAt;
+    std::vector<const char*> buttons;
+    int buttonZ;
+    bool avatars;
+  };
+  const Row rows[] = {
+      {Kind::world_cloud,
+       1700,
+       {512, 800},
+       36,
+       {110, 70},
+       "img/list_share/nowifi.png",
+       {512, 384},
+       {"img/btn/list_btn_home.png", "img/btn/list_btn_draw.png", "img/btn/list_btn_new.png",
+        "img/btn/btn_heart.png", "img/btn/btn_glimmerhall.png"},
+       101,
+       true},
+      {Kind::award_cloud,
+       1700,
+       {512, 800},
+       36,
+       {110, 70},
+       "img/list_share/nowifi.png",
+       {512, 384},
+       {"img/btn/list_btn_home.png", "img/btn/list_btn_draw.png", "img/btn/list_btn_new.png",
+        "img/btn/btn_heart.png"},
+       101,
+       true},
+      {Kind::my_scrap,
+       2200,
+       {512, 1300},
+       36,
+       {110, 70},
+       "img/list_share/empty.png",
+       {512, 384},
+       {"img/btn/list_btn_home.png", "img/btn/list_btn_draw.png", "img/btn/btn_mypage.png",
+        "img/btn/btn_scrap.png"},
+       101,
+       true},
+      {Kind::my_cloud,
+       1400,
+       {512, 700},
+       40,
+       {130, 70},
+       "img/list_share/empty.png",
+       {552, 384},
+       {"img/btn/list_btn_home.png", "img/btn/list_btn_draw.png", "img/btn/btn_mypage.png",
+        "img/btn/btn_scrap.png"},
+       12,
+       false},
+      {Kind::user_cloud,
+       1400,
+       {512, 700},
+       40,
+       {130, 70},
+       nullptr,
+       {},
+       {"img/btn/btn_close.png"},
+       101,
+       false},
+  };
+  for (const Row& row : rows) {
+    GalleryListScreen* list = openListOf(row.kind);
+    SCOPED_TRACE(list->listName());
+    h().stepSeconds(0.3);  // my_cloud builds its tiles 0.2 s after set-up
+    ASSERT_NE(list->listScrollView, nullptr);
+    EXPECT_EQ(list->listScrollView->getContentSize().height, row.contentHeight);
+    EXPECT_EQ(list->listScrollView->getContentOffset(), Vec2(0, 768 - row.contentHeight));
+    EXPECT_EQ(list->tileButton[4]->getPosition(), row.centreTile);
+    EXPECT_EQ(list->tileButton[0]->getPosition(),
+              Vec2(172, row.centreTile.y +
+                            (row.contentHeight == 1700 || row.contentHeight == 2200 ? 500 : 400)));
+    EXPECT_TRUE(shownTiles(list).empty());
+    EXPECT_FALSE(list->nextButton->isVisible());
+    for (engine::Label* label : list->tileHeartLabel) {
+      EXPECT_EQ(label->getString(), "0");
+      EXPECT_EQ(label->getFontSize(), row.heartSize);
+      EXPECT_EQ(label->getPosition(), row.heartAt);
+    }
+    EXPECT_EQ(list->tileFace[0] != nullptr, row.avatars);
+    if (row.avatars) {
+      EXPECT_EQ(list->tileFace[0]->getResourceName(), "face1.png");
+      EXPECT_EQ(list->tileFlag[8]->getResourceName(), "icon_flag_0.png");
+      EXPECT_FLOAT_EQ(list->tileFlag[8]->getScale(), 0.7f);
+    }
+    if (row.offline) {
+      ASSERT_NE(list->offlineSprite, nullptr);
+      EXPECT_EQ(list->offlineSprite->getResourceName(), row.offline);
+      EXPECT_EQ(list->offlineSprite->getPosition(), row.offlineAt);
+      EXPECT_TRUE(list->offlineSprite->isVisible()) << "offline at set-up";
+    } else {
+      EXPECT_EQ(list->offlineSprite, nullptr);
+    }
+    for (const char* picture : row.buttons) {
+      engine::MenuItemImage* item = button(picture);
+      ASSERT_NE(item, nullptr) << picture;
+      EXPECT_EQ(item->getParent()->getLocalZOrder(), row.buttonZ) << picture;
+    }
+    EXPECT_EQ(button("img/btn/btn_glimmerhall.png") != nullptr, row.kind == Kind::world_cloud);
+  }
+}
+
+TEST_F(ListScreenTest, SetUpClearsAPopupLeftShownAndOnlineHidesTheOfflinePicture) {
+  for (Kind kind : kAllKinds) {
+    Management::sharedManagement()->popupShown = true;
+    Management::sharedManagement()->isOnline = true;
+    GalleryListScreen* list = openListOf(kind);
+    h().stepSeconds(0.3);
+    EXPECT_FALSE(Management::sharedManagement()->popupShown) << list->listName();
+    if (list->offlineSprite) {
+      EXPECT_FALSE(list->offlineSprite->isVisible()) << list->listName();
+    }
+  }
+}
+
+TEST_F(ListScreenTest, TheCompanionButtonHidesOnlyFromTheFirstTo21December2016) {
+  struct Row {
+    int year, month, day;
+    bool shown;
+  };
+  for (const Row& row : {Row{2016, 12, 1, false}, Row{2016, 12, 21, false}, Row{2016, 12, 22, true},
+                         Row{2016, 11, 30, true}, Row{2017, 12, 5, true}}) {
+    engine::Clock::getInstance()->setFixedTimeMs(
+        engine::testing::Harness::unixTime(row.year, row.month, row.day) * 1000);
+    world_cloud* list = openList<world_cloud>();
+    ASSERT_NE(list->companionItem, nullptr);
+    EXPECT_EQ(list->companionItem->isVisible(), row.shown) << row.month << "/" << row.day;
+  }
+}
+
+TEST_F(ListScreenTest, TheFirstSearchComesAtItsDelayAndOpensTheGuardedButtons) {
+  struct Row {
+    Kind kind;
+    double delay;
+  };
+  for (const Row& row :
+       {Row{Kind::world_cloud, 1.7}, Row{Kind::award_cloud, 1.7}, Row{Kind::my_scrap, 1.7},
+        Row{Kind::my_cloud, 2.2}, Row{Kind::user_cloud, 2.0}}) {
+    searches.clear();
+    Management::sharedManagement()->selectedUserId = "someone";
+    GalleryListScreen* list = openListOf(row.kind);
+    SCOPED_TRACE(list->listName());
+    h().stepSeconds(row.delay - 0.05);
+    EXPECT_TRUE(searches.empty());
+    EXPECT_FALSE(list->listReady);
+    h().stepSeconds(0.1);
+    ASSERT_EQ(searches.size(), 1u);
+    EXPECT_EQ(list->listReady, row.kind == Kind::world_cloud || row.kind == Kind::award_cloud ||
+                                   row.kind == Kind::my_scrap);
+    EXPECT_EQ(searches[0].max, 9);
+    EXPECT_EQ(searches[0].offset, 0);
+  }
+}
+
+TEST_F(ListScreenTest, BeforeTheFirstSearchOnlyTheDrawButtonActs) {
+  world_cloud* list = openList<world_cloud>();
+  h().step();
+  h().clearAudio();
+  for (const char* picture :
+       {"img/btn/list_btn_home.png", "img/btn/list_btn_new.png", "img/btn/btn_heart.png"}) {
+    button(picture)->activate();
+  }
+  h().sendKeyReleased(6);
+  h().step();
+  EXPECT_TRUE(h().audioCalls().empty());
+  EXPECT_TRUE(searches.empty());
+  EXPECT_EQ(world_cloud::sharedworld_cloud(), list);
+  button("img/btn/list_btn_draw.png")->activate();
+  EXPECT_TRUE(popPlayed());
+  h().stepSeconds(1.2);
+  EXPECT_EQ(world_cloud::sharedworld_cloud(), nullptr) << "left for the page list";
+}
+
+TEST_F(ListScreenTest, TheBackKeyOfEachListWithItsGuards) {
+  struct Row {
+    Kind kind;
+    bool ready;    // the first search has been sent
+    bool loading;  // a wait popup is up
+    bool overlay;  // a story page lies over the list
+    bool goesHome;
+    bool setsOverlay;
+  };
+  const Row rows[] = {
+      {Kind::world_cloud, true, false, false, true, true},
+      {Kind::world_cloud, false, false, false, false, false},
+      {Kind::world_cloud, true, true, false, false, false},
+      {Kind::world_cloud, true, false, true, false, true},
+      {Kind::award_cloud, true, false, false, true, false},
+      {Kind::award_cloud, true, false, true, true, true},  // leaves with the page open
+      {Kind::award_cloud, false, false, false, false, false},
+      {Kind::my_scrap, true, false, false, true, false},
+      {Kind::my_scrap, true, false, true, false, true},
+      {Kind::my_cloud, false, false, false, true, true},  // no first-search condition
+      {Kind::my_cloud, true, true, false, false, false},
+      {Kind::my_cloud, true, false, true, false, true},
+  };
+  for (const Row& row : rows) {
+    GalleryListScreen* list = openListOf(row.kind);
+    SCOPED_TRACE(std::string(list->listName()) + (row.ready ? " ready" : "") +
+                 (row.loading ? " loading" : "") + (row.overlay ? " overlay" : ""));
+    h().stepSeconds(row.ready ? 2.3 : 0.3);
+    pumpUntil([&] { return list->waitPopup == nullptr; });
+    if (row.loading) list->showPopup();
+    Management::sharedManagement()->isOverlayOpen = row.overlay;
+    h().clearAudio();
+    h().sendKeyReleased(7);  // any other key changes nothing
+    h().step();
+    EXPECT_TRUE(h().audioCalls().empty());
+    h().sendKeyReleased(6);
+    h().step();
+    EXPECT_EQ(popPlayed(), row.goesHome);
+    EXPECT_EQ(Management::sharedManagement()->isOverlayOpen, row.setsOverlay);
+    list->deletePopup();
+    h().stepSeconds(1.2);
+    EXPECT_EQ(h().findByName("home") != nullptr, row.goesHome);
+    Management::sharedManagement()->isOverlayOpen = false;
+  }
+}
+
+TEST_F(ListScreenTest, APageFromTheCacheFillsOneTilePerStepAndTakesThePopupDown) {
+  Management::sharedManagement()->isOnline = true;  // so the page has a wait popup
+  world_cloud* list = openList<world_cloud>();
+  std::vector<std::string> docs;
+  for (int i = 0; i < 4; ++i) {
+    Picture p;
+    p.filename = "step" + std::to_string(i) + "_s.png";
+    p.heart = 30 + i;
+    writeCachedPicture(p.filename);
+    docs.push_back(documentOf(p));
+  }
+  deliver(list, docs, 4);
+  list->showPopup();
+  // Each tile comes 0.015 s after its picture and the next one 0.01 s later; the popup goes
+  // 0.05 s after the first.
+  std::vector<int> shownAt;
+  bool popupWentAfterFirst = false;
+  for (int frame = 0; frame < 30; ++frame) {
+    shownAt.push_back(static_cast<int>(shownTiles(list).size()));
+    if (list->waitPopup == nullptr && shownAt.back() >= 1) popupWentAfterFirst = true;
+    h().step();
+  }
+  EXPECT_EQ(shownAt.front(), 0);
+  EXPECT_EQ(shownTiles(list), (std::vector<int>{0, 1, 2, 3}));
+  for (size_t i = 1; i < shownAt.size(); ++i) EXPECT_LE(shownAt[i] - shownAt[i - 1], 1);
+  EXPECT_TRUE(popupWentAfterFirst);
+  EXPECT_EQ(list->loadState, 0);
+  EXPECT_EQ(list->tileHeartLabel[3]->getString(), "33");
+  EXPECT_TRUE(list->listScrollView->isTouchEnabled()) << "four tiles keep the scroll";
+  EXPECT_FALSE(list->nextButton->isVisible());
+}
+
+TEST_F(ListScreenTest, WhatATileShowsOfItsRecord) {
+  struct Row {
+    const char* what;
+    std::function<void(Picture&)> set;
+    std::function<void(GalleryListScreen*)> check;
+  };
+  const Row rows[] = {
+      {"flag 99", [](Picture& p) { p.nation = 99; },
+       [](GalleryListScreen* l) {
+         EXPECT_EQ(l->tileFlag[0]->getResourceName(), "icon_flag_99.png");
+       }},
+      {"flag 100 shows flag 0", [](Picture& p) { p.nation = 100; },
+       [](GalleryListScreen* l) {
+         EXPECT_EQ(l->tileFlag[0]->getResourceName(), "icon_flag_0.png");
+       }},
+      {"a negative flag shows flag 0", [](Picture& p) { p.nation = -4; },
+       [](GalleryListScreen* l) {
+         EXPECT_EQ(l->tileFlag[0]->getResourceName(), "icon_flag_0.png");
+       }},
+      {"avatar parts",
+       [](Picture& p) {
+         p.profile1 = 7;
+         p.profile4 = 11;
+       },
+       [](GalleryListScreen* l) {
+         EXPECT_EQ(l->tileEye[0]->getResourceName(), "eye7.png");
+         EXPECT_EQ(l->tileFace[0]->getResourceName(), "face11.png");
+       }},
+      {"avatar parts out of range are held to it",
+       [](Picture& p) {
+         p.profile2 = 5000;
+         p.profile3 = -1;
+       },
+       [](GalleryListScreen* l) {
+         EXPECT_EQ(l->tileNose[0]->getResourceName(), "nose10.png");
+         EXPECT_EQ(l->tileMouth[0]->getResourceName(), "mouth1.png");
+       }},
+      {"no award, no badge", [](Picture& p) { p.award = "0"; },
+       [](GalleryListScreen* l) { EXPECT_TRUE(l->tilePicture[0]->getChildren().empty()); }},
+      {"award 7", [](Picture& p) { p.award = "7"; },
+       [](GalleryListScreen* l) {
+         ASSERT_EQ(l->tilePicture[0]->getChildren().size(), 1u);
+         auto* badge = static_cast<engine::Sprite*>(l->tilePicture[0]->getChildren()[0]);
+         EXPECT_EQ(badge->getResourceName(), "img/award/prize1_7.png");
+         EXPECT_EQ(badge->getPosition(), Vec2(10, 340));
+       }},
+      {"award 10", [](Picture& p) { p.award = "10"; },
+       [](GalleryListScreen* l) {
+         ASSERT_EQ(l->tilePicture[0]->getChildren().size(), 1u);
+         EXPECT_EQ(
+             static_cast<engine::Sprite*>(l->tilePicture[0]->getChildren()[0])->getResourceName(),
+             "img/award/prize1_10.png");
+       }},
+      {"award 11 and above", [](Picture& p) { p.award = "11"; },
+       [](GalleryListScreen* l) {
+         ASSERT_EQ(l->tilePicture[0]->getChildren().size(), 1u);
+         EXPECT_EQ(
+             static_cast<engine::Sprite*>(l->tilePicture[0]->getChildren()[0])->getResourceName(),
+             "img/award/prize_list.png");
+       }},
+      {"a negative award, no badge", [](Picture& p) { p.award = "-3"; },
+       [](GalleryListScreen* l) { EXPECT_TRUE(l->tilePicture[0]->getChildren().empty()); }},
+      {"a 300 x 200 picture covers 170 x 170", [](Picture& p) { p.height = 200; },
+       [](GalleryListScreen* l) {
+         EXPECT_NEAR(l->tilePicture[0]->getScaleX(), 0.5667f, 1e-3);
+         EXPECT_NEAR(l->tilePicture[0]->getScaleY(), 0.85f, 1e-3);
+         EXPECT_EQ(l->tilePicture[0]->getPosition(), l->tileButton[0]->getPosition() + Vec2(0, 30));
+         EXPECT_EQ(l->tilePicture[0]->getLocalZOrder(), 10);
+       }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    searches.clear();
+    GalleryListScreen* list = openListOf(Kind::award_cloud);
+    cachedPage(list, 1, [&](int, Picture& p) { row.set(p); });
+    ASSERT_NE(list->tilePicture[0], nullptr);
+    EXPECT_FALSE(list->tileError[0]);
+    row.check(list);
+  }
+}
+
+TEST_F(ListScreenTest, ANameThatIsNoPlainFileNameFetchesNothingAndShowsTheBlankPicture) {
+  const std::string names[] = {"",
+                               "a/b.png",
+                               "..",
+                               ".",
+                               "a\\b.png",
+                               std::string("a\0b.png", 7),
+                               "tab\tname.png",
+                               std::string(256, 'x')};
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name.size() > 20 ? "256 bytes" : name);
+    searches.clear();
+    GalleryListScreen* list = openListOf(Kind::world_cloud);
+    cachedPage(list, 2, [&](int i, Picture& p) {
+      if (i == 0) p.filename = name;
+      p.pageIdx = 3;
+    });
+    ASSERT_EQ(shownTiles(list), (std::vector<int>{0, 1}));
+    EXPECT_EQ(list->tilePicture[0]->getResourceName(), "img/dummy/blank.png");
+    EXPECT_TRUE(list->tileError[0]);
+    EXPECT_FALSE(list->tileError[1]);
+    EXPECT_EQ(tempFiles(), (std::set<std::string>{"cached1_s.png"}));
+    h().clearAudio();
+    tapTile(list, 0);
+    EXPECT_TRUE(h().audioCalls().empty()) << "a blank tile takes no tap";
+    EXPECT_FALSE(Management::sharedManagement()->isOverlayOpen);
+    std::filesystem::remove(tempPath("cached1_s.png"));
+  }
+}
+
+TEST_F(ListScreenTest, TheScrollStopsAtTheEndOfShortPages) {
+  struct Row {
+    Kind kind;
+    int tiles;
+    bool scrolls;
+  };
+  for (const Row& row : {Row{Kind::world_cloud, 3, false}, Row{Kind::world_cloud, 4, true},
+                         Row{Kind::my_cloud, 1, false}, Row{Kind::user_cloud, 3, false},
+                         Row{Kind::user_cloud, 4, true}}) {
+    searches.clear();
+    Management::sharedManagement()->selectedUserId = "someone";
+    GalleryListScreen* list = openListOf(row.kind);
+    SCOPED_TRACE(std::string(list->listName()) + " " + std::to_string(row.tiles));
+    cachedPage(list, row.tiles);
+    EXPECT_EQ(static_cast<int>(shownTiles(list).size()), row.tiles);
+    EXPECT_EQ(list->listScrollView->isTouchEnabled(), row.scrolls);
+  }
+}
+
+TEST_F(ListScreenTest, AnAnswerShortOfItsCountStillEndsItsPage) {
+  struct Row {
+    int documents;
+    double count;
+  };
+  for (const Row& row : {Row{2, 5}, Row{0, 12}, Row{0, 0}}) {
+    SCOPED_TRACE(std::to_string(row.documents) + " of " + std::to_string(row.count));
+    searches.clear();
+    GalleryListScreen* list = openListOf(Kind::world_cloud);
+    h().stepSeconds(1.8);
+    pumpUntil([&] { return list->loadState == 0; });
+    list->showPopup();
+    std::vector<std::string> docs;
+    for (int i = 0; i < row.documents; ++i) {
+      writeCachedPicture("short" + std::to_string(i) + ".png");
+      Picture p;
+      p.filename = "short" + std::to_string(i) + ".png";
+      docs.push_back(documentOf(p));
+    }
+    deliver(list, docs, row.count);
+    pumpFrames(30);
+    EXPECT_EQ(static_cast<int>(shownTiles(list).size()), row.documents);
+    EXPECT_EQ(list->waitPopup, nullptr) << "the popup does not stay up";
+    EXPECT_EQ(h().findFirst<popup_auto>(), nullptr);
+    EXPECT_EQ(list->loadState, 0);
+    EXPECT_FALSE(list->nextButton->isVisible());
+  }
+}
+
+TEST_F(ListScreenTest, ATileTapOpensTheDetailViewOrTheStoryPageOrNothing) {
+  struct Row {
+    int pageIdx;
+    const char* opens;  // "view", "page" or nothing
+  };
+  for (const Row& row :
+       {Row{0, "view"}, Row{-2, "view"}, Row{1, "page"}, Row{19, "page"}, Row{20, nullptr}}) {
+    SCOPED_TRACE(row.pageIdx);
+    searches.clear();
+    Management::sharedManagement()->selectedUserId.clear();
+    world_cloud* list = openList<world_cloud>();
+    cachedPage(list, 4, [&](int i, Picture& p) {
+      p.pageIdx = row.pageIdx;
+      p.userid = "author-" + std::to_string(i);
+      p.week = "201611";
+      p.award = "4";
+    });
+    h().clearAudio();
+    tapTile(list, 1);
+    const std::string opens = row.opens ? row.opens : "";
+    EXPECT_EQ(popPlayed(), !opens.empty());
+    EXPECT_EQ(Management::sharedManagement()->selectedUserId, opens.empty() ? "" : "author-1");
+    cloud_obj_view* view = h().findFirst<cloud_obj_view>();
+    EXPECT_EQ(view != nullptr, opens == "view");
+    page_frame* page = page_frame::openPage();
+    EXPECT_EQ(page != nullptr, opens == "page");
+    EXPECT_EQ(Management::sharedManagement()->isOverlayOpen, opens == "page");
+    EXPECT_EQ(list->listScrollView->isTouchEnabled(), opens != "page");
+    if (view) {
+      EXPECT_EQ(view->filename, "cached1_s.png");
+      EXPECT_EQ(view->tileIndex, 1);
+      EXPECT_EQ(view->heart, 11);
+      EXPECT_EQ(view->isOwnPicture, 0);
+      view->dismiss();
+    }
+    if (page) {
+      EXPECT_EQ(page->pageNumber(), row.pageIdx);
+      EXPECT_EQ(page->getParent(), list);
+      EXPECT_EQ(page->getLocalZOrder(), 200);
+      EXPECT_GT(page->getPosition().y, 700.f) << "it drops in from above";
+      h().stepSeconds(0.6);
+      EXPECT_EQ(page->getPosition(), Vec2(0, 0));
+      Management* m = Management::sharedManagement();
+      EXPECT_EQ(m->openMode, 2);
+      EXPECT_EQ(m->pageIdx, row.pageIdx);
+      EXPECT_EQ(m->cloudFileName, "cached1_s.png");
+      page_ui_cloud* overlay = page_ui_cloud::sharedpage_ui_cloud();
+      ASSERT_NE(overlay, nullptr);
+      EXPECT_EQ(overlay->filename, "cached1_s.png");
+      EXPECT_EQ(overlay->userid, "author-1");
+      EXPECT_EQ(overlay->award, "4");
+      EXPECT_EQ(overlay->week, "201611");
+      EXPECT_EQ(overlay->tileIndex, 1);
+      EXPECT_NE(overlay->heartButton, nullptr) << "createLike() built the full overlay";
+      EXPECT_TRUE(overlay->authorMenu->isEnabled());
+      // While the page is open the tiles take no taps.
+      h().clearAudio();
+      list->callBackContents(list->tileButton[0]->getChildren()[0]);
+      EXPECT_FALSE(popPlayed());
+      page->callBackClose(page->closeItem);
+      EXPECT_FALSE(m->isOverlayOpen);
+      EXPECT_TRUE(list->listScrollView->isTouchEnabled()) << "the close gave the scroll back";
+    }
+  }
+}
+
+TEST_F(ListScreenTest, AnOwnPictureOpensWithTheTrashButtonAndTheDateOnly) {
+  my_cloud* list = openList<my_cloud>();
+  cachedPage(list, 2, [](int i, Picture& p) {
+    p.pageIdx = i == 0 ? 0 : 5;
+    p.userid = "this-device";
+    p.award = "2";
+  });
+  tapTile(list, 0);
+  cloud_obj_view* view = h().findFirst<cloud_obj_view>();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->isOwnPicture, 1);
+  EXPECT_NE(view->trashItem, nullptr);
+  EXPECT_EQ(view->heartItem, nullptr);
+  EXPECT_EQ(view->avatarItem, nullptr);
+  view->dismiss();
+  tapTile(list, 1);
+  page_ui_cloud* overlay = page_ui_cloud::sharedpage_ui_cloud();
+  ASSERT_NE(overlay, nullptr);
+  EXPECT_NE(overlay->trashButton, nullptr);
+  EXPECT_EQ(overlay->heartButton, nullptr) << "CreatDate() builds no heart button";
+  EXPECT_EQ(overlay->authorButton, nullptr);
+  EXPECT_NE(overlay->dateLabel, nullptr);
+  EXPECT_EQ(Management::sharedManagement()->selectedUserId, "") << "my_cloud keeps the uploader";
+}
+
+TEST_F(ListScreenTest, TheUploadersListSlidesOverTheListAndItsCloseGivesItBack) {
+  world_cloud* list = openList<world_cloud>();
+  cachedPage(list, 2, [](int, Picture& p) { p.pageIdx = 0; });
+  Management::sharedManagement()->selectedUserId = "author";
+  list->openUserlist();
+  user_cloud* user = user_cloud::shareduser_cloud();
+  ASSERT_NE(user, nullptr);
+  EXPECT_EQ(user->getParent(), list);
+  EXPECT_EQ(user->getLocalZOrder(), 300);
+  EXPECT_FALSE(list->listScrollView->isTouchEnabled());
+  // The tiles beneath take no taps while it is up.
+  h().clearAudio();
+  list->callBackContents(list->tileButton[0]->getChildren()[0]);
+  EXPECT_FALSE(popPlayed());
+  EXPECT_EQ(h().findFirst<cloud_obj_view>(), nullptr);
+  Management::sharedManagement()->isOverlayOpen = true;
+  h().clearLog();
+  user->callBackHome(nullptr);
+  EXPECT_EQ(user_cloud::shareduser_cloud(), nullptr);
+  EXPECT_FALSE(Management::sharedManagement()->isOverlayOpen);
+  EXPECT_TRUE(list->listScrollView->isTouchEnabled());
+  EXPECT_TRUE(popPlayed());
+}
+
+TEST_F(ListScreenTest, ResetHeartAndDeleteFileKeepToTheRecordsOfThePage) {
+  world_cloud* world = openList<world_cloud>();
+  cachedPage(world, 9);
+  world->resetHeart(3, 12);
+  EXPECT_EQ(world->tileHeartLabel[3]->getString(), "12");
+  EXPECT_EQ(world->array_heart[3], 12);
+  for (int bad : {-1, 9, 100}) world->resetHeart(bad, 77);
+
+  searches.clear();
+  world = openList<world_cloud>();
+  cachedPage(world, 4);
+  world->resetHeart(7, 5);
+  EXPECT_EQ(world->tileHeartLabel[7]->getString(), "0");
+
+  struct Row {
+    int total;
+    bool nextShown;
+  };
+  for (const Row& row : {Row{9, false}, Row{10, true}}) {
+    searches.clear();
+    my_cloud* own = openList<my_cloud>();
+    cachedPage(own, 9);
+    own->totalRecord = row.total;
+    own->nextButton->setVisible(true);
+    own->deleteFile(4);
+    EXPECT_EQ(own->totalRecord, row.total - 1);
+    EXPECT_FALSE(own->tileButton[4]->isVisible());
+    EXPECT_FALSE(own->tilePicture[4]->isVisible());
+    EXPECT_TRUE(own->tileButton[3]->isVisible());
+    EXPECT_EQ(own->nextButton->isVisible(), row.nextShown);
+    own->deleteFile(9);
+    EXPECT_EQ(own->totalRecord, row.total - 1);
+  }
+}
+
+TEST(WeekBase, TheHeartsOrderSelectsTheLocalWeek) {
+  struct Row {
+    int year, month, day;
+    int base;
+  };
+  const Row rows[] = {{2016, 1, 1, 201600},  {2016, 1, 7, 201600},   {2016, 1, 8, 201601},
+                      {2016, 3, 15, 201610}, {2016, 12, 31, 201652}, {2017, 12, 31, 201752}};
+  for (const Row& row : rows) {
+    engine::testing::HarnessOptions options;
+    options.clockSeconds = engine::testing::Harness::unixTime(row.year, row.month, row.day);
+    engine::testing::Harness h(options);
+    EXPECT_EQ(GalleryListScreen::weekBase(), row.base) << row.month << "/" << row.day;
+  }
+}
+
+}  // namespace
