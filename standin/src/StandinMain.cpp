@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "standin/DataFolder.h"
+#include "standin/SampleGallery.h"
 #include "standin/StandinServer.h"
 
 namespace standin {
@@ -23,6 +24,7 @@ struct Arguments {
   std::string data;
   int port = 0;
   bool exitOnStdinEof = false;
+  bool samples = false;  // fill an empty gallery with sample pictures
 };
 
 bool parseArguments(int argc, char** argv, Arguments& args) {
@@ -39,6 +41,8 @@ bool parseArguments(int argc, char** argv, Arguments& args) {
       }
     } else if (arg == "--exit-on-stdin-eof") {
       args.exitOnStdinEof = true;
+    } else if (arg == "--samples") {
+      args.samples = true;
     } else {
       return false;
     }
@@ -71,7 +75,7 @@ void waitForShutdown(int signalFd, bool watchStdin, int wakeFd, StandinServer& s
 int standinMain(int argc, char** argv) {
   Arguments args;
   if (!parseArguments(argc, argv, args)) {
-    std::cerr << "usage: vumbo-standin --data DIR [--port N] [--exit-on-stdin-eof]\n";
+    std::cerr << "usage: vumbo-standin --data DIR [--port N] [--exit-on-stdin-eof] [--samples]\n";
     return 2;
   }
   // Block the stop signals before any thread starts, so that every thread inherits the mask
@@ -94,6 +98,13 @@ int standinMain(int argc, char** argv) {
     StandinServer server(config);
     int port = server.bind(args.port);
     DataFolder::writeClientSettings(config.installation, config.host, port);
+    if (args.samples) {
+      // The addresses carry this start's port, which later starts reuse when they can.
+      const int stored = SampleGallery::seedIfEmpty(
+          config.installation, config.clock,
+          [&](const std::string& name) { return StandinServer::fileUrl(config.host, port, name); });
+      std::cerr << "vumbo-standin: " << stored << " sample pictures stored" << std::endl;
+    }
     std::cerr << "vumbo-standin: data folder " << config.installation.folder.string()
               << ", serving https://" << config.host << ":" << port << std::endl;
     std::thread waiter(waitForShutdown, signalFd, args.exitOnStdinEof, wake[0], std::ref(server));

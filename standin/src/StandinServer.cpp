@@ -211,8 +211,7 @@ struct StandinServer::Impl {
   void verify(const HttpServer::Request& req, signing::Params params) const;
   void serveFile(const std::string& name, HttpServer::Response& res);
   std::string fileUrl(const std::string& name) const {
-    return "https://" + config.host + ":" + std::to_string(port.load()) + "/files/" +
-           signing::urlencode(name);
+    return StandinServer::fileUrl(config.host, port.load(), name);
   }
 
   StandinConfig config;
@@ -479,6 +478,10 @@ StandinServer::StandinServer(StandinConfig config)
 }
 
 StandinServer::~StandinServer() = default;
+
+std::string StandinServer::fileUrl(const std::string& host, int port, const std::string& name) {
+  return "https://" + host + ":" + std::to_string(port) + "/files/" + signing::urlencode(name);
+}
 
 int StandinServer::bind(int port) {
   impl_->port = port;  // known before the first request when it is chosen

@@ -107,8 +107,8 @@ void GalleryTest::writeCachedPicture(const std::string& name, int w, int hgt) {
   std::ofstream(tempPath(name), std::ios::binary) << pngBytes(w, hgt);
 }
 
-void GalleryTest::goOnline() {
-  standin_ = std::make_unique<cloudtest::StandinProcess>(VUMBO_STANDIN_PATH);
+void GalleryTest::goOnline(const std::vector<std::string>& standinArguments) {
+  standin_ = std::make_unique<cloudtest::StandinProcess>(VUMBO_STANDIN_PATH, standinArguments);
   CloudSettings settings = standin_->settings();
   settings.host = "127.0.0.1";
   settings.apply();

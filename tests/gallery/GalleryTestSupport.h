@@ -59,7 +59,7 @@ class GalleryTest : public ::testing::Test {
 
   // A stand-in of this test's own, the cloud services and the downloads pointed at it, and the
   // device signed in (Management::isOnline).
-  void goOnline();
+  void goOnline(const std::vector<std::string>& standinArguments = {});
   const cloudtest::StandinProcess& standin() const { return *standin_; }
   // Uploads the thumbnail and inserts the record through the service's interface; returns the
   // picture with its address.

@@ -3,6 +3,7 @@
 // on, what its order and sister-list buttons do, and what it shows offline.
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -298,6 +299,40 @@ TEST_F(ListOnlineTest, TheTwoTabsOfTheOwnAndHeartedLists) {
   hearted->callBackorderday(nullptr);
   h().stepSeconds(1.2);
   EXPECT_NE(my_cloud::sharedmy_cloud(), nullptr);
+}
+
+// The stand-in dates its samples by the real clock, so the app's clock is set to it as well.
+engine::testing::HarnessOptions now() {
+  engine::testing::HarnessOptions options;
+  options.clockSeconds = static_cast<int64_t>(std::time(nullptr));
+  return options;
+}
+
+class SampleGalleryTest : public GalleryTest {
+ protected:
+  SampleGalleryTest() : GalleryTest(now()) {}
+};
+
+TEST_F(SampleGalleryTest, AFirstStartWithSamplesFillsTheGalleries) {
+  goOnline({"--samples"});
+  struct Row {
+    Kind kind;
+    bool next;  // more than a page
+  };
+  for (const Row& row : {Row{Kind::world_cloud, true}, Row{Kind::award_cloud, false}}) {
+    GalleryListScreen* list = openListOf(row.kind);
+    SCOPED_TRACE(list->listName());
+    ASSERT_TRUE(waitForPage(list));
+    EXPECT_GE(shownTiles(list).size(), 3u);
+    for (int i : shownTiles(list)) EXPECT_FALSE(list->tileError[i]) << list->array_filename[i];
+    EXPECT_EQ(list->nextButton->isVisible(), row.next);
+    if (row.kind != Kind::world_cloud) continue;
+    // This week's pictures by hearts.
+    list->callBackorderHeart(nullptr);
+    ASSERT_TRUE(waitForPage(list));
+    EXPECT_EQ(shownTiles(list).size(), 9u);
+    for (int i = 1; i < 9; ++i) EXPECT_LE(list->array_heart[i], list->array_heart[i - 1]);
+  }
 }
 
 TEST_F(ListOnlineTest, OfflineTheListsShowTheirOfflinePictureAndNoTile) {

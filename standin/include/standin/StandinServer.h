@@ -39,6 +39,9 @@ class StandinServer {
   // Ends run(); safe from any thread.
   void stop();
 
+  // The address at which a stand-in on host:port serves the stored file `name`.
+  static std::string fileUrl(const std::string& host, int port, const std::string& name);
+
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;

@@ -15,7 +15,9 @@ extern char** environ;
 
 namespace cloudtest {
 
-StandinProcess::StandinProcess(const std::string& program) : dir(makeTempFolder("vumbo-standin-")) {
+StandinProcess::StandinProcess(const std::string& program,
+                               const std::vector<std::string>& extraArguments)
+    : dir(makeTempFolder("vumbo-standin-")) {
   int in[2];
   int out[2];
   if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe");
@@ -27,10 +29,12 @@ StandinProcess::StandinProcess(const std::string& program) : dir(makeTempFolder(
   posix_spawn_file_actions_addclose(&actions, in[1]);
   posix_spawn_file_actions_addclose(&actions, out[0]);
   std::string dataArg = dir;
-  const char* argv[] = {program.c_str(),       "--data", dataArg.c_str(), "--port", "0",
-                        "--exit-on-stdin-eof", nullptr};
-  const int failed =
-      posix_spawn(&pid, program.c_str(), &actions, nullptr, const_cast<char**>(argv), environ);
+  std::vector<const char*> argv = {program.c_str(), "--data", dataArg.c_str(),
+                                   "--port",        "0",      "--exit-on-stdin-eof"};
+  for (const std::string& extra : extraArguments) argv.push_back(extra.c_str());
+  argv.push_back(nullptr);
+  const int failed = posix_spawn(&pid, program.c_str(), &actions, nullptr,
+                                 const_cast<char**>(argv.data()), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(in[0]);
   close(out[1]);

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 #include <string>
+#include <vector>
 
 #include "cloud/CloudSettings.h"
 
@@ -11,8 +12,10 @@ namespace cloudtest {
 
 class StandinProcess {
  public:
-  // Starts `program`; throws when it does not report its port.
-  explicit StandinProcess(const std::string& program);
+  // Starts `program` (with `extraArguments` after the usual ones); throws when it does not
+  // report its port.
+  explicit StandinProcess(const std::string& program,
+                          const std::vector<std::string>& extraArguments = {});
   ~StandinProcess();
   StandinProcess(const StandinProcess&) = delete;
   StandinProcess& operator=(const StandinProcess&) = delete;
