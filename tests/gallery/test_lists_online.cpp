@@ -342,14 +342,12 @@ TEST_F(ListOnlineTest, OfflineTheListsShowTheirOfflinePictureAndNoTile) {
        {Kind::world_cloud, Kind::award_cloud, Kind::my_scrap, Kind::my_cloud, Kind::user_cloud}) {
     searches.clear();
     Management::sharedManagement()->selectedUserId = "author";
+    h().clearLog();
     GalleryListScreen* list = openListOf(kind);
     SCOPED_TRACE(list->listName());
-    if (kind == Kind::user_cloud) {
-      // The uploader's list puts its popup up even offline; the failure takes it down.
-      h().stepSeconds(2.0);
-      EXPECT_NE(list->waitPopup, nullptr);
-    }
     ASSERT_TRUE(waitForPage(list));
+    // The uploader's list puts its popup up even offline; the failure takes it down.
+    EXPECT_EQ(h().logContains("popup_auto::create()"), kind == Kind::user_cloud);
     EXPECT_TRUE(shownTiles(list).empty());
     EXPECT_EQ(list->waitPopup, nullptr);
     if (list->offlineSprite) {
