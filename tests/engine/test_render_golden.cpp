@@ -3,7 +3,8 @@
 // and translucent colour layers, stencils and clipping rectangles, targets inside targets, sheet
 // frames, custom drawing, a scene scaled to an odd frame size and labels at whole pixels).
 // Faster drawing must leave every one of these pixels as it was; a changed hash names the
-// scene that changed.
+// scene that changed. The hashes hold for Debian 12's cairo, pixman and FreeType; another
+// version of them may round differently.
 
 #include <gtest/gtest.h>
 

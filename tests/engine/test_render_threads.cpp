@@ -112,7 +112,7 @@ const ThreadCase kCases[] = {
      }},
     {"plain copies faded and tinted",
      [](RenderTexture* canvas) {
-       Texture2D* picture = softBrush(22);
+       Texture2D* picture = softBrush(34);
        for (int i = 0; i < 60; ++i) {
          auto* s = Sprite::createWithTexture(picture);
          s->setAnchorPoint(Vec2::ZERO);
@@ -175,7 +175,9 @@ TEST_F(RenderThreadsTest, EveryThreadCountDrawsTheBytesOfOneThread) {
     for (int threads : {2, 3, 8}) {
       Renderer::setThreadCount(threads);
       ASSERT_EQ(Renderer::getThreadCount(), threads);
+      const uint64_t shared = Renderer::sharedBatchCount();
       EXPECT_TRUE(drawCase(c) == one) << threads << " threads";
+      EXPECT_GT(Renderer::sharedBatchCount(), shared) << "the case must reach the threads";
     }
   }
 }

@@ -211,18 +211,20 @@ bool DeferredDraws::flush() {
   const int width = cairo_image_surface_get_width(surface_);
   const int height = cairo_image_surface_get_height(surface_);
   int top = height, bottom = 0, left = width, right = 0;
+  int64_t area = 0;
   for (const auto& d : draws_) {
     top = std::min(top, d->top);
     bottom = std::max(bottom, d->bottom);
     left = std::min(left, d->left);
     right = std::max(right, d->right);
+    area += int64_t{d->right - d->left} * (d->bottom - d->top);
   }
   // Each part takes the next stripe still to do and runs every draw over it, in order: every
   // row is drawn by one thread, as one thread would draw it, and a part that the machine holds
   // back simply takes fewer stripes.
   const int lastStripe = (bottom - 1) / kStripeRows;
   std::atomic<int> nextStripe{top / kStripeRows};
-  StripePool::instance().run([&](int part, int parts) {
+  auto job = [&](int part, int parts) {
     DeferredDraws::Target target{data, stride, width, height, part, nullptr};
     target.pixman = pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height,
                                              reinterpret_cast<uint32_t*>(data), stride);
@@ -239,7 +241,14 @@ bool DeferredDraws::flush() {
       }
     }
     pixman_image_unref(target.pixman);
-  });
+  };
+  // Waking the pool costs more than a few small draws take on this thread.
+  constexpr int64_t kPoolArea = 32 * 1024;
+  if (area < kPoolArea) {
+    job(0, 1);
+  } else {
+    StripePool::instance().run(job);
+  }
   draws_.clear();
   if (top < bottom && left < right) {
     cairo_surface_mark_dirty_rectangle(surface_, left, top, right - left, bottom - top);

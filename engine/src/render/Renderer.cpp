@@ -763,6 +763,10 @@ int Renderer::defaultThreadCount() {
   return render::StripePool::defaultThreadCount();
 }
 
+uint64_t Renderer::sharedBatchCount() {
+  return render::StripePool::instance().sharedRuns();
+}
+
 uint64_t Renderer::labelRasterCount() {
   return render::LabelCache::instance().rasterCount();
 }

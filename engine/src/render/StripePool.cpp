@@ -57,6 +57,7 @@ void StripePool::run(const std::function<void(int, int)>& job) {
     job(0, 1);
     return;
   }
+  ++sharedRuns_;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     job_ = &job;

@@ -25,6 +25,8 @@ class StripePool {
 
   // Runs job(part, parts) for every part in [0, parts), parts = threadCount().
   void run(const std::function<void(int part, int parts)>& job);
+  // Jobs run on more than one thread so far (for tests).
+  uint64_t sharedRuns() const { return sharedRuns_; }
 
  private:
   StripePool();
@@ -33,6 +35,7 @@ class StripePool {
   void workerLoop(int part, uint64_t seen);
 
   int count_ = 1;
+  uint64_t sharedRuns_ = 0;
   std::vector<std::thread> workers_;
   std::mutex mutex_;
   std::condition_variable wake_;

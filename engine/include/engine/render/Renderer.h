@@ -73,6 +73,9 @@ class Renderer {
   static void setThreadCount(int count);
   static int getThreadCount();
   static int defaultThreadCount();
+  // Batches of queued drawing shared out over several threads so far, for tests (small batches
+  // are drawn on the calling thread).
+  static uint64_t sharedBatchCount();
   // Label rasters drawn so far over the run, for tests: an unchanged label is drawn from its
   // cached raster and adds none.
   static uint64_t labelRasterCount();
