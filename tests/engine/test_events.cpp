@@ -76,6 +76,21 @@ TEST_F(EventsTest, TopmostInDrawingOrderIsAskedFirst) {
                                             "frontBelow:began", "mid:began", "back:began"}));
 }
 
+TEST_F(EventsTest, AGlobalZAlsoRaisesTheListenersInItsSubtree) {
+  // As in drawing: a child of a node of high global z comes before a later, higher sibling.
+  Node* raised = child(scene, 0);
+  Node* inRaised = child(raised, 0);
+  Node* later = child(scene, 5);
+  track(inRaised, "inRaised", false, false);
+  track(later, "later", false, false);
+  harness().tap({1, 1});
+  EXPECT_EQ(seen, (std::vector<std::string>{"later:began", "inRaised:began"}));
+  seen.clear();
+  raised->setGlobalZOrder(2147483648.0f);
+  harness().tap({1, 1});
+  EXPECT_EQ(seen, (std::vector<std::string>{"inRaised:began", "later:began"}));
+}
+
 TEST_F(EventsTest, ClaimAndSwallowDecideWhoSeesTheTouch) {
   struct Row {
     bool topClaims, topSwallows;

@@ -245,11 +245,51 @@ TEST_F(RenderTest, ChildrenFollowTheParentAndDrawInZOrder) {
   below->setGlobalZOrder(1.f);
   rt = drawInto(12, 12, {parent});
   EXPECT_TRUE(near(rt->getPixel(6, 5), {255, 0, 0, 255}));
+  below->setGlobalZOrder(0.f);
 
   // An invisible node hides its subtree.
   parent->setVisible(false);
   rt = drawInto(12, 12, {parent});
   EXPECT_TRUE(allTransparent(*rt));
+}
+
+TEST_F(RenderTest, AGlobalZOrdersTheWholeSubtreeDownToANodeThatSetsItsOwn) {
+  // Three squares overlapping at x 6..7: a menu-like node of high global z whose child is a
+  // picture, a sibling added after it, and a grandchild that sets a global z of its own.
+  Node* root = Node::create();
+  Node* raised = Node::create();
+  Sprite* inRaised = solidSprite(4, 4, {255, 0, 0, 255});
+  inRaised->setAnchorPoint(Vec2::ZERO);
+  inRaised->setPosition(4, 4);
+  Node* lowered = Node::create();
+  Sprite* inLowered = solidSprite(4, 4, {0, 0, 255, 255});
+  inLowered->setAnchorPoint(Vec2::ZERO);
+  inLowered->setPosition(6, 4);
+  lowered->addChild(inLowered);
+  raised->addChild(inRaised);
+  raised->addChild(lowered);
+  Sprite* later = solidSprite(4, 4, {0, 255, 0, 255});
+  later->setAnchorPoint(Vec2::ZERO);
+  later->setPosition(2, 4);
+  root->addChild(raised, 0);
+  root->addChild(later, 1);
+  // Tree order alone: the later sibling covers the raised picture.
+  RenderTexture* rt = drawInto(12, 12, {root});
+  EXPECT_TRUE(near(rt->getPixel(5, 5), {0, 255, 0, 255}));
+  // The raised node's global z lifts its picture above the sibling, though the picture sets none.
+  raised->setGlobalZOrder(2147483648.0f);
+  rt = drawInto(12, 12, {root});
+  EXPECT_TRUE(near(rt->getPixel(5, 5), {255, 0, 0, 255}));
+  EXPECT_TRUE(near(rt->getPixel(7, 5), {0, 0, 255, 255}));  // its later child is on top in it
+  // A node that sets its own global z inside takes that one, and so does its subtree.
+  lowered->setGlobalZOrder(-1.f);
+  rt = drawInto(12, 12, {root});
+  EXPECT_TRUE(near(rt->getPixel(9, 5), {0, 0, 255, 255}));  // nothing else there
+  EXPECT_TRUE(near(rt->getPixel(7, 5), {255, 0, 0, 255}));  // under the raised picture now
+  EXPECT_TRUE(near(rt->getPixel(3, 5), {0, 255, 0, 255}));
+  EXPECT_EQ(inLowered->getEffectiveGlobalZOrder(), -1.f);
+  EXPECT_EQ(inRaised->getEffectiveGlobalZOrder(), 2147483648.0f);
+  EXPECT_EQ(later->getEffectiveGlobalZOrder(), 0.f);
 }
 
 TEST_F(RenderTest, OpacityCascadesOnlyWhenEnabled) {

@@ -2,6 +2,7 @@
 // award, the flag and face, the buttons each form has, the camera, the close refusals and the
 // author button; and the record's texts and numbers kept to their ranges.
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -9,11 +10,15 @@
 #include "GalleryTestSupport.h"
 #include "core/Management.h"
 #include "core/popup_capture.h"
+#include "core/popup_message.h"
 #include "core/popup_prize.h"
+#include "engine/render/RenderSurface.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemImage.h"
 #include "engine/scene/Sprite.h"
+#include "engine/textures/Texture2D.h"
 #include "engine/widgets/ScrollView.h"
 #include "frame/page_frame.h"
 #include "frame/page_ui_cloud.h"
@@ -170,6 +175,33 @@ TEST_F(DetailViewTest, AnotherChildsPictureWithItsHeartAvatarFlagAndDate) {
   EXPECT_EQ(view->trashItem, nullptr);
   view->awardItem->activate();
   EXPECT_NE(h().findByPicture("img/award/Award7_0.png"), nullptr);
+}
+
+TEST_F(DetailViewTest, TheCloseAndHeartButtonsShowAboveAQuestionsDimmedScreen) {
+  cloud_obj_view* view = openView(GalleryList::Kind::my_cloud);
+  ASSERT_NE(view, nullptr);
+  h().stepSeconds(0.6);
+  view->callbackDelete(nullptr);  // the question dims the whole screen
+  ASSERT_NE(h().findFirst<popup_message>(), nullptr);
+  h().stepSeconds(0.4);
+  engine::RenderSurface screen(1024, 768);
+  engine::Renderer::renderScene(h().runningScene(), screen);
+  auto* close = static_cast<engine::Sprite*>(view->closeItem->getNormalImage());
+  auto* camera = static_cast<engine::Sprite*>(view->cameraItem->getNormalImage());
+  // The picture's own pixel at a point, against the screen there.
+  auto shows = [&](engine::Sprite* sprite, const Vec2& local) {
+    const engine::Rect& rect = sprite->getTextureRect();
+    const engine::Color4B want = sprite->getTexture()->getPixel(
+        static_cast<int>(rect.origin.x + local.x),
+        static_cast<int>(rect.origin.y + rect.size.height - local.y));
+    const Vec2 at = sprite->convertToWorldSpace(local);
+    const engine::Color4B seen = screen.getPixel(static_cast<int>(at.x), static_cast<int>(at.y));
+    return std::abs(seen.r - want.r) <= 6 && std::abs(seen.g - want.g) <= 6 &&
+           std::abs(seen.b - want.b) <= 6;
+  };
+  EXPECT_TRUE(shows(close, Vec2(10, 45)));
+  EXPECT_FALSE(shows(camera, Vec2(10, 50))) << "the camera button lies under the dimming";
+  view->popup_message_onClickCancel(h().findFirst<popup_message>(), 0);
 }
 
 TEST_F(DetailViewTest, AwardAndFlagOutsideTheirRanges) {

@@ -198,8 +198,8 @@ std::vector<EventListener*> EventDispatcher::sortedListeners(int type,
     // Topmost first: higher global z, then later in drawing order.
     std::stable_sort(graph.begin(), graph.end(),
                      [](const EventListener* a, const EventListener* b) {
-                       float za = a->node_->getGlobalZOrder();
-                       float zb = b->node_->getGlobalZOrder();
+                       float za = a->node_->getEffectiveGlobalZOrder();
+                       float zb = b->node_->getEffectiveGlobalZOrder();
                        if (za != zb) return za > zb;
                        return a->node_->orderRank_ > b->node_->orderRank_;
                      });

@@ -194,8 +194,12 @@ struct Renderer::Impl {
            dynamic_cast<LayerColor*>(node) != nullptr;
   }
 
-  void collect(Node* node, const AffineTransform& parentToTarget, const ClipPtr& parentClip) {
+  // `inheritedZ` is the global z of the nearest ancestor that sets one: a node's global z
+  // orders its whole subtree, down to any node that sets its own.
+  void collect(Node* node, const AffineTransform& parentToTarget, const ClipPtr& parentClip,
+               float inheritedZ) {
     if (node == nullptr || !node->isVisible()) return;
+    const float z = node->getGlobalZOrder() != 0.f ? node->getGlobalZOrder() : inheritedZ;
     AffineTransform t = parentToTarget.concat(node->getNodeToParentTransform());
     ClipPtr childClip = parentClip;
     if (auto* clipping = dynamic_cast<ClippingNode*>(node)) {
@@ -208,15 +212,15 @@ struct Renderer::Impl {
     const auto& children = node->getChildren();
     size_t i = 0;
     for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) {
-      collect(children[i], t, childClip);
+      collect(children[i], t, childClip, z);
     }
     if (auto* transition = dynamic_cast<TransitionScene*>(node)) {
       // The two scenes are not children of the transition, but show under its own layers.
-      collect(transition->getOutScene(), t, childClip);
-      collect(transition->getInScene(), t, childClip);
+      collect(transition->getOutScene(), t, childClip, z);
+      collect(transition->getInScene(), t, childClip, z);
     }
-    if (drawsItself(node)) commands.push_back({node, t, parentClip, node->getGlobalZOrder()});
-    for (; i < children.size(); ++i) collect(children[i], t, childClip);
+    if (drawsItself(node)) commands.push_back({node, t, parentClip, z});
+    for (; i < children.size(); ++i) collect(children[i], t, childClip, z);
   }
 
   ClipPtr rectClip(const Rect& r, const AffineTransform& t, const ClipPtr& parent) {
@@ -702,7 +706,7 @@ Renderer::~Renderer() = default;
 
 void Renderer::drawTree(Node* root, const AffineTransform& parentToTarget) {
   if (impl_->cr == nullptr || root == nullptr) return;
-  impl_->collect(root, parentToTarget, nullptr);
+  impl_->collect(root, parentToTarget, nullptr, root->getEffectiveGlobalZOrder());
   impl_->run();
 }
 

@@ -539,4 +539,11 @@ PhysicsBody* Node::getPhysicsBody() const {
   return engine::getPhysicsBody(this);
 }
 
+float Node::getEffectiveGlobalZOrder() const {
+  for (const Node* n = this; n; n = n->getParent()) {
+    if (n->globalZOrder_ != 0.f) return n->globalZOrder_;
+  }
+  return 0.f;
+}
+
 }  // namespace engine

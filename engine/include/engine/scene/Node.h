@@ -63,8 +63,11 @@ class Node : public Ref {
   // Moves a child to a new local z-order; it then sorts after the other children of that order.
   virtual void reorderChild(Node* child, int localZOrder);
   // Drawing and touch order across the whole tree: higher global z is drawn later (on top).
+  // It holds for the node's subtree too, down to any node that sets one of its own (0 is none).
   void setGlobalZOrder(float z) { globalZOrder_ = z; }
   float getGlobalZOrder() const { return globalZOrder_; }
+  // The global z that orders this node: its own, else the nearest ancestor's that is set.
+  float getEffectiveGlobalZOrder() const;
   // Tie-breaker among siblings of one local z-order; larger was added later.
   uint64_t getOrderOfArrival() const { return orderOfArrival_; }
 
