@@ -274,8 +274,11 @@ TEST_F(ListScreenTest, TheBackKeyOfEachListWithItsGuards) {
     GalleryListScreen* list = openListOf(row.kind);
     SCOPED_TRACE(std::string(list->listName()) + (row.ready ? " ready" : "") +
                  (row.loading ? " loading" : "") + (row.overlay ? " overlay" : ""));
-    h().stepSeconds(row.ready ? 2.3 : 0.3);
-    pumpUntil([&] { return list->waitPopup == nullptr; });
+    if (row.ready) {
+      ASSERT_TRUE(waitForPage(list));  // the first search sent and answered
+    } else {
+      h().stepSeconds(0.3);
+    }
     if (row.loading) list->showPopup();
     Management::sharedManagement()->isOverlayOpen = row.overlay;
     h().clearAudio();
@@ -286,7 +289,7 @@ TEST_F(ListScreenTest, TheBackKeyOfEachListWithItsGuards) {
     h().step();
     EXPECT_EQ(popPlayed(), row.goesHome);
     EXPECT_EQ(Management::sharedManagement()->isOverlayOpen, row.setsOverlay);
-    list->deletePopup();
+    if (!row.goesHome) list->deletePopup();  // a list that went home is gone
     h().stepSeconds(1.2);
     EXPECT_EQ(h().findByName("home") != nullptr, row.goesHome);
     Management::sharedManagement()->isOverlayOpen = false;
