@@ -2,7 +2,9 @@
 // engine's fixed clock with synthetic touches. A first launch goes logo, title, avatar editor,
 // my planet, home, page list, pre-page, a drawing past 200 stamps, the save tab and the story
 // page of the chosen item; a second launch goes from the title straight to the home screen and
-// brings the new avatar and drawing count to the device's my-planet record.
+// brings the new avatar and drawing count to the device's my-planet record, then goes on through
+// the galleries: the drawing opened from all pictures takes no heart from its own device, and
+// from the own pictures it is deleted, record and file.
 
 #include <gtest/gtest.h>
 
@@ -22,6 +24,7 @@
 #include "cloud/StorageService.h"
 #include "core/JavaBridge.h"
 #include "core/Management.h"
+#include "core/ScrollMenu.h"
 #include "core/logo.h"
 #include "engine/base/Clock.h"
 #include "engine/director/Director.h"
@@ -32,9 +35,14 @@
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/MenuItemImage.h"
 #include "engine/testing/Harness.h"
+#include "engine/widgets/ScrollView.h"
 #include "frame/page_draw.h"
 #include "frame/page_list.h"
 #include "frame/page_main.h"
+#include "frame/page_ui_cloud.h"
+#include "gallery/PictureDownloader.h"
+#include "gallery/my_cloud.h"
+#include "gallery/world_cloud.h"
 #include "screens/index_page.h"
 #include "screens/intro.h"
 #include "screens/myPlanet.h"
@@ -124,6 +132,8 @@ class RoadTest : public ::testing::Test {
     if (harness_.findFirst<page_list>()) screen = "page_list";
     if (harness_.findFirst<page_main>()) screen = "page_main";
     if (harness_.findFirst<page_19>()) screen = "page_19";
+    if (harness_.findFirst<world_cloud>()) screen = "world_cloud";
+    if (harness_.findFirst<my_cloud>()) screen = "my_cloud";
     if (screen && (seen_.empty() || seen_.back() != screen)) seen_.push_back(screen);
   }
   template <typename Screen>
@@ -172,7 +182,7 @@ class RoadTest : public ::testing::Test {
   std::vector<std::string> seen_;
 };
 
-TEST_F(RoadTest, FromTheFirstLaunchToAStoryPageAndStraightHomeOnTheSecond) {
+TEST_F(RoadTest, FromTheFirstLaunchToAStoryPageThenStraightHomeAndThroughTheGalleries) {
   engine::UserDefault* settings = engine::UserDefault::getInstance();
   launch();
   ASSERT_NE(harness_.findFirst<logo>(), nullptr);
@@ -273,6 +283,68 @@ TEST_F(RoadTest, FromTheFirstLaunchToAStoryPageAndStraightHomeOnTheSecond) {
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(planets[0]["profile" + std::to_string(i + 1)].asInt(), avatar[i]);
   }
+  stepSeconds(1.2);
+
+  // All pictures, from the home screen's share button: the drawing opens as its story page.
+  tapButton("img/index/btn_share.png");
+  ASSERT_TRUE(reach<world_cloud>());
+  world_cloud* world = world_cloud::sharedworld_cloud();
+  ASSERT_TRUE(stepUntil([&] { return world->listReady && world->loadState == 0; }));
+  stepSeconds(0.2);
+  ASSERT_FALSE(world->array_filename.empty());
+  ASSERT_EQ(world->array_filename[0], thumbnail) << "the newest picture is the drawing";
+  ASSERT_TRUE(world->tileButton[0]->isVisible());
+  EXPECT_FALSE(world->tileError[0]);
+  tapAt(world->listContainer->convertToWorldSpace(world->tileButton[0]->getPosition()));
+  stepSeconds(0.6);
+  page_ui_cloud* overlay = page_ui_cloud::sharedpage_ui_cloud();
+  ASSERT_NE(overlay, nullptr);
+  ASSERT_NE(page_19::sharedpage_19(), nullptr);
+  EXPECT_EQ(Management::sharedManagement()->openMode, 2);
+  // No heart for an own picture: nothing is sent, nothing counted.
+  harness_.clearLog();
+  tapButton("img/btn/heart_b.png");
+  EXPECT_TRUE(harness_.logContains("my pic"));
+  EXPECT_FALSE(overlay->alreadyGive);
+  EXPECT_EQ(settings->getIntegerForKey("point"), 0);
+  EXPECT_TRUE(records("scrap", "voteid", device).empty());
+  // The page's close button gives the list back.
+  tapAt({70.f, 768.f - 55.f});
+  EXPECT_EQ(page_19::sharedpage_19(), nullptr);
+  EXPECT_FALSE(Management::sharedManagement()->isOverlayOpen);
+  EXPECT_TRUE(world->listScrollView->isTouchEnabled());
+
+  // The own pictures, from the page list: the drawing with the trash button, which deletes it.
+  tapButton("img/btn/list_btn_home.png");
+  ASSERT_TRUE(reach<index_page>());
+  stepSeconds(1.2);
+  tapButton("img/index/btn_draw.png");
+  ASSERT_TRUE(reach<page_list>());
+  stepSeconds(1.2);
+  tapButton("img/btn/btn_mypage.png");
+  ASSERT_TRUE(reach<my_cloud>());
+  my_cloud* own = my_cloud::sharedmy_cloud();
+  ASSERT_TRUE(stepUntil([&] {
+    return own->listScrollView && own->loadState == 0 && !own->array_filename.empty() &&
+           own->waitPopup == nullptr;
+  }));
+  ASSERT_EQ(own->array_filename, std::vector<std::string>{thumbnail});
+  tapAt(own->listContainer->convertToWorldSpace(own->tileButton[0]->getPosition()));
+  stepSeconds(0.6);
+  overlay = page_ui_cloud::sharedpage_ui_cloud();
+  ASSERT_NE(overlay, nullptr);
+  EXPECT_EQ(overlay->heartButton, nullptr) << "an own picture has no heart button";
+  ASSERT_NE(overlay->trashButton, nullptr);
+  tapButton("img/btn/btn_trash.png");
+  tapButton("img/popup/btn_yes.png");
+  ASSERT_TRUE(stepUntil([&] { return !own->tileButton[0]->isVisible(); }));
+  EXPECT_TRUE(records("obj", "filename", thumbnail).empty());
+  auto probe = PictureDownloader::shared().fetch(pictures[0]["fileurl"].asString(),
+                                                 writable_ + "temp/probe.png");
+  ASSERT_TRUE(stepUntil([&] { return probe->isDone(); }));
+  EXPECT_FALSE(probe->succeeded()) << "the uploaded file went too";
+  EXPECT_EQ(own->totalRecord, 0);
+  EXPECT_NE(page_19::sharedpage_19(), nullptr) << "the page stays open after the delete";
 }
 
 }  // namespace
