@@ -18,6 +18,7 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemImage.h"
 #include "engine/scene/Sprite.h"
+#include "engine/textures/SpriteFrameCache.h"
 #include "engine/textures/Texture2D.h"
 #include "engine/widgets/ScrollView.h"
 #include "frame/page_frame.h"
@@ -299,6 +300,49 @@ TEST_F(DetailViewTest, TheAvatarButtonOpensTheUploadersListAndCloses) {
   ASSERT_NE(user, nullptr);
   EXPECT_EQ(user->getParent(), world);
   EXPECT_EQ(Management::sharedManagement()->selectedUserId, "author");
+}
+
+TEST_F(DetailViewTest, EveryPictureAndFrameTheGalleryNamesIsThere) {
+  auto missing = [&] {
+    std::vector<std::string> out;
+    for (const std::string& line : h().logTexts()) {
+      if (line.find("cannot find the picture") != std::string::npos ||
+          line.find("no sprite frame") != std::string::npos ||
+          line.find("unknown frame") != std::string::npos) {
+        out.push_back(line);
+      }
+    }
+    return out;
+  };
+  for (GalleryList::Kind kind :
+       {GalleryList::Kind::world_cloud, GalleryList::Kind::award_cloud, GalleryList::Kind::my_scrap,
+        GalleryList::Kind::my_cloud, GalleryList::Kind::user_cloud}) {
+    h().clearLog();
+    searches.clear();
+    Management::sharedManagement()->isOverlayOpen = false;
+    if (kind == GalleryList::Kind::user_cloud) {
+      // The uploader's list always lies over a list that loaded the avatar and flag sheets.
+      engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(
+          "img/sheet/profiles_small.plist");
+      engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("img/sheet/flags.plist");
+    }
+    cloud_obj_view* view = openView(kind, [](Picture& p) {
+      p.award = "4";
+      p.profile1 = 10;
+      p.profile4 = 11;
+      p.nation = 99;
+    });
+    ASSERT_NE(view, nullptr);
+    view->dismiss();
+    Management::sharedManagement()->isOverlayOpen = false;
+    searches.clear();
+    openView(kind, [](Picture& p) {
+      p.pageIdx = 12;
+      p.award = "11";
+    });
+    EXPECT_NE(page_ui_cloud::sharedpage_ui_cloud(), nullptr);
+    EXPECT_EQ(missing(), std::vector<std::string>{});
+  }
 }
 
 class OverlayTest : public DetailViewTest {

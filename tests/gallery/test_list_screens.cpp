@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "GalleryTestSupport.h"
+#include "JavaCalls.h"
 #include "core/Management.h"
 #include "core/ScrollMenu.h"
 #include "core/popup_auto.h"
@@ -202,6 +203,17 @@ TEST_F(ListScreenTest, TheCompanionButtonHidesOnlyFromTheFirstTo21December2016) 
     ASSERT_NE(list->companionItem, nullptr);
     EXPECT_EQ(list->companionItem->isVisible(), row.shown) << row.month << "/" << row.day;
   }
+}
+
+TEST_F(ListScreenTest, TheCompanionButtonHandsItsAppOverWithoutSoundOrGuard) {
+  world_cloud* list = openList<world_cloud>();
+  Management::sharedManagement()->isOverlayOpen = true;  // no guard holds it back
+  javatest::clearRecordedCalls();
+  h().clearAudio();
+  list->companionItem->activate();
+  EXPECT_EQ(javatest::recordedCalls(),
+            std::vector<std::string>{"openotherapp(com.quindlemar.vumbohall)"});
+  EXPECT_TRUE(h().audioCalls().empty());
 }
 
 TEST_F(ListScreenTest, TheFirstSearchComesAtItsDelayAndOpensTheGuardedButtons) {
