@@ -329,8 +329,8 @@ bool page_frame::takeSnapshot(engine::Node* subject, const engine::Size& size,
   CCDate date;
   const std::string name =
       snapshotName(date.year(), date.month(), date.mday(), date.hour(), date.min(), date.sec());
-  // The completion comes in this frame's drawing phase; holding the subject keeps it valid
-  // even if it is taken off the stage before then.
+  // The completion comes in a later frame, once the file is written; holding the subject keeps
+  // it valid even if it is taken off the stage before then.
   subject->retain();
   const bool queued =
       target->saveToFile(name, engine::RenderTexture::ImageFormat::PNG, true,
