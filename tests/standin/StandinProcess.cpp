@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -53,11 +54,22 @@ int StandinProcess::stop() {
   if (pid_ <= 0) return -1;
   ::kill(pid_, SIGTERM);
   int status = 0;
-  ::waitpid(pid_, &status, 0);
+  // A stand-in that does not end on SIGTERM is a fault of its own (the exit code says so), but
+  // it must not hold the suite until the test runner's time-out.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  bool ended = false;
+  while (!ended && std::chrono::steady_clock::now() < deadline) {
+    ended = ::waitpid(pid_, &status, WNOHANG) == pid_;
+    if (!ended) ::usleep(10000);
+  }
+  if (!ended) {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, &status, 0);
+  }
   pid_ = -1;
   if (stdinWrite_ >= 0) ::close(stdinWrite_);
   stdinWrite_ = -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 int StandinProcess::closeInputAndWait(std::chrono::milliseconds timeout) {
