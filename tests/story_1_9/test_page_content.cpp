@@ -151,16 +151,17 @@ TEST_F(ContentTest, SheetAnimationTakesTheCachedFramesInOrder) {
   engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(
       "img/page/page_6/page6_nose.plist");
   struct Row {
-    int first, last;
+    std::vector<int> numbers;
     bool restore;
     float duration;  // 0: no animation
     const char* shownAtEnd;
   };
   // Frames 4 and 5 are not in the sheet and are left out.
-  for (const Row& row : {Row{1, 3, true, 0.45f, "img/page/page_6/page6_nose1.png"},
-                         Row{2, 5, false, 0.3f, "page6_nose3.png"}, Row{4, 5, true, 0.f, ""}}) {
+  for (const Row& row :
+       {Row{{1, 2, 3}, true, 0.45f, "img/page/page_6/page6_nose1.png"},
+        Row{{2, 3, 4, 5}, false, 0.3f, "page6_nose3.png"}, Row{{4, 5}, true, 0.f, ""}}) {
     engine::Animate* animate =
-        page_content::sheetAnimation("page6_nose%d.png", row.first, row.last, 0.15f, row.restore);
+        page_content::sheetAnimation("page6_nose%d.png", row.numbers, 0.15f, row.restore);
     if (row.duration == 0.f) {
       EXPECT_EQ(animate, nullptr);
       continue;
@@ -174,8 +175,9 @@ TEST_F(ContentTest, SheetAnimationTakesTheCachedFramesInOrder) {
     harness().runScene(scene);
     sprite->runAction(animate);
     harness().step(2);
-    EXPECT_EQ(harness().findByFrameName(row.first == 1 ? "page6_nose1.png" : "page6_nose2.png"),
-              sprite);
+    EXPECT_EQ(
+        harness().findByFrameName(row.numbers.front() == 1 ? "page6_nose1.png" : "page6_nose2.png"),
+        sprite);
     harness().stepSeconds(row.duration + 0.05);
     if (row.restore) {
       EXPECT_EQ(harness().findByFrameName("page6_nose3.png"), nullptr);

@@ -14,6 +14,7 @@
 #include "engine/textures/SpriteFrameCache.h"
 #include "engine/widgets/ParticleSystem.h"
 #include "story_10_19/PageParts.h"
+#include "story_1_9/PageContent.h"
 #include "story_1_9/UniformDraw.h"
 
 namespace {
@@ -84,8 +85,8 @@ void page_10::createBG() {
 
   engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(
       "img/page/page_10/page10_bird.plist");
-  birdFlap = page_parts::frameAnimation("bird_%d.png", {2, 3}, 0.15f, true);
-  afroShake = page_parts::frameAnimation("Afro_ani%d.png", {1, 2, 3}, 0.15f, true);
+  birdFlap = page_content::sheetAnimation("bird_%d.png", {2, 3}, 0.15f, true);
+  afroShake = page_content::sheetAnimation("Afro_ani%d.png", {1, 2, 3}, 0.15f, true);
   keepAnimation(birdFlap);
   keepAnimation(afroShake);
 
@@ -130,7 +131,7 @@ void page_10::setnormal() {
 
 void page_10::setSuprise() {
   setFace(2, "img/page/page_10/head_2.png");
-  page_parts::playNumbered("snd/page_10/pull_%d.mp3", std::rand() % 2 + 1);
+  page_content::playNumbered("snd/page_10/pull_%d.mp3", std::rand() % 2 + 1);
 }
 
 void page_10::setHappy() {
@@ -280,7 +281,7 @@ void page_10::touchNest(const engine::Vec2& p) {
       bird->runAction(repeated(birdFlap, 4));
       bird->runAction(engine::MoveBy::create(1.f, engine::Vec2(-300.f, -300.f)));
     } else if (bird && tapCount > kFillsToLand && birdIdle()) {
-      page_parts::playNumbered(kBirdSound, std::rand() % 3 + 1);
+      page_content::playNumbered(kBirdSound, std::rand() % 3 + 1);
       bird->runAction(repeated(birdFlap, 2));
     }
   }
@@ -291,7 +292,7 @@ void page_10::touchNest(const engine::Vec2& p) {
 }
 
 void page_10::birdLeaves() {
-  page_parts::playNumbered(kBirdSound, std::rand() % 3 + 1);
+  page_content::playNumbered(kBirdSound, std::rand() % 3 + 1);
   pageState = kStateBetween;
   tapCount = 0;
   isBusy = true;
@@ -326,7 +327,7 @@ void page_10::touchAfro(const engine::Vec2& p) {
     burstAfro();
     return;
   }
-  page_parts::playNumbered("snd/sfx/sfx_leaves%d.mp3", std::rand() % 2 + 1);
+  page_content::playNumbered("snd/sfx/sfx_leaves%d.mp3", std::rand() % 2 + 1);
   hairSprite->stopAllActions();
   if (afroShake) hairSprite->runAction(afroShake->clone());
   createPart(p);

@@ -10,9 +10,9 @@
 #include "engine/scene/MenuItemImage.h"
 #include "engine/scene/Sprite.h"
 #include "engine/textures/SpriteFrameCache.h"
-#include "story_10_19/PageParts.h"
 #include "story_10_19/page_11_egg.h"
 #include "story_10_19/page_11_enemy.h"
+#include "story_1_9/PageContent.h"
 
 namespace {
 
@@ -62,8 +62,8 @@ void page_11::createBG() {
   }
   engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(
       "img/page/page_11/page11_swan.plist");
-  swanAnim = page_parts::frameAnimation("swan face_%d.png", {5, 6}, 0.15f, true);
-  lizardAnim = page_parts::frameAnimation("lizard_%d.png", {2, 3}, 0.15f, true);
+  swanAnim = page_content::sheetAnimation("swan face_%d.png", {5, 6}, 0.15f, true);
+  lizardAnim = page_content::sheetAnimation("lizard_%d.png", {2, 3}, 0.15f, true);
   keepAnimation(swanAnim);
   keepAnimation(lizardAnim);
   enemyCnt = 0;
@@ -129,7 +129,7 @@ void page_11::createSwan() {
 }
 
 void page_11::playSwanSound() {
-  page_parts::playNumbered("snd/page_11/swan_%d.mp3", std::rand() % 2 + 1);
+  page_content::playNumbered("snd/page_11/swan_%d.mp3", std::rand() % 2 + 1);
 }
 
 void page_11::afterDelay(float seconds, const std::function<void()>& then) {
@@ -208,7 +208,7 @@ void page_11::createEnemy() {
     walk.push_back(engine::RemoveSelf::create());
     lizard->runAction(engine::Sequence::create(walk));
   }
-  page_parts::playNumbered("snd/page_11/rabbit_%d.mp3", std::rand() % 2 + 1);
+  page_content::playNumbered("snd/page_11/rabbit_%d.mp3", std::rand() % 2 + 1);
 
   if (enemyCnt < kLastEnemy) {
     runAction(engine::Sequence::create(
@@ -224,7 +224,7 @@ void page_11::createEnemy() {
 }
 
 void page_11::playEatSound() {
-  page_parts::playNumbered("snd/voice/eat_1_%d.mp3", std::rand() % 3 + 1);
+  page_content::playNumbered("snd/voice/eat_1_%d.mp3", std::rand() % 3 + 1);
 }
 
 void page_11::checkDefence() {

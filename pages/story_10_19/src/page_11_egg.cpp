@@ -30,7 +30,7 @@ engine::FiniteTimeAction* lift(float seconds, float dy) {
 }  // namespace
 
 page_11_egg* page_11_egg::gameWithName(const char* image, const char* brokenImage) {
-  return page_parts::makePageObject<page_11_egg>(image, brokenImage);
+  return page_content::makePageObject<page_11_egg>(image, brokenImage);
 }
 
 bool page_11_egg::createWithName(const char* image, const char* brokenImage) {
@@ -75,7 +75,7 @@ bool page_11_egg::containsTouchLocation(engine::Touch* touch) const {
 }
 
 void page_11_egg::playSound() {
-  page_parts::playNumbered("snd/page_11/egg_%d.mp3", eggIndex + 1);
+  page_content::playNumbered("snd/page_11/egg_%d.mp3", eggIndex + 1);
 }
 
 void page_11_egg::setVibe() {
@@ -93,7 +93,7 @@ void page_11_egg::setBreak() {
   eggStatus = kCracked;
   unscheduleAllCallbacks();
   stopAllActions();
-  page_parts::playNumbered(kBreakSound, std::rand() % 3 + 1);
+  page_content::playNumbered(kBreakSound, std::rand() % 3 + 1);
   setOpacity(0);
   if (brokenSprite) brokenSprite->setVisible(true);
   setRotation(0.f);
@@ -101,7 +101,7 @@ void page_11_egg::setBreak() {
 
 void page_11_egg::openEgg() {
   if (brokenSprite) brokenSprite->setVisible(false);
-  page_parts::playNumbered(kBreakSound, std::rand() % 3 + 1);
+  page_content::playNumbered(kBreakSound, std::rand() % 3 + 1);
   eggStatus = kOpen;
   const engine::Size size = getContentSize();
   const int index = eggIndex >= 0 && eggIndex < 3 ? eggIndex : 0;
@@ -157,7 +157,7 @@ bool page_11_egg::onTouchBegan(engine::Touch* touch, engine::Event*) {
       if (hatchTaps == kTapsToRetry) {
         if (page_11* page = page_11::sharedpage_11()) page->setRetry();
       }
-      page_parts::playNumbered("snd/page_11/chip_%d.mp3", eggIndex + 1);
+      page_content::playNumbered("snd/page_11/chip_%d.mp3", eggIndex + 1);
       hop();
       break;
     default:

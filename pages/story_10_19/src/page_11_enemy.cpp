@@ -7,12 +7,11 @@
 #include "engine/director/Director.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerTouchOneByOne.h"
-#include "story_10_19/PageParts.h"
 #include "story_10_19/page_11.h"
 #include "story_1_9/PageContent.h"
 
 page_11_enemy* page_11_enemy::gameWithName(const char* image) {
-  return page_parts::makePageObject<page_11_enemy>(image);
+  return page_content::makePageObject<page_11_enemy>(image);
 }
 
 bool page_11_enemy::createWithName(const char* image) {
@@ -88,8 +87,8 @@ bool page_11_enemy::onTouchBegan(engine::Touch* touch, engine::Event*) {
   isHit = 1;
   setOpacity(0);
   if (slappedSprite) slappedSprite->setVisible(true);
-  page_parts::playNumbered("snd/page_11/slap_%d.mp3", std::rand() % 2 + 1);
-  page_parts::playNumbered("snd/page_11/rizard_%d.mp3", std::rand() % 2 + 1);
+  page_content::playNumbered("snd/page_11/slap_%d.mp3", std::rand() % 2 + 1);
+  page_content::playNumbered("snd/page_11/rizard_%d.mp3", std::rand() % 2 + 1);
   runAction(
       engine::Sequence::create(engine::MoveTo::create(0.5f, slapLeavePoint(side, visibleSize)),
                                engine::RemoveSelf::create()));

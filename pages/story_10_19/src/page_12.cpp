@@ -124,11 +124,11 @@ void page_12::createBG() {
 
   engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(
       "img/page/page_12/page12_ani.plist");
-  jumpAnim = page_parts::frameAnimation("boy_%d.png", {3, 4}, 0.15f, true);
-  fallAnim = page_parts::frameAnimation("boy_%d.png", {6, 7}, 0.15f, true);
-  standAnim = page_parts::frameAnimation("boy_%d.png", {5}, 0.15f, false);
-  floatAnim = page_parts::frameAnimation("boy_%d.png", {8, 9}, 0.15f, false);
-  birdAnim = page_parts::frameAnimation("bird_%d.png", {1, 2}, 0.1f, false);
+  jumpAnim = page_content::sheetAnimation("boy_%d.png", {3, 4}, 0.15f, true);
+  fallAnim = page_content::sheetAnimation("boy_%d.png", {6, 7}, 0.15f, true);
+  standAnim = page_content::sheetAnimation("boy_%d.png", {5}, 0.15f, false);
+  floatAnim = page_content::sheetAnimation("boy_%d.png", {8, 9}, 0.15f, false);
+  birdAnim = page_content::sheetAnimation("bird_%d.png", {1, 2}, 0.1f, false);
   for (engine::Animate* a : {jumpAnim, fallAnim, standAnim, floatAnim, birdAnim}) {
     keepAnimation(a);
   }
@@ -219,7 +219,7 @@ void page_12::createFart(int side) {
             engine::FadeIn::create(0.35f), grow),
         engine::FadeOut::create(0.3f), engine::RemoveSelf::create()));
   }
-  page_parts::playNumbered(kFartSound, std::rand() % 3 + 1);
+  page_content::playNumbered(kFartSound, std::rand() % 3 + 1);
 }
 
 void page_12::setFallAni() {
@@ -322,7 +322,7 @@ void page_12::FartGravity() {
         engine::Spawn::create(engine::FadeIn::create(0.35f), engine::DelayTime::create(3.f)),
         engine::FadeOut::create(1.f), engine::RemoveSelf::create()));
   }
-  page_parts::playNumbered(kFartSound, std::rand() % 3 + 1);
+  page_content::playNumbered(kFartSound, std::rand() % 3 + 1);
 }
 
 void page_12::onExit() {

@@ -4,11 +4,10 @@
 #include "engine/director/Director.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerTouchOneByOne.h"
-#include "story_10_19/PageParts.h"
 #include "story_1_9/PageContent.h"
 
 page_12_player* page_12_player::gameWithName(const char* image) {
-  return page_parts::makePageObject<page_12_player>(image);
+  return page_content::makePageObject<page_12_player>(image);
 }
 
 bool page_12_player::createWithName(const char* image) {

@@ -8,7 +8,6 @@
 #include "engine/platform/AudioEngine.h"
 #include "engine/scene/Sprite.h"
 #include "engine/textures/SpriteFrameCache.h"
-#include "story_10_19/PageParts.h"
 #include "story_10_19/page_13_plate.h"
 #include "story_1_9/PageContent.h"
 
@@ -73,12 +72,12 @@ void page_13::createBG() {
 
   engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(
       "img/page/page_13/page13_ani.plist");
-  chewAnimate = page_parts::frameAnimation("monky_%d.png", {3, 4}, 0.15f, true);
-  fullChewAnimate = page_parts::frameAnimation("monky_%d.png", {3, 2}, 0.15f, false);
+  chewAnimate = page_content::sheetAnimation("monky_%d.png", {3, 4}, 0.15f, true);
+  fullChewAnimate = page_content::sheetAnimation("monky_%d.png", {3, 2}, 0.15f, false);
   keepAnimation(chewAnimate);
   keepAnimation(fullChewAnimate);
   for (engine::Animate*& minion : minionAnimates) {
-    minion = page_parts::frameAnimation("animal_%d.png", {1, 2}, 0.15f, true);
+    minion = page_content::sheetAnimation("animal_%d.png", {1, 2}, 0.15f, true);
     keepAnimation(minion);
   }
   createObj();
@@ -122,7 +121,7 @@ void page_13::setEat() {
     monkeyMouth->runAction(engine::Sequence::create(steps));
   }
   engine::AudioEngine::getInstance()->stopEffect(effectId);
-  effectId = page_parts::playNumbered("snd/page_13/eat_%d.mp3", std::rand() % 3 + 1);
+  effectId = page_content::playNumbered("snd/page_13/eat_%d.mp3", std::rand() % 3 + 1);
 }
 
 void page_13::setNormal() {
@@ -157,7 +156,7 @@ void page_13::minionset(int kind) {
 
 void page_13::playFull() {
   engine::AudioEngine::getInstance()->stopEffect(effectId);
-  effectId = page_parts::playNumbered("snd/page_13/full_%d.mp3", std::rand() % 2 + 1);
+  effectId = page_content::playNumbered("snd/page_13/full_%d.mp3", std::rand() % 2 + 1);
 }
 
 void page_13::onTouchesBegan(const std::vector<engine::Touch*>& touches, engine::Event*) {

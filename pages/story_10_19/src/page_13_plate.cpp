@@ -59,7 +59,7 @@ constexpr int kAppleOrder[4] = {0, 2, 1, 3};
 }  // namespace
 
 page_13_plate* page_13_plate::gameWithName(const char* path) {
-  return page_parts::makePageObject<page_13_plate>(path);
+  return page_content::makePageObject<page_13_plate>(path);
 }
 
 bool page_13_plate::createWithName(const char* path) {
@@ -172,7 +172,7 @@ bool page_13_plate::onTouchBegan(engine::Touch* touch, engine::Event*) {
   if (page->eatPoint > 14) {
     auto* audio = engine::AudioEngine::getInstance();
     audio->stopEffect(effectId);
-    effectId = page_parts::playNumbered("snd/page_13/full_%d.mp3", std::rand() % 2 + 1);
+    effectId = page_content::playNumbered("snd/page_13/full_%d.mp3", std::rand() % 2 + 1);
     return false;
   }
   if (!containsTouchLocation(touch)) return false;

@@ -7,7 +7,6 @@
 #include "engine/base/Log.h"
 #include "engine/events/Touch.h"
 #include "engine/scene/Sprite.h"
-#include "story_10_19/PageParts.h"
 #include "story_10_19/page_14_obj.h"
 #include "story_1_9/PageContent.h"
 #include "story_1_9/UniformDraw.h"
@@ -67,7 +66,7 @@ void page_14::setHead(int number) {
 }
 
 void page_14::playCameraman(int number) {
-  page_parts::playNumbered("snd/page_9/cameraman2_%d.mp3", number);
+  page_content::playNumbered("snd/page_9/cameraman2_%d.mp3", number);
 }
 
 bool page_14::inStampArea(const engine::Vec2& p) const {
@@ -98,7 +97,7 @@ void page_14::placeStamp(const engine::Vec2& p) {
     stamp->runAction(engine::Sequence::create(engine::ScaleTo::create(0.15f, (size - 2) / 10.f),
                                               engine::ScaleTo::create(0.15f, size / 10.f)));
   }
-  page_parts::playNumbered("snd/sfx/sil_%d.mp3", placedCount);
+  page_content::playNumbered("snd/sfx/sil_%d.mp3", placedCount);
   if (placedCount == 2) {
     playCameraman(std::rand() % 2 + 1);
     setHead(1);

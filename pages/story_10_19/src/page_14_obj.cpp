@@ -7,12 +7,11 @@
 #include "engine/director/Director.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerTouchOneByOne.h"
-#include "story_10_19/PageParts.h"
 #include "story_10_19/page_14.h"
 #include "story_1_9/PageContent.h"
 
 page_14_obj* page_14_obj::gameWithName(const char* path) {
-  return page_parts::makePageObject<page_14_obj>(path);
+  return page_content::makePageObject<page_14_obj>(path);
 }
 
 bool page_14_obj::createWithName(const char* path) {

@@ -6,6 +6,7 @@
 #include "engine/scene/ClippingNode.h"
 #include "engine/scene/Sprite.h"
 #include "story_10_19/PageParts.h"
+#include "story_1_9/PageContent.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ void page_15::setStage1() {
       cloud->runAction(engine::MoveBy::create(240.f, engine::Vec2(-1000.f, 0.f)));
     }
   }
-  runAction(page_parts::delayed(1.f, [this] { setIsReady(); }));
+  runAction(page_content::delayed(1.f, [this] { setIsReady(); }));
 }
 
 void page_15::setStage2() {
@@ -110,7 +111,7 @@ void page_15::setStage2() {
     shineShape->setPosition(W / 2.f, H / 2.f - 10.f);
     addChild(shineShape, 15);
   }
-  runAction(page_parts::delayed(1.f, [this] { setIsReady(); }));
+  runAction(page_content::delayed(1.f, [this] { setIsReady(); }));
   addShine();
 }
 
@@ -141,7 +142,7 @@ void page_15::setStage3() {
   const float H = visibleSize.height;
   play("snd/page_9/cameraman_3.mp3");
   play("snd/page_15/claxon.wav");
-  runAction(page_parts::delayed(0.5f, [this] { carSound(); }));
+  runAction(page_content::delayed(0.5f, [this] { carSound(); }));
   setPicture = engine::Sprite::create("img/page/page_15/car.png");
   poseDrawing = nullptr;
   if (setPicture) {
@@ -154,7 +155,7 @@ void page_15::setStage3() {
   }
   // The drawing rides in the car; without the car it has nowhere to sit.
   if (setPicture) poseDrawing = standingCopy(setPicture, engine::Vec2(400.f, 620.f), 7, 0.5f);
-  runAction(page_parts::delayed(3.f, [this] { setIsReady(); }));
+  runAction(page_content::delayed(3.f, [this] { setIsReady(); }));
 }
 
 void page_15::setIsReady() {
@@ -184,21 +185,21 @@ void page_15::onTouchesBegan(const std::vector<engine::Touch*>&, engine::Event*)
   playShutter();
   switch (stageNumber) {
     case 1:
-      page_parts::removeAndForget(setPicture);
-      page_parts::removeAndForget(poseDrawing);
+      page_content::removeAndForget(setPicture);
+      page_content::removeAndForget(poseDrawing);
       stageNumber = 2;
       setStage2();
       break;
     case 2:
-      page_parts::removeAndForget(setPicture);
-      page_parts::removeAndForget(shineShape);
-      page_parts::removeAndForget(poseDrawing);
+      page_content::removeAndForget(setPicture);
+      page_content::removeAndForget(shineShape);
+      page_content::removeAndForget(poseDrawing);
       stageNumber = 3;
       setStage3();
       break;
     default:
       // The drawing rides in the car and leaves with it.
-      page_parts::removeAndForget(setPicture);
+      page_content::removeAndForget(setPicture);
       poseDrawing = nullptr;
       stageNumber = 1;
       setStage1();

@@ -56,7 +56,7 @@ void page_16::createBG() {
   background = page_content::addPicture(this, "img/page/common/page_bg.png", {W / 2.f, H / 2.f}, 0);
   createObj();
   page_content::addPicture(this, "img/page/page_16/page16_2.png", {W / 2.f, H / 2.f}, 10);
-  runAction(page_parts::delayed(1.5f, [this] { createChar(); }));
+  runAction(page_content::delayed(1.5f, [this] { createChar(); }));
   pieceCount = 0;
   skewerPhase = kWaiting;
   charNumber = 1;
@@ -67,7 +67,7 @@ void page_16::createObj() {
 }
 
 void page_16::setFace(const char* picture) {
-  page_parts::removeAndForget(character);
+  page_content::removeAndForget(character);
   character = engine::Sprite::create(numbered(picture, charNumber));
   if (!character) return;
   character->setPosition(visibleSize.width / 2.f - 23.f, visibleSize.height / 2.f + 140.f);
@@ -75,13 +75,13 @@ void page_16::setFace(const char* picture) {
 }
 
 void page_16::createChar() {
-  page_parts::playNumbered("snd/page_16/char_%d_1.mp3", charNumber);
+  page_content::playNumbered("snd/page_16/char_%d_1.mp3", charNumber);
   setFace("img/page/page_16/page16_chr%d_0.png");
   if (character) {
     character->runAction(engine::Sequence::create(engine::ScaleTo::create(0.15f, 1.05f),
                                                   engine::ScaleTo::create(0.15f, 1.f)));
   }
-  runAction(page_parts::delayed(1.5f, [this] { createStick(); }));
+  runAction(page_content::delayed(1.5f, [this] { createStick(); }));
 }
 
 void page_16::createStick() {
@@ -129,7 +129,7 @@ void page_16::onTouchesBegan(const std::vector<engine::Touch*>&, engine::Event*)
 void page_16::addObj() {
   const int n = pieceCount;
   engine::log("cntObj [%d]", n);
-  page_parts::playNumbered("snd/page_16/chop_%d.mp3", charNumber);
+  page_content::playNumbered("snd/page_16/chop_%d.mp3", charNumber);
   // Clear the slot before a copy that may fail, so it never holds anything but its own piece.
   pieces[n] = nullptr;
   engine::Sprite* piece = nullptr;
@@ -148,7 +148,7 @@ void page_16::addObj() {
     pieces[n] = piece;
   }
   pieceCount = n + 1;
-  if (pieceCount == kPieceCount) runAction(page_parts::delayed(1.f, [this] { setallStick(); }));
+  if (pieceCount == kPieceCount) runAction(page_content::delayed(1.f, [this] { setallStick(); }));
 }
 
 void page_16::setallStick() {
@@ -163,7 +163,7 @@ void page_16::movestick() {
     stick->setRotation(30.f);
   }
   setFace("img/page/page_16/page16_chr%d_1.png");
-  runAction(page_parts::delayed(1.f, [this] { setMovedStick(); }));
+  runAction(page_content::delayed(1.f, [this] { setMovedStick(); }));
 }
 
 void page_16::setMovedStick() {
@@ -171,24 +171,24 @@ void page_16::setMovedStick() {
 }
 
 void page_16::removeObj() {
-  page_parts::removeAndForget(pieces[pieceCount - 1]);
+  page_content::removeAndForget(pieces[pieceCount - 1]);
   --pieceCount;
-  page_parts::playNumbered("snd/page_16/eat_%d.mp3", charNumber);
+  page_content::playNumbered("snd/page_16/eat_%d.mp3", charNumber);
   if (pieceCount == kSecondVoiceAt)
-    page_parts::playNumbered("snd/page_16/char_%d_2.mp3", charNumber);
+    page_content::playNumbered("snd/page_16/char_%d_2.mp3", charNumber);
   if (pieceCount != 0) return;
-  page_parts::playNumbered("snd/page_16/full_%d.mp3", charNumber);
+  page_content::playNumbered("snd/page_16/full_%d.mp3", charNumber);
   setFace("img/page/page_16/page16_chr%d_2.png");
   skewerPhase = kFinished;
   // The pieces went with their bites; the stick takes its glow with it.
   pieces.fill(nullptr);
-  page_parts::removeAndForget(stick);
-  runAction(page_parts::delayed(3.f, [this] { restartGame(); }));
+  page_content::removeAndForget(stick);
+  runAction(page_content::delayed(3.f, [this] { restartGame(); }));
 }
 
 void page_16::restartGame() {
   charNumber = charNumber % kCharacterCount + 1;
   pieceCount = 0;
-  page_parts::removeAndForget(character);
+  page_content::removeAndForget(character);
   createChar();
 }

@@ -8,6 +8,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/textures/SpriteFrameCache.h"
 #include "story_10_19/PageParts.h"
+#include "story_1_9/PageContent.h"
 #include "story_1_9/Shake.h"
 
 namespace {
@@ -71,13 +72,13 @@ void page_17::createBG() {
   }
   engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(
       "img/page/page_17/page_16_ani.plist");
-  chewAnimation = page_parts::frameAnimation("page17_chr1_%d.png", {2, 3, 2, 3}, 0.15f, true);
+  chewAnimation = page_content::sheetAnimation("page17_chr1_%d.png", {2, 3, 2, 3}, 0.15f, true);
   keepAnimation(chewAnimation);
   createObj();
   gameReady = 0;
   biteCount = 0;
   resultNumber = 1;
-  runAction(page_parts::delayed(kReady, [this] { createDino(); }));
+  runAction(page_content::delayed(kReady, [this] { createDino(); }));
 }
 
 void page_17::createObj() {
@@ -85,7 +86,7 @@ void page_17::createObj() {
 }
 
 void page_17::setDino(const char* picture, float dx) {
-  page_parts::removeAndForget(dinoSprite);
+  page_content::removeAndForget(dinoSprite);
   dinoSprite = engine::Sprite::create(picture);
   if (!dinoSprite) return;
   dinoSprite->setPosition(visibleSize.width / 2.f + dx, visibleSize.height - 200.f);
@@ -93,7 +94,7 @@ void page_17::setDino(const char* picture, float dx) {
 }
 
 void page_17::setLeaf(int bites) {
-  page_parts::removeAndForget(leafSprite);
+  page_content::removeAndForget(leafSprite);
   char picture[64];
   std::snprintf(picture, sizeof picture, "img/page/page_17/page17_leaf_%d.png", bites);
   leafSprite = engine::Sprite::create(picture);
@@ -111,7 +112,7 @@ void page_17::createDino() {
     dinoSprite->setPositionY(H + 200.f);
     dinoSprite->runAction(engine::MoveTo::create(1.f, engine::Vec2(W / 2.f - 200.f, H - 200.f)));
   }
-  runAction(page_parts::delayed(kReady, [this] { setGameReady(); }));
+  runAction(page_content::delayed(kReady, [this] { setGameReady(); }));
 }
 
 void page_17::setGameReady() {
@@ -134,7 +135,7 @@ void page_17::eatLeaf() {
   biteCount = 0;
   gameReady = 0;
   createResult();
-  runAction(page_parts::delayed(kStartleAfter, [this] { createResultshock(); }));
+  runAction(page_content::delayed(kStartleAfter, [this] { createResultshock(); }));
 }
 
 void page_17::createResultshock() {
@@ -156,9 +157,9 @@ engine::Sprite* page_17::placeCopy(int slot, const engine::Vec2& position, float
 void page_17::createResult() {
   const float W = visibleSize.width;
   const float H = visibleSize.height;
-  page_parts::playNumbered("snd/page_17/r%d.mp3", resultNumber);
+  page_content::playNumbered("snd/page_17/r%d.mp3", resultNumber);
   auto later = [this](float seconds) {
-    runAction(page_parts::delayed(seconds, [this] { createResultDino(); }));
+    runAction(page_content::delayed(seconds, [this] { createResultDino(); }));
   };
   switch (resultNumber) {
     case 1:
@@ -202,9 +203,9 @@ void page_17::createShake() {
 void page_17::createResultDino() {
   const float W = visibleSize.width;
   const float H = visibleSize.height;
-  page_parts::removeAndForget(dinoSprite);
+  page_content::removeAndForget(dinoSprite);
   auto restartAfter = [this](float seconds) {
-    runAction(page_parts::delayed(seconds, [this] { resetGame(); }));
+    runAction(page_content::delayed(seconds, [this] { resetGame(); }));
   };
   switch (resultNumber) {
     case 1:
@@ -226,7 +227,7 @@ void page_17::createResultDino() {
                                                   engine::ScaleTo::create(0.25f, 2.8f), hop()));
       }
       restartAfter(5.5f);
-      runAction(page_parts::delayed(1.5f, [this] { createResultshocksound(); }));
+      runAction(page_content::delayed(1.5f, [this] { createResultshocksound(); }));
       break;
   }
 }
@@ -236,15 +237,15 @@ void page_17::createResultshocksound() {
 }
 
 void page_17::resetGame() {
-  page_parts::removeAndForget(resultCopies[0]);
-  page_parts::removeAndForget(dinoSprite);
+  page_content::removeAndForget(resultCopies[0]);
+  page_content::removeAndForget(dinoSprite);
   setLeaf(0);
   if (resultNumber == 1) {
-    page_parts::removeAndForget(resultCopies[1]);
-    page_parts::removeAndForget(resultCopies[2]);
+    page_content::removeAndForget(resultCopies[1]);
+    page_content::removeAndForget(resultCopies[2]);
   }
   resultNumber = resultNumber % kResultCount + 1;
   gameReady = 0;
   biteCount = 0;
-  runAction(page_parts::delayed(kReady, [this] { createDino(); }));
+  runAction(page_content::delayed(kReady, [this] { createDino(); }));
 }

@@ -177,7 +177,7 @@ void page_18::onTouchesBegan(const std::vector<engine::Touch*>& touches, engine:
 }
 
 void page_18::Gatcha() {
-  runAction(page_parts::delayed(2.5f, [this] { shoGatcha(); }));
+  runAction(page_content::delayed(2.5f, [this] { shoGatcha(); }));
   auto jolt = [this] { return engine::CallFunc::create([this] { shakeBall(); }); };
   runAction(engine::Sequence::create(engine::DelayTime::create(0.1f), jolt(),
                                      engine::DelayTime::create(0.9f), jolt(),
@@ -202,7 +202,7 @@ void page_18::pushBall(engine::Sprite* capsule) {
 
 void page_18::shoGatcha() {
   play("snd/page_18/vim.mp3");
-  page_parts::removeAndForget(shownCapsule);
+  page_content::removeAndForget(shownCapsule);
   shownCapsule = engine::Sprite::create(numbered(kCapsulePicture, std::rand() % kColours + 1));
   if (!shownCapsule) return;
   shownCapsule->setPosition(visibleSize.width / 2.f, visibleSize.height / 2.f);

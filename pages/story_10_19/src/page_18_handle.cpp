@@ -6,7 +6,6 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerTouchOneByOne.h"
 #include "engine/platform/AudioEngine.h"
-#include "story_10_19/PageParts.h"
 #include "story_10_19/page_18.h"
 #include "story_1_9/PageContent.h"
 
@@ -19,7 +18,7 @@ constexpr float kKnobOffAfter = 0.55f;
 }  // namespace
 
 page_18_handle* page_18_handle::gameWithName(const char* name) {
-  return page_parts::madeWithName<page_18_handle>(name);
+  return page_content::makePageObject<page_18_handle>(name);
 }
 
 bool page_18_handle::createWithName(const char* name) {

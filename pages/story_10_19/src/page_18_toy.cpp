@@ -47,7 +47,7 @@ constexpr float kGone = -50.f;
 }  // namespace
 
 page_18_toy* page_18_toy::gameWithName(const char* name, int kind, const std::string& path) {
-  return page_parts::madeWithName<page_18_toy>(name, kind, path);
+  return page_content::makePageObject<page_18_toy>(name, kind, path);
 }
 
 const char* page_18_toy::kindSound(int kind) {
@@ -127,7 +127,7 @@ void page_18_toy::onExit() {
 }
 
 void page_18_toy::update(float) {
-  if (getPositionY() < kGone) page_parts::leaveParent(this);
+  if (getPositionY() < kGone) page_content::leaveParent(this);
 }
 
 engine::Rect page_18_toy::getRect() const {

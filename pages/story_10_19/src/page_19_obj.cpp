@@ -5,7 +5,6 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerTouchOneByOne.h"
 #include "engine/physics/PhysicsBody.h"
-#include "story_10_19/PageParts.h"
 #include "story_1_9/PageContent.h"
 #include "story_1_9/UniformDraw.h"
 
@@ -19,7 +18,7 @@ constexpr float kGone = -50.f;
 }  // namespace
 
 page_19_obj* page_19_obj::gameWithName(const char* path) {
-  return page_parts::madeWithName<page_19_obj>(path);
+  return page_content::makePageObject<page_19_obj>(path);
 }
 
 bool page_19_obj::createWithName(const char* path) {
@@ -57,7 +56,7 @@ void page_19_obj::onExit() {
 }
 
 void page_19_obj::update(float) {
-  if (getPositionY() < kGone) page_parts::leaveParent(this);
+  if (getPositionY() < kGone) page_content::leaveParent(this);
 }
 
 engine::Rect page_19_obj::getRect() const {

@@ -5,6 +5,9 @@
 
 #include "engine/actions/Animate.h"
 #include "engine/actions/Animation.h"
+#include "engine/actions/CallFunc.h"
+#include "engine/actions/DelayTime.h"
+#include "engine/actions/Sequence.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
@@ -61,15 +64,32 @@ engine::Animate* sheetAnimation(const std::vector<std::string>& frameNames, floa
   return engine::Animate::create(animation);
 }
 
-engine::Animate* sheetAnimation(const char* pattern, int first, int last, float delay,
+engine::Animate* sheetAnimation(const char* pattern, const std::vector<int>& numbers, float delay,
                                 bool restoreOriginalFrame) {
   std::vector<std::string> names;
-  for (int i = first; i <= last; ++i) {
+  for (int n : numbers) {
     char name[96];
-    std::snprintf(name, sizeof name, pattern, i);
+    std::snprintf(name, sizeof name, pattern, n);
     names.emplace_back(name);
   }
   return sheetAnimation(names, delay, restoreOriginalFrame);
+}
+
+unsigned int playNumbered(const char* pattern, int number) {
+  char sound[96];
+  std::snprintf(sound, sizeof sound, pattern, number);
+  return engine::AudioEngine::getInstance()->playEffect(sound);
+}
+
+engine::Sequence* delayed(float seconds, const std::function<void()>& then) {
+  return engine::Sequence::create(engine::DelayTime::create(seconds),
+                                  engine::CallFunc::create(then));
+}
+
+void leaveParent(engine::Node* node) {
+  node->retain();
+  node->autorelease();
+  node->removeFromParentAndCleanup(true);
 }
 
 }  // namespace page_content

@@ -77,7 +77,7 @@ void page_1::createBG() {
 
   engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(
       "img/page/page_1/page_1_ani.plist");
-  treeShake = page_content::sheetAnimation("page1_%d.png", 1, 3, 0.15f, true);
+  treeShake = page_content::sheetAnimation("page1_%d.png", {1, 2, 3}, 0.15f, true);
   keepAnimation(treeShake);
 
   tree = engine::Sprite::create("img/page/page_1/page1_1.png");

@@ -61,7 +61,7 @@ void page_6::createBG() {
 
   engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(
       "img/page/page_6/page6_nose.plist");
-  noseAnim = page_content::sheetAnimation("page6_nose%d.png", 1, 3, 0.15f, true);
+  noseAnim = page_content::sheetAnimation("page6_nose%d.png", {1, 2, 3}, 0.15f, true);
   keepAnimation(noseAnim);
 
   using page_content::addPicture;

@@ -97,9 +97,9 @@ void page_7::createBG() {
 
   engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(
       "img/page/page_7/page7_corn.plist");
-  potAnim = page_content::sheetAnimation("page7_corn%d.png", 1, 3, 0.2f, true);
-  potFastAnim = page_content::sheetAnimation("page7_corn_b_%d.png", 1, 2, 0.1f, true);
-  fireAnim = page_content::sheetAnimation("page7_fire%d.png", 1, 2, 0.15f, true);
+  potAnim = page_content::sheetAnimation("page7_corn%d.png", {1, 2, 3}, 0.2f, true);
+  potFastAnim = page_content::sheetAnimation("page7_corn_b_%d.png", {1, 2}, 0.1f, true);
+  fireAnim = page_content::sheetAnimation("page7_fire%d.png", {1, 2}, 0.15f, true);
   keepAnimation(potAnim);
   keepAnimation(potFastAnim);
   keepAnimation(fireAnim);

@@ -1,9 +1,12 @@
 #pragma once
-// Rules that the content of every story page shares: the uniform integer draw of the page
-// content, the random mascot voice, the float range draw of the shake and the hit test of the
-// page objects.
+// Rules and small pieces that the content of every story page shares: the uniform integer draw
+// of the page content, the random mascot voice, the float range draw of the shake, the hit test
+// and the construction of the page objects, sheet animations, numbered sounds, delayed calls and
+// the removal of nodes.
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/base/Types.h"
@@ -11,6 +14,7 @@
 namespace engine {
 class Animate;
 class Node;
+class Sequence;
 class Sprite;
 class Touch;
 }  // namespace engine
@@ -38,9 +42,36 @@ engine::Sprite* addPicture(engine::Node* parent, const char* file, const engine:
 // left out; null when none is there.
 engine::Animate* sheetAnimation(const std::vector<std::string>& frameNames, float delay,
                                 bool restoreOriginalFrame);
-// The same for the frames `pattern` names with first to last ("page6_nose%d.png", 1, 3).
-engine::Animate* sheetAnimation(const char* pattern, int first, int last, float delay,
+// The same for the frames `pattern` (a "%d" pattern) names with `numbers`, in that order
+// ("page6_nose%d.png", {1, 2, 3}).
+engine::Animate* sheetAnimation(const char* pattern, const std::vector<int>& numbers, float delay,
                                 bool restoreOriginalFrame);
+// Plays the one-shot effect `pattern` with its "%d" replaced by `number`; the effect's id.
+unsigned int playNumbered(const char* pattern, int number);
+// A wait of `seconds`, then `then`: the delayed steps a page runs on itself or on a sprite.
+engine::Sequence* delayed(float seconds, const std::function<void()>& then);
+// The construction of every page object: a new T set up by its createWithName(args...), handed
+// to the autorelease pool; null (and nothing left over) when the set-up fails.
+template <class T, class... Args>
+T* makePageObject(Args&&... args) {
+  T* object = new T();
+  if (!object->createWithName(std::forward<Args>(args)...)) {
+    delete object;
+    return nullptr;
+  }
+  object->autorelease();
+  return object;
+}
+// Removes `node` from its parent with clean-up from inside its own tick or handler: the node is
+// kept to the end of the frame, so nothing on the way out of that call touches freed memory.
+void leaveParent(engine::Node* node);
+// Removes `node` from its parent with clean-up, if there is one, and clears the pointer, so a
+// page never keeps a freed node in a member or a slot.
+template <class T>
+void removeAndForget(T*& node) {
+  if (node) node->removeFromParentAndCleanup(true);
+  node = nullptr;
+}
 // The drawing's tag on the bodies of pages 1, 7 and 12.
 constexpr int kDrawingBodyTag = 100;
 
