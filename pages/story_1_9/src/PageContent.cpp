@@ -27,9 +27,7 @@ float fgRangeRand(float min, float max) {
 }
 
 void mascotVoice() {
-  char sound[40];
-  std::snprintf(sound, sizeof sound, "snd/voice/vumbo_%d.mp3", std::rand() % 6 + 1);
-  engine::AudioEngine::getInstance()->playEffect(sound);
+  playNumbered("snd/voice/vumbo_%d.mp3", std::rand() % 6 + 1);
 }
 
 engine::Rect centredBox(const engine::Node* object) {

@@ -1,7 +1,5 @@
 #include "story_1_9/obj_n.h"
 
-#include "engine/actions/CallFunc.h"
-#include "engine/actions/DelayTime.h"
 #include "engine/actions/RotateBy.h"
 #include "engine/actions/Sequence.h"
 #include "engine/director/Director.h"
@@ -20,13 +18,7 @@ constexpr int kRubsToFall = 6;
 }  // namespace
 
 obj_n* obj_n::gameWithName(const char* path) {
-  auto* fruit = new obj_n();
-  if (!fruit->createWithName(path)) {
-    delete fruit;
-    return nullptr;
-  }
-  fruit->autorelease();
-  return fruit;
+  return page_content::makePageObject<obj_n>(path);
 }
 
 bool obj_n::createWithName(const char* path) {
@@ -95,8 +87,7 @@ void obj_n::onTouchMoved(engine::Touch* touch, engine::Event*) {
 
 void obj_n::onTouchEnded(engine::Touch*, engine::Event*) {
   if (status != kFalling) return;
-  runAction(engine::Sequence::create(engine::DelayTime::create(0.3f),
-                                     engine::CallFunc::create([this] { setStatus(); })));
+  runAction(page_content::delayed(0.3f, [this] { setStatus(); }));
 }
 
 void obj_n::update(float) {
@@ -106,9 +97,5 @@ void obj_n::update(float) {
     return;
   }
   if (page_1* page = page_1::sharedpage_1()) page->removeObj();
-  // Removing the fruit drops its last owner; keep it until the frame ends so that nothing
-  // touches freed memory on the way out of this tick.
-  retain();
-  autorelease();
-  removeFromParentAndCleanup(true);
+  page_content::leaveParent(this);
 }

@@ -6,8 +6,6 @@
 
 #include "core/Management.h"
 #include "engine/actions/Animate.h"
-#include "engine/actions/CallFunc.h"
-#include "engine/actions/DelayTime.h"
 #include "engine/actions/MoveBy.h"
 #include "engine/actions/RemoveSelf.h"
 #include "engine/actions/RotateBy.h"
@@ -17,7 +15,6 @@
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsContact.h"
 #include "engine/physics/PhysicsShape.h"
-#include "engine/platform/AudioEngine.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Sprite.h"
 #include "engine/textures/SpriteFrameCache.h"
@@ -116,9 +113,7 @@ void page_1::createObj() {
 }
 
 void page_1::dropObj(obj_n* fruit) {
-  char sound[40];
-  std::snprintf(sound, sizeof sound, "snd/sfx/sfx_leaves%d.mp3", std::rand() % 2 + 1);
-  engine::AudioEngine::getInstance()->playEffect(sound);
+  page_content::playNumbered("snd/sfx/sfx_leaves%d.mp3", std::rand() % 2 + 1);
   createLeaf(fruit->getPosition());
   if (engine::PhysicsBody* body = engine::getPhysicsBody(fruit)) {
     body->setGravityEnable(true);
@@ -151,8 +146,7 @@ void page_1::removeObj() {
   ++removedCount;
   if (removedCount != kFruitCount) return;
   engine::log("reset");
-  runAction(engine::Sequence::create(engine::DelayTime::create(2.f),
-                                     engine::CallFunc::create([this] { resetGame(); })));
+  runAction(page_content::delayed(2.f, [this] { resetGame(); }));
 }
 
 void page_1::resetGame() {
@@ -166,9 +160,7 @@ bool page_1::onContactBegin(engine::PhysicsContact& contact) {
   engine::PhysicsBody* b = contact.getShapeB() ? contact.getShapeB()->getBody() : nullptr;
   if (!a || !b || a->getTag() != b->getTag()) return true;
   if (a->getVelocity().y < kThudSpeed || b->getVelocity().y < kThudSpeed) {
-    char sound[32];
-    std::snprintf(sound, sizeof sound, "snd/sfx/sil_%d.mp3", std::rand() % 7 + 1);
-    engine::AudioEngine::getInstance()->playEffect(sound);
+    page_content::playNumbered("snd/sfx/sil_%d.mp3", std::rand() % 7 + 1);
   }
   return true;
 }

@@ -13,7 +13,6 @@
 #include "engine/actions/Repeat.h"
 #include "engine/actions/Sequence.h"
 #include "engine/base/Log.h"
-#include "engine/platform/AudioEngine.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Sprite.h"
 #include "engine/textures/SpriteFrameCache.h"
@@ -71,17 +70,6 @@ const EaterRow kEaters[page_2::kEaterCount] = {
      "snd/voice/eat_3_1.mp3"},
 };
 
-// The sheet's frames of `format` in the given order; none restores its first frame.
-engine::Animate* makeAnimation(const char* format, const std::vector<int>& numbers, float delay) {
-  std::vector<std::string> names;
-  for (int n : numbers) {
-    char name[40];
-    std::snprintf(name, sizeof name, format, n);
-    names.push_back(name);
-  }
-  return page_content::sheetAnimation(names, delay, false);
-}
-
 }  // namespace
 
 page_2::page_2() : page_frame(2) {}
@@ -124,8 +112,9 @@ void page_2::createBG() {
   engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kSheet);
   for (int i = 0; i < kEaterCount; ++i) {
     const EaterRow& row = kEaters[i];
-    eatAnimations[i] = makeAnimation(row.frameFormat, row.eatFrames, 0.1f);
-    chewAnimations[i] = makeAnimation(row.frameFormat, row.chewFrames, 0.15f);
+    // None restores its first frame.
+    eatAnimations[i] = page_content::sheetAnimation(row.frameFormat, row.eatFrames, 0.1f, false);
+    chewAnimations[i] = page_content::sheetAnimation(row.frameFormat, row.chewFrames, 0.15f, false);
     keepAnimation(eatAnimations[i]);
     keepAnimation(chewAnimations[i]);
   }
@@ -178,16 +167,13 @@ void page_2::playAni() {
   eater->runAction(engine::Sequence::create(steps));
   biteCount = b + 1;
   if (b == kBitesPerTurn - 1) {
-    runAction(engine::Sequence::create(engine::DelayTime::create(kTurnDelay),
-                                       engine::CallFunc::create([this] { resetGame(); })));
+    runAction(page_content::delayed(kTurnDelay, [this] { resetGame(); }));
   }
 }
 
 void page_2::playAniEat() {
   const EaterRow& row = kEaters[eaterIndex];
-  char voice[40];
-  std::snprintf(voice, sizeof voice, row.voiceFormat, biteCount);
-  engine::AudioEngine::getInstance()->playEffect(voice);
+  page_content::playNumbered(row.voiceFormat, biteCount);
   if (engine::Animate* chew = chewAnimations[eaterIndex]) {
     eater->runAction(engine::Repeat::create(chew->clone(), row.chewTimes));
   }
@@ -211,8 +197,7 @@ void page_2::resetAni() {
 void page_2::resetGame() {
   engine::log("page_2::resetGame");
   eaterIndex = (eaterIndex + 1) % kEaterCount;
-  if (eater) eater->removeFromParent();
-  eater = nullptr;
+  page_content::removeAndForget(eater);
   page_content::mascotVoice();
   biteCount = 0;
   for (engine::Sprite* cover : biteCovers) {

@@ -2,12 +2,10 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <string>
 
 #include "core/Management.h"
 #include "engine/actions/CallFunc.h"
-#include "engine/actions/DelayTime.h"
 #include "engine/actions/JumpTo.h"
 #include "engine/actions/Repeat.h"
 #include "engine/actions/ScaleTo.h"
@@ -29,12 +27,6 @@ constexpr float kCloseDelay = 4.5f;  // from the room sound to the door closing
 
 void play(const char* sound) {
   engine::AudioEngine::getInstance()->playEffect(sound);
-}
-
-// Runs `step` on `node` after `delay` seconds.
-void after(engine::Node* node, float delay, const std::function<void()>& step) {
-  node->runAction(
-      engine::Sequence::create(engine::DelayTime::create(delay), engine::CallFunc::create(step)));
 }
 
 }  // namespace
@@ -82,12 +74,11 @@ void page_4::createObj() {
     addChild(drawing, 1);
   }
   makeHats();
-  after(this, 1.5f, [this] { doorknockSound(); });
+  runAction(page_content::delayed(1.5f, [this] { doorknockSound(); }));
 }
 
 void page_4::makeHats() {
-  if (hat) hat->removeFromParent();
-  hat = nullptr;
+  page_content::removeAndForget(hat);
   const int h = std::rand() % 4 + 1;
   char picture[48];
   if (drawing) {
@@ -105,14 +96,12 @@ void page_4::makeHats() {
 void page_4::doorknockSound() {
   if (isRemoved) return;
   if (!closedDoor || !closedDoor->isVisible()) return;  // the door is open: the loop ends
-  char sound[32];
-  std::snprintf(sound, sizeof sound, "snd/sfx/knock_%d.mp3", std::rand() % 3 + 1);
-  play(sound);
+  page_content::playNumbered("snd/sfx/knock_%d.mp3", std::rand() % 3 + 1);
   closedDoor->runAction(
       engine::Repeat::create(engine::Sequence::create(engine::ScaleTo::create(0.35f, 1.05f),
                                                       engine::ScaleTo::create(0.15f, 1.f)),
                              4));
-  after(this, kKnockInterval, [this] { doorknockSound(); });
+  runAction(page_content::delayed(kKnockInterval, [this] { doorknockSound(); }));
 }
 
 void page_4::onTouchesBegan(const std::vector<engine::Touch*>& touches, engine::Event*) {
@@ -127,7 +116,7 @@ void page_4::onTouchesBegan(const std::vector<engine::Touch*>& touches, engine::
     play("snd/sfx/door_open1.mp3");
     // Nobody comes in without a drawing: the door closes after the time a visit would take,
     // and the knocking starts again. Longer than a knock interval, so the old loop has ended.
-    if (!drawing) after(this, kHopTime, [this] { playRoomSound(); });
+    if (!drawing) runAction(page_content::delayed(kHopTime, [this] { playRoomSound(); }));
     return;
   }
   if (!drawing || doorClosed || !drawing->getBoundingBox().containsPoint(at)) return;
@@ -143,40 +132,33 @@ void page_4::onTouchesBegan(const std::vector<engine::Touch*>& touches, engine::
   }
   if (drawing->getNumberOfRunningActions() == 0 && drawing->getPositionX() <= W / 2.f) {
     // In the room: it leaves its hat and hops away.
-    if (hat) hat->removeFromParent();
-    hat = nullptr;
+    page_content::removeAndForget(hat);
     page_content::mascotVoice();
     drawing->runAction(engine::Sequence::create(
         engine::JumpTo::create(kHopTime, engine::Vec2(W + 200.f, H / 2.f - 190.f), 80.f, 7),
         engine::CallFunc::create([this] { playRoomSound(); })));
-    runAction(engine::Repeat::create(
-        engine::Sequence::create(engine::DelayTime::create(0.45f),
-                                 engine::CallFunc::create([this] { playFrog(); })),
-        6));
+    runAction(engine::Repeat::create(page_content::delayed(0.45f, [this] { playFrog(); }), 6));
     if (hatOff) hatOff->setVisible(true);
   }
 }
 
 void page_4::playRoomSound() {
-  char sound[32];
-  std::snprintf(sound, sizeof sound, "snd/sfx/room_%d.mp3", std::rand() % 6 + 1);
-  play(sound);
-  after(this, kCloseDelay, [this] { closedoor(); });
+  page_content::playNumbered("snd/sfx/room_%d.mp3", std::rand() % 6 + 1);
+  runAction(page_content::delayed(kCloseDelay, [this] { closedoor(); }));
 }
 
 void page_4::closedoor() {
   if (closedDoor) closedDoor->setVisible(true);
   if (openDoor) openDoor->setVisible(false);
   play("snd/sfx/door_close.mp3");
-  if (hatOff) hatOff->removeFromParent();
-  hatOff = nullptr;
+  page_content::removeAndForget(hatOff);
   makeHats();
   if (drawing) {
     reorderChild(drawing, 2);
     drawing->setPosition(visibleSize.width / 2.f + 150.f, visibleSize.height / 2.f - 60.f);
     drawing->setRotation(kTilt);  // its scale stays 1 from now on
   }
-  after(this, 2.5f, [this] { doorknockSound(); });
+  runAction(page_content::delayed(2.5f, [this] { doorknockSound(); }));
 }
 
 void page_4::playFrog() {

@@ -194,9 +194,9 @@ void page_5::downFoot() {
   if (footKind == kMonster) {
     runAction(
         timeline({{0.5f, [this] { playMonsterFoot(); }}, {1.5f, [this] { playMonsterFoot(); }}}));
-    runAction(timeline({{2.f, [this] { setStatus1(); }}}));
+    runAction(page_content::delayed(2.f, [this] { setStatus1(); }));
   } else {
-    runAction(timeline({{1.f, [this] { setStatus1(); }}}));
+    runAction(page_content::delayed(1.f, [this] { setStatus1(); }));
   }
 }
 
@@ -251,12 +251,10 @@ void page_5::resetGame() {
                                                 engine::ScaleTo::create(0.15f, s - 0.1f),
                                                 engine::ScaleTo::create(0.15f, s)));
   }
-  for (engine::Sprite* foot : {frontFoot, backFoot}) {
-    if (!foot) continue;
-    foot->stopAllActions();
-    foot->removeFromParent();
-  }
-  frontFoot = backFoot = frontCopy = backCopy = nullptr;
+  // The copies go with their feet.
+  page_content::removeAndForget(frontFoot);
+  page_content::removeAndForget(backFoot);
+  frontCopy = backCopy = nullptr;
   createFoot();
   page_content::mascotVoice();
 }

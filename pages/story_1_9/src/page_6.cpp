@@ -1,6 +1,5 @@
 #include "story_1_9/page_6.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -17,7 +16,6 @@
 #include "engine/actions/Spawn.h"
 #include "engine/base/Log.h"
 #include "engine/events/Touch.h"
-#include "engine/platform/AudioEngine.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Sprite.h"
 #include "engine/textures/SpriteFrameCache.h"
@@ -28,12 +26,6 @@ namespace {
 constexpr float kDrawingSide = 160.f;  // the drawing's shown width and height in points
 constexpr float kCopyScale = 3.f;
 constexpr float kCopyFlight = 0.15f;
-
-void playEffect(const char* pattern, int n) {
-  char sound[48];
-  std::snprintf(sound, sizeof sound, pattern, n);
-  engine::AudioEngine::getInstance()->playEffect(sound);
-}
 
 }  // namespace
 
@@ -111,14 +103,14 @@ bool page_6::tapNose(const engine::Vec2& p) {
   if (noseAnim) nose->runAction(noseAnim);
   if (sneezeState == kStretchedMore) {
     sneezeState = kSneezed;
-    playEffect("snd/page_6/page6_sneeze%d.mp3", std::rand() % 2 + 1);
+    page_content::playNumbered("snd/page_6/page6_sneeze%d.mp3", std::rand() % 2 + 1);
     sneeze();
     return true;
   }
   // The first tap stretches the drawing to twice its height, the second to 2.6 times.
   const bool first = sneezeState == kCalm;
   sneezeState = first ? kStretched : kStretchedMore;
-  playEffect("snd/page_6/page6_runnynose%d.mp3", 2);
+  page_content::playNumbered("snd/page_6/page6_runnynose%d.mp3", 2);
   if (drawing) {
     drawing->runAction(engine::Sequence::create(
         engine::ScaleTo::create(0.35f, 1.1f * baseScaleX, (first ? 2.2f : 2.8f) * baseScaleY),
@@ -154,7 +146,7 @@ bool page_6::tapCopy(const engine::Vec2& p) {
   // Without a drawing there is no copy to tap; any tap then calms the nose, after the time the
   // copy would have taken to slide away.
   if (sneezeCopy && !sneezeCopy->getBoundingBox().containsPoint(p)) return false;
-  playEffect("snd/page_6/page6_runnynose%d.mp3", 1);
+  page_content::playNumbered("snd/page_6/page6_runnynose%d.mp3", 1);
   sneezeState = kSliding;
   const float W = visibleSize.width;
   auto* done = engine::CallFunc::create([this] {

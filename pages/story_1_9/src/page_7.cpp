@@ -4,8 +4,6 @@
 
 #include "core/Management.h"
 #include "engine/actions/Animate.h"
-#include "engine/actions/CallFunc.h"
-#include "engine/actions/DelayTime.h"
 #include "engine/actions/RepeatForever.h"
 #include "engine/actions/Sequence.h"
 #include "engine/base/Log.h"
@@ -201,10 +199,8 @@ void page_7::burst() {
   }
   engine::AudioEngine::getInstance()->playEffect("snd/page_7/page7_boom2.mp3");
   downCorn();
-  runAction(engine::Sequence::create(engine::DelayTime::create(0.5f),
-                                     engine::CallFunc::create([this] { playkidssound(); })));
-  runAction(engine::Sequence::create(engine::DelayTime::create(5.f),
-                                     engine::CallFunc::create([this] { startAccel(); })));
+  runAction(page_content::delayed(0.5f, [this] { playkidssound(); }));
+  runAction(page_content::delayed(5.f, [this] { startAccel(); }));
 }
 
 void page_7::didAccelerate(engine::Acceleration* acc, engine::Event*) {

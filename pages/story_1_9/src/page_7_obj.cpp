@@ -17,13 +17,7 @@ constexpr float kOutBeside = 300.f;
 }  // namespace
 
 page_7_obj* page_7_obj::gameWithName(const char* file) {
-  auto* kernel = new page_7_obj();
-  if (!kernel->createWithName(file)) {
-    delete kernel;
-    return nullptr;
-  }
-  kernel->autorelease();
-  return kernel;
+  return page_content::makePageObject<page_7_obj>(file);
 }
 
 bool page_7_obj::createWithName(const char* file) {

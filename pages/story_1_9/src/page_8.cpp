@@ -1,12 +1,10 @@
 #include "story_1_9/page_8.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "core/Management.h"
 #include "engine/actions/Animate.h"
-#include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/MoveBy.h"
 #include "engine/actions/MoveTo.h"
@@ -27,9 +25,7 @@ constexpr float kCastRest = 3.f;  // from the start of a cast to the wait for a 
 constexpr int kCatchPulls = 3;    // counted pulls in state 3 that land the catch
 
 void playPull() {
-  char sound[40];
-  std::snprintf(sound, sizeof sound, "snd/page_8/pull_%d.mp3", std::rand() % 3 + 1);
-  engine::AudioEngine::getInstance()->playEffect(sound);
+  page_content::playNumbered("snd/page_8/pull_%d.mp3", std::rand() % 3 + 1);
 }
 
 // Sizes the drawing to a side x side square of its picture.
@@ -87,8 +83,7 @@ void page_8::createBG() {
     sail->setTag(kSailTag);
     raftSprite->runAction(sail);
   }
-  runAction(engine::Sequence::create(engine::DelayTime::create(kCastRest),
-                                     engine::CallFunc::create([this] { setStatus1(); })));
+  runAction(page_content::delayed(kCastRest, [this] { setStatus1(); }));
 
   engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(
       "img/page/page_8/page_8_ani.plist");
@@ -117,11 +112,8 @@ void page_8::createObj() {
 }
 
 void page_8::birdSound() {
-  char sound[40];
-  std::snprintf(sound, sizeof sound, "snd/page_8/seagull_%d.mp3", std::rand() % 2 + 1);
-  engine::AudioEngine::getInstance()->playEffect(sound);
-  runAction(engine::Sequence::create(engine::DelayTime::create(9.f),
-                                     engine::CallFunc::create([this] { birdSound(); })));
+  page_content::playNumbered("snd/page_8/seagull_%d.mp3", std::rand() % 2 + 1);
+  runAction(page_content::delayed(9.f, [this] { birdSound(); }));
 }
 
 void page_8::setStatus1() {
@@ -137,8 +129,7 @@ void page_8::setStatus1() {
     bob->setTag(kBobTag);
     raftSprite->runAction(bob);
   }
-  runAction(engine::Sequence::create(engine::DelayTime::create(kCastRest),
-                                     engine::CallFunc::create([this] { setStatus2(); })));
+  runAction(page_content::delayed(kCastRest, [this] { setStatus2(); }));
 }
 
 void page_8::setStatus2() {

@@ -1,14 +1,11 @@
 #include "story_1_9/page_9.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <iterator>
 #include <string>
 
 #include "core/Management.h"
-#include "engine/actions/CallFunc.h"
-#include "engine/actions/DelayTime.h"
 #include "engine/actions/MoveBy.h"
 #include "engine/actions/Repeat.h"
 #include "engine/actions/Sequence.h"
@@ -42,9 +39,8 @@ void play(const char* sound) {
 // `times` rounds on `node` of a `delay` wait and then `call`.
 void repeatAfterDelays(engine::Node* node, int times, float delay,
                        const std::function<void()>& call) {
-  node->runAction(engine::Repeat::create(
-      engine::Sequence::create(engine::DelayTime::create(delay), engine::CallFunc::create(call)),
-      static_cast<unsigned int>(times)));
+  node->runAction(
+      engine::Repeat::create(page_content::delayed(delay, call), static_cast<unsigned int>(times)));
 }
 
 }  // namespace
@@ -105,7 +101,7 @@ void page_9::createObj() {
 void page_9::showScene(const char* picture, const Copy* copies, int count) {
   const float W = visibleSize.width;
   const float H = visibleSize.height;
-  if (scenePicture) scenePicture->removeFromParentAndCleanup(true);
+  page_content::removeAndForget(scenePicture);
   scenePicture = page_content::addPicture(this, picture, {W / 2.f, H / 2.f}, 5);
   if (!scenePicture || !drawingSprite) return;
   const engine::Size picSize = scenePicture->getContentSize();
@@ -193,17 +189,13 @@ void page_9::playShutter() {
 }
 
 void page_9::playCamera() {
-  char sound[40];
-  std::snprintf(sound, sizeof sound, "snd/page_9/camera_%d.mp3", std::rand() % 4 + 1);
-  play(sound);
+  page_content::playNumbered("snd/page_9/camera_%d.mp3", std::rand() % 4 + 1);
 }
 
 void page_9::playFireWork() {
   const float W = visibleSize.width;
   const float H = visibleSize.height;
-  char sound[32];
-  std::snprintf(sound, sizeof sound, "snd/sfx/fire_%d.mp3", std::rand() % 2 + 1);
-  play(sound);
+  page_content::playNumbered("snd/sfx/fire_%d.mp3", std::rand() % 2 + 1);
   const engine::Vec2 places[4] = {{W / 2.f, H - 50.f},
                                   {W / 2.f - 450.f, H - 150.f},
                                   {W / 2.f + 300.f, H - 80.f},
@@ -240,6 +232,5 @@ void page_9::onTouchesBegan(const std::vector<engine::Touch*>& touches, engine::
       break;
   }
   playShutter();
-  runAction(engine::Sequence::create(engine::DelayTime::create(kLoadingSeconds),
-                                     engine::CallFunc::create([this] { setLoading(); })));
+  runAction(page_content::delayed(kLoadingSeconds, [this] { setLoading(); }));
 }
