@@ -3,15 +3,19 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/Management.h"
 #include "engine/actions/Animate.h"
 #include "engine/actions/Animation.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/Sequence.h"
+#include "engine/base/Log.h"
 #include "engine/platform/AudioEngine.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
 #include "engine/textures/SpriteFrameCache.h"
+#include "frame/page_frame.h"
 #include "story_1_9/UniformDraw.h"
 
 namespace page_content {
@@ -39,6 +43,18 @@ bool touchInRect(const engine::Node* object, const engine::Touch* touch, const e
   const engine::Vec2 p = object->convertTouchToNodeSpaceAR(touch);
   return p.x >= rect.origin.x && p.x <= rect.origin.x + rect.size.width && p.y >= rect.origin.y &&
          p.y <= rect.origin.y + rect.size.height;
+}
+
+std::string existingDrawingPath() {
+  const std::string path = page_frame::drawingPathFor(Management::sharedManagement()->openMode);
+  if (path.empty() || !engine::FileUtils::getInstance()->isFileExist(path)) return {};
+  engine::log("file exist [%s]", path.c_str());
+  return path;
+}
+
+void setSide(engine::Node* node, float side) {
+  const engine::Size size = node->getContentSize();
+  node->setScale(side / size.width, side / size.height);
 }
 
 engine::Sprite* addPicture(engine::Node* parent, const char* file, const engine::Vec2& at, int z) {

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "core/Management.h"
 #include "engine/actions/Animate.h"
 #include "engine/actions/MoveBy.h"
 #include "engine/actions/RemoveSelf.h"
@@ -15,7 +14,6 @@
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsContact.h"
 #include "engine/physics/PhysicsShape.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/scene/Sprite.h"
 #include "engine/textures/SpriteFrameCache.h"
 #include "story_1_9/PageContent.h"
@@ -87,9 +85,8 @@ void page_1::createBG() {
 }
 
 void page_1::createObj() {
-  const std::string drawingPath = drawingPathFor(Management::sharedManagement()->openMode);
-  if (drawingPath.empty() || !engine::FileUtils::getInstance()->isFileExist(drawingPath)) return;
-  engine::log("file exist [%s]", drawingPath.c_str());
+  const std::string drawingPath = page_content::existingDrawingPath();
+  if (drawingPath.empty()) return;
   const float W = visibleSize.width;
   const float H = visibleSize.height;
   for (int i = 0; i < kFruitCount; ++i) {
@@ -97,8 +94,7 @@ void page_1::createObj() {
     fruits[i] = fruit;
     if (!fruit) continue;
     fruit->setPosition(W / 2.f + fruitStarts[i].x, H / 2.f + fruitStarts[i].y);
-    const engine::Size size = fruit->getContentSize();
-    fruit->setScale(kFruitSize / size.width, kFruitSize / size.height);
+    page_content::setSide(fruit, kFruitSize);
     engine::PhysicsBody* body = engine::PhysicsBody::createCircle(
         105.f, engine::PhysicsMaterial(1.f, 0.6f, 0.7f), engine::Vec2(0.5f, 0.5f));
     body->setTag(page_content::kDrawingBodyTag);

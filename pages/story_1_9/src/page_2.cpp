@@ -13,7 +13,6 @@
 #include "engine/actions/Repeat.h"
 #include "engine/actions/Sequence.h"
 #include "engine/base/Log.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/scene/Sprite.h"
 #include "engine/textures/SpriteFrameCache.h"
 #include "story_1_9/PageContent.h"
@@ -132,16 +131,13 @@ void page_2::makeEater() {
 }
 
 void page_2::createObj() {
-  const int openMode = Management::sharedManagement()->openMode;
-  const std::string drawingPath = drawingPathFor(openMode);
-  if (drawingPath.empty() || !engine::FileUtils::getInstance()->isFileExist(drawingPath)) return;
-  engine::log("file exist [%s]", drawingPath.c_str());
+  const std::string drawingPath = page_content::existingDrawingPath();
+  if (drawingPath.empty()) return;
   engine::Sprite* drawing = engine::Sprite::create(drawingPath);
   if (!drawing) return;
-  if (openMode == 2) engine::log("file no Error ");
-  const engine::Size size = drawing->getContentSize();
+  if (Management::sharedManagement()->openMode == 2) engine::log("file no Error ");
   drawing->setPosition(visibleSize.width / 2.f, visibleSize.height / 2.f + 40.f);
-  drawing->setScale(kDrawingSize / size.width, kDrawingSize / size.height);
+  page_content::setSide(drawing, kDrawingSize);
   addChild(drawing, 1);
 }
 

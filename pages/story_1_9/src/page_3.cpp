@@ -2,17 +2,14 @@
 
 #include <string>
 
-#include "core/Management.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/MoveBy.h"
 #include "engine/actions/MoveTo.h"
 #include "engine/actions/RepeatForever.h"
 #include "engine/actions/Sequence.h"
-#include "engine/base/Log.h"
 #include "engine/events/Touch.h"
 #include "engine/platform/AudioEngine.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/scene/Sprite.h"
 #include "story_1_9/PageContent.h"
 
@@ -126,9 +123,8 @@ void page_3::createBG() {
 }
 
 void page_3::createObj() {
-  const std::string drawingPath = drawingPathFor(Management::sharedManagement()->openMode);
-  if (!drawingPath.empty() && engine::FileUtils::getInstance()->isFileExist(drawingPath)) {
-    engine::log("file exist [%s]", drawingPath.c_str());
+  const std::string drawingPath = page_content::existingDrawingPath();
+  if (!drawingPath.empty()) {
     const float W = visibleSize.width;
     const float H = visibleSize.height;
     struct Seat {
@@ -141,9 +137,8 @@ void page_3::createObj() {
       engine::Sprite* passenger = engine::Sprite::create(drawingPath);
       passengers[seat.index] = passenger;
       if (!passenger) continue;
-      const engine::Size size = passenger->getContentSize();
       passenger->setPosition(W / 2.f + seat.dx, H / 2.f - 60.f);
-      passenger->setScale(kPassengerSize / size.width, kPassengerSize / size.height);
+      page_content::setSide(passenger, kPassengerSize);
       addChild(passenger, 1);
       passenger->runAction(engine::RepeatForever::create(
           engine::Sequence::create(bobSteps(seat.before, seat.after))));

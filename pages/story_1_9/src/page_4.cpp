@@ -4,16 +4,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/Management.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/JumpTo.h"
 #include "engine/actions/Repeat.h"
 #include "engine/actions/ScaleTo.h"
 #include "engine/actions/Sequence.h"
-#include "engine/base/Log.h"
 #include "engine/events/Touch.h"
 #include "engine/platform/AudioEngine.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/scene/Sprite.h"
 #include "story_1_9/PageContent.h"
 
@@ -60,15 +57,11 @@ void page_4::createBG() {
 void page_4::createObj() {
   const float W = visibleSize.width;
   const float H = visibleSize.height;
-  const std::string drawingPath = drawingPathFor(Management::sharedManagement()->openMode);
-  if (!drawingPath.empty() && engine::FileUtils::getInstance()->isFileExist(drawingPath)) {
-    engine::log("file exist [%s]", drawingPath.c_str());
-    drawing = engine::Sprite::create(drawingPath);
-  }
+  const std::string drawingPath = page_content::existingDrawingPath();
+  if (!drawingPath.empty()) drawing = engine::Sprite::create(drawingPath);
   if (drawing) {
-    const engine::Size size = drawing->getContentSize();
     drawing->setPosition(W / 2.f + 150.f, H / 2.f - 60.f);
-    drawing->setScale(kDrawingSize / size.width, kDrawingSize / size.height);
+    page_content::setSide(drawing, kDrawingSize);
     drawing->setRotation(kTilt);
     // Behind the wall: it shows only through the doorway.
     addChild(drawing, 1);

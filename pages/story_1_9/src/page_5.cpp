@@ -4,17 +4,14 @@
 #include <functional>
 #include <utility>
 
-#include "core/Management.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/JumpBy.h"
 #include "engine/actions/MoveTo.h"
 #include "engine/actions/ScaleTo.h"
 #include "engine/actions/Sequence.h"
-#include "engine/base/Log.h"
 #include "engine/events/Touch.h"
 #include "engine/platform/AudioEngine.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/scene/Sprite.h"
 #include "story_1_9/PageContent.h"
 #include "story_1_9/Shake.h"
@@ -119,23 +116,19 @@ void page_5::createBG() {
 void page_5::createObj() {
   const float W = visibleSize.width;
   const float H = visibleSize.height;
-  drawingPath = drawingPathFor(Management::sharedManagement()->openMode);
-  const bool exists =
-      !drawingPath.empty() && engine::FileUtils::getInstance()->isFileExist(drawingPath);
-  if (exists) engine::log("file exist [%s]", drawingPath.c_str());
-  if (exists) frontDrawing = engine::Sprite::create(drawingPath);
+  drawingPath = page_content::existingDrawingPath();
+  if (!drawingPath.empty()) frontDrawing = engine::Sprite::create(drawingPath);
   // A file that is there but cannot be read is shown as the blank picture too, so that both
   // drawings always stand to be tapped.
   const std::string source = frontDrawing ? drawingPath : std::string(kBlank);
   if (!frontDrawing) frontDrawing = engine::Sprite::create(source);
   backDrawing = engine::Sprite::create(source);
   if (!frontDrawing || !backDrawing) return;
-  const engine::Size size = frontDrawing->getContentSize();
   frontDrawing->setPosition(W / 2.f - 140.f, H / 2.f - 70.f);
-  frontDrawing->setScale(kDrawingSize / size.width, kDrawingSize / size.height);
+  page_content::setSide(frontDrawing, kDrawingSize);
   addChild(frontDrawing, 10);
   backDrawing->setPosition(W / 2.f + 180.f, H / 2.f + 10.f);
-  backDrawing->setScale(kDrawingSize / size.width, kDrawingSize / size.height);
+  page_content::setSide(backDrawing, kDrawingSize);
   addChild(backDrawing, 5);
   createFoot();
 }
@@ -147,13 +140,12 @@ void page_5::createFoot() {
   const engine::Vec2 lift(0.f, kLift);
   frontFoot = page_content::addPicture(this, row.frontPicture, centre + row.frontDown + lift, 6);
   backFoot = page_content::addPicture(this, row.backPicture, centre + row.backDown + lift, 1);
-  const engine::Size size = frontDrawing->getContentSize();
   // Copies that cannot be made (no drawing) are left out; the feet walk empty.
   auto copyInto = [&](engine::Sprite* foot, const engine::Vec2& at) -> engine::Sprite* {
     if (!foot || drawingPath.empty()) return nullptr;
     engine::Sprite* copy = engine::Sprite::create(drawingPath);
     if (!copy) return nullptr;
-    copy->setScale(kDrawingSize / size.width, kDrawingSize / size.height);
+    page_content::setSide(copy, kDrawingSize);
     copy->setPosition(at);
     copy->setVisible(false);
     foot->addChild(copy, 1);

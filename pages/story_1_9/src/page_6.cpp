@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "core/Management.h"
 #include "engine/actions/Animate.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
@@ -14,9 +13,7 @@
 #include "engine/actions/ScaleTo.h"
 #include "engine/actions/Sequence.h"
 #include "engine/actions/Spawn.h"
-#include "engine/base/Log.h"
 #include "engine/events/Touch.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/scene/Sprite.h"
 #include "engine/textures/SpriteFrameCache.h"
 #include "story_1_9/PageContent.h"
@@ -67,16 +64,14 @@ void page_6::createBG() {
 }
 
 void page_6::createObj() {
-  const std::string drawingPath = drawingPathFor(Management::sharedManagement()->openMode);
-  if (drawingPath.empty() || !engine::FileUtils::getInstance()->isFileExist(drawingPath)) return;
-  engine::log("file exist [%s]", drawingPath.c_str());
+  const std::string drawingPath = page_content::existingDrawingPath();
+  if (drawingPath.empty()) return;
   drawing = engine::Sprite::create(drawingPath);
   if (!drawing) return;
   const float W = visibleSize.width;
   const float H = visibleSize.height;
-  const engine::Size size = drawing->getContentSize();
   drawing->setPosition(W / 2.f - 110.f, H / 2.f + 115.f);
-  drawing->setScale(kDrawingSide / size.width, kDrawingSide / size.height);
+  page_content::setSide(drawing, kDrawingSide);
   // Hanging from its top edge, so that stretching it pulls it downward.
   drawing->setAnchorPoint(engine::Vec2(0.5f, 1.f));
   addChild(drawing, 14);

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "core/Management.h"
 #include "engine/actions/Animate.h"
 #include "engine/actions/RepeatForever.h"
 #include "engine/actions/Sequence.h"
@@ -14,7 +13,6 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/Device.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/textures/SpriteFrameCache.h"
@@ -126,16 +124,14 @@ void page_7::createObj() {
   engine::setPhysicsBody(floor, floorBody);
   addChild(floor, 0);
 
-  const std::string drawingPath = drawingPathFor(Management::sharedManagement()->openMode);
-  if (drawingPath.empty() || !engine::FileUtils::getInstance()->isFileExist(drawingPath)) return;
-  engine::log("file exist [%s]", drawingPath.c_str());
+  const std::string drawingPath = page_content::existingDrawingPath();
+  if (drawingPath.empty()) return;
   for (int i = 0; i < kKernelCount; ++i) {
     page_7_obj* kernel = page_7_obj::gameWithName(drawingPath.c_str());
     kernels[i] = kernel;
     if (!kernel) continue;
     kernel->setPosition(W / 2.f + popcornStarts[i].x, H + popcornStarts[i].y);
-    const engine::Size size = kernel->getContentSize();
-    kernel->setScale(kKernelSide / size.width, kKernelSide / size.height);
+    page_content::setSide(kernel, kKernelSide);
     kernel->startIndex = i;
     kernel->isOut = 1;
     engine::PhysicsBody* body = engine::PhysicsBody::createCircle(

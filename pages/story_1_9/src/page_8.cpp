@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/Management.h"
 #include "engine/actions/Animate.h"
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/MoveBy.h"
@@ -14,7 +13,6 @@
 #include "engine/base/Log.h"
 #include "engine/events/Touch.h"
 #include "engine/platform/AudioEngine.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/scene/Sprite.h"
 #include "engine/textures/SpriteFrameCache.h"
 #include "story_1_9/PageContent.h"
@@ -26,12 +24,6 @@ constexpr int kCatchPulls = 3;    // counted pulls in state 3 that land the catc
 
 void playPull() {
   page_content::playNumbered("snd/page_8/pull_%d.mp3", std::rand() % 3 + 1);
-}
-
-// Sizes the drawing to a side x side square of its picture.
-void setSide(engine::Sprite* drawing, float side) {
-  const engine::Size size = drawing->getContentSize();
-  drawing->setScale(side / size.width, side / size.height);
 }
 
 }  // namespace
@@ -98,13 +90,12 @@ void page_8::createBG() {
 
 void page_8::createObj() {
   if (!fisherWithDrawing) return;
-  const std::string drawingPath = drawingPathFor(Management::sharedManagement()->openMode);
-  if (drawingPath.empty() || !engine::FileUtils::getInstance()->isFileExist(drawingPath)) return;
-  engine::log("file exist [%s]", drawingPath.c_str());
+  const std::string drawingPath = page_content::existingDrawingPath();
+  if (drawingPath.empty()) return;
   drawingSprite =
       page_content::addPicture(fisherWithDrawing, drawingPath.c_str(), {340.f, 330.f}, 11);
   if (!drawingSprite) return;
-  setSide(drawingSprite, 400.f);
+  page_content::setSide(drawingSprite, 400.f);
   // Hanging from the line by its top edge, swinging.
   drawingSprite->setAnchorPoint(engine::Vec2(0.5f, 1.f));
   drawingSprite->runAction(engine::RepeatForever::create(engine::Sequence::create(
@@ -195,6 +186,6 @@ void page_8::landCatch() {
   if (shown) shown->setVisible(true);
   if (c.drawing && drawingSprite) {
     drawingSprite->setPosition(340.f, c.y);
-    setSide(drawingSprite, c.side);
+    page_content::setSide(drawingSprite, c.side);
   }
 }

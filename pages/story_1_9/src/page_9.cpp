@@ -5,14 +5,11 @@
 #include <iterator>
 #include <string>
 
-#include "core/Management.h"
 #include "engine/actions/MoveBy.h"
 #include "engine/actions/Repeat.h"
 #include "engine/actions/Sequence.h"
-#include "engine/base/Log.h"
 #include "engine/events/Touch.h"
 #include "engine/platform/AudioEngine.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/scene/Sprite.h"
 #include "engine/widgets/ParticleSystem.h"
 #include "story_1_9/PageContent.h"
@@ -84,16 +81,14 @@ void page_9::createBG() {
 }
 
 void page_9::createObj() {
-  const std::string drawingPath = drawingPathFor(Management::sharedManagement()->openMode);
-  if (drawingPath.empty() || !engine::FileUtils::getInstance()->isFileExist(drawingPath)) return;
-  engine::log("file exist [%s]", drawingPath.c_str());
+  const std::string drawingPath = page_content::existingDrawingPath();
+  if (drawingPath.empty()) return;
   const float W = visibleSize.width;
   const float H = visibleSize.height;
   drawingSprite =
       page_content::addPicture(this, drawingPath.c_str(), {W / 2.f + 150.f, H / 2.f - 60.f}, -1);
   if (!drawingSprite) return;
-  const engine::Size size = drawingSprite->getContentSize();
-  drawingSprite->setScale(400.f / size.width, 400.f / size.height);
+  page_content::setSide(drawingSprite, 400.f);
   // The background covers it whole; not drawing it spares every frame a 400-point picture.
   drawingSprite->setVisible(false);
 }
@@ -105,13 +100,12 @@ void page_9::showScene(const char* picture, const Copy* copies, int count) {
   scenePicture = page_content::addPicture(this, picture, {W / 2.f, H / 2.f}, 5);
   if (!scenePicture || !drawingSprite) return;
   const engine::Size picSize = scenePicture->getContentSize();
-  const engine::Size drawingSize = drawingSprite->getContentSize();
   for (int i = 0; i < count; ++i) {
     const Copy& c = copies[i];
     engine::Sprite* copy = engine::Sprite::createWithTexture(drawingSprite->getTexture());
     if (!copy) continue;
     copy->setPosition(picSize.width / 2.f + c.dx, picSize.height / 2.f + c.dy);
-    copy->setScale(c.side / drawingSize.width, c.side / drawingSize.height);
+    page_content::setSide(copy, c.side);
     copy->setRotation(c.rotation);
     scenePicture->addChild(copy, c.z);
   }

@@ -1,8 +1,8 @@
 #pragma once
 // Rules and small pieces that the content of every story page shares: the uniform integer draw
 // of the page content, the random mascot voice, the float range draw of the shake, the hit test
-// and the construction of the page objects, sheet animations, numbered sounds, delayed calls and
-// the removal of nodes.
+// and the construction of the page objects, the child's drawing and its square sizing, sheet
+// animations, numbered sounds, delayed calls and the removal of nodes.
 
 #include <functional>
 #include <string>
@@ -34,6 +34,11 @@ engine::Rect centredBox(const engine::Node* object);
 // `rect`, edges included. The rectangle is scaled while the point is not, so an object shown at
 // scale s answers within s times its box: the page layouts are made for that.
 bool touchInRect(const engine::Node* object, const engine::Touch* touch, const engine::Rect& rect);
+// The child's drawing for Management::openMode (page_frame::drawingPathFor) when its file is
+// there, logged as "file exist [<path>]"; empty otherwise.
+std::string existingDrawingPath();
+// Shows `node` as a side x side square, whatever the size of its picture.
+void setSide(engine::Node* node, float side);
 // A sprite of `file` at `at`, added to `parent` at z-order `z`; null (and nothing added) when
 // the picture cannot be loaded.
 engine::Sprite* addPicture(engine::Node* parent, const char* file, const engine::Vec2& at, int z);

@@ -61,7 +61,8 @@ class page_5 : public page_frame {
   engine::Sprite* backCopy = nullptr;   // a child of backFoot; null without a drawing
   int footKind = kBear;
   int footState = kFeetUp;
-  std::string drawingPath;  // kept for the copies of every new pair of feet
+  // The drawing's file, or "" when there is none; kept for the copies of every new pair of feet.
+  std::string drawingPath;
 
  protected:
   void createBG() override;
