@@ -10,6 +10,41 @@ if(VUMBO_SANITIZE)
   add_compile_options(-fno-omit-frame-pointer -fno-sanitize-recover=undefined)
 endif()
 
+# The fuzz build (clang only) puts libFuzzer's coverage hooks and ASan/UBSan into every
+# library, so the parsers that a harness drives steer the fuzzer wherever they live.
+option(VUMBO_FUZZ "Build the libFuzzer harnesses of the parsers of outside input (clang only)" OFF)
+if(VUMBO_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "VUMBO_FUZZ needs clang (CC=clang CXX=clang++)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+  # scripts/fuzz-smoke reads this list: one harness a line, "name binary corpus max_len".
+  set(VUMBO_FUZZ_LIST "${CMAKE_BINARY_DIR}/fuzzers.txt")
+  file(WRITE "${VUMBO_FUZZ_LIST}" "")
+  add_custom_target(vumbo_fuzzers)
+endif()
+
+# vumbo_add_fuzzer(<name> SOURCES ... LIBS ... CORPUS <folder> [MAX_LEN <bytes>]): a libFuzzer
+# harness, built only in the fuzz build, with its checked-in seed corpus.
+function(vumbo_add_fuzzer name)
+  cmake_parse_arguments(ARG "" "CORPUS;MAX_LEN" "SOURCES;LIBS" ${ARGN})
+  if(NOT VUMBO_FUZZ)
+    return()
+  endif()
+  if(NOT ARG_MAX_LEN)
+    set(ARG_MAX_LEN 4096)
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  vumbo_target_settings(${name})
+  add_dependencies(vumbo_fuzzers ${name})
+  file(APPEND "${VUMBO_FUZZ_LIST}"
+       "${name} ${CMAKE_CURRENT_BINARY_DIR}/${name} ${ARG_CORPUS} ${ARG_MAX_LEN}\n")
+endfunction()
+
 # vumbo_target_settings(<target>): warnings (as errors when enabled) for our own code.
 function(vumbo_target_settings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
