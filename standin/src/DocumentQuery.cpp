@@ -62,7 +62,7 @@ std::shared_ptr<const Node> readCondition(const Json::Value& node) {
     throw ServiceError::badRequest("unknown operator " + condition->op);
   }
   if (value.isString()) {
-    condition->value = value.asString();
+    condition->value = DocumentQuery::checkedText(value.asString());
   } else if (value.isNumeric() && !value.isBool()) {
     condition->value = value.asDouble();
   } else {
@@ -154,6 +154,13 @@ void DocumentQuery::checkMemberName(const std::string& name) {
   }
 }
 
+const std::string& DocumentQuery::checkedText(const std::string& value) {
+  if (value.find('\0') != std::string::npos) {
+    throw ServiceError::badRequest("a query value may not hold a NUL character");
+  }
+  return value;
+}
+
 DocumentQuery DocumentQuery::parse(std::string_view jsonQuery) {
   Json::CharReaderBuilder builder;
   Json::CharReaderBuilder::strictMode(&builder.settings_);
@@ -176,7 +183,7 @@ DocumentQuery DocumentQuery::equals(const std::string& key, const std::string& v
   auto condition = std::make_shared<Node>();
   condition->key = key;
   condition->op = "$eq";
-  condition->value = value;
+  condition->value = checkedText(value);
   return DocumentQuery(condition);
 }
 

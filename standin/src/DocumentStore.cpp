@@ -56,12 +56,27 @@ std::string DocumentStore::normalise(const std::string& docJson) {
   if (!textcheck::escapesAreCharacters(docJson)) {
     throw ServiceError::badRequest("jsonDoc holds an escape that is not a character");
   }
+  // SQLite would store the next three, and each makes readers disagree on what a document
+  // holds: SQLite stops a text at NUL, and SQLite and a client would each read another of two
+  // members of one name, or of one name spelt two ways. So names are spelt one way, and a
+  // repeated one is refused, which keeps a sent "_id" from standing beside the service's own.
+  std::string canonical;
+  switch (textcheck::canonicalMembers(docJson, kMaxDepth, canonical)) {
+    case textcheck::JsonFault::kNone:
+      break;
+    case textcheck::JsonFault::kNulCharacter:
+      throw ServiceError::badRequest("jsonDoc holds a NUL character (\\u0000)");
+    case textcheck::JsonFault::kRepeatedMember:
+      throw ServiceError::badRequest("jsonDoc names one member twice in an object");
+    default:
+      throw ServiceError::badRequest("jsonDoc must be a JSON object");
+  }
   // The service owns these members; a copy sent back by a client must not shadow them.
   Database::Statement stmt(db_,
                            "SELECT CASE WHEN json_valid(?1) AND json_type(?1) = 'object' THEN "
                            "json_remove(json(?1), '$._id', '$.\"_$owner\"', '$.\"_$createdAt\"', "
                            "'$.\"_$updatedAt\"', '$.\"_$event\"', '$.\"_$CloudACL\"') END");
-  stmt.bind(1, docJson);
+  stmt.bind(1, canonical);
   if (!stmt.step() || stmt.isNull(0)) {
     throw ServiceError::badRequest("jsonDoc must be a JSON object");
   }

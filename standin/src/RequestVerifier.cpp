@@ -29,7 +29,10 @@ void RequestVerifier::verify(const SignatureHeaders& headers, signing::Params pa
   }
   auto stamp = signing::parseTimeStamp(headers.timeStamp);
   if (!stamp) throw unauthorized("The timeStamp header is not a UTC time stamp.");
-  auto skew = clock_() - *stamp;
+  // Both times are in milliseconds, whose 64 bits hold the distance between any two of them:
+  // a stamp far from now is refused, never wrapped around.
+  const auto now = std::chrono::floor<std::chrono::milliseconds>(clock_());
+  const std::chrono::milliseconds skew = now - *stamp;
   if (skew > allowedSkew_ || skew < -allowedSkew_) {
     throw unauthorized(
         "The request has expired: its timeStamp is too far from the service's time.");

@@ -128,7 +128,7 @@ std::string signature(std::string_view secretKey, const Params& params) {
   return urlencode(base64(reinterpret_cast<const unsigned char*>(digest.data()), digest.size()));
 }
 
-std::optional<std::chrono::system_clock::time_point> parseTimeStamp(std::string_view text) {
+std::optional<StampTime> parseTimeStamp(std::string_view text) {
   std::size_t pos = 0;
   auto year = readNumber(text, pos, 4);
   if (!year || !expect(text, pos, '-')) return std::nullopt;
@@ -155,16 +155,14 @@ std::optional<std::chrono::system_clock::time_point> parseTimeStamp(std::string_
       *second > 60) {
     return std::nullopt;
   }
-  std::tm parts{};
-  parts.tm_year = *year - 1900;
-  parts.tm_mon = *month - 1;
-  parts.tm_mday = *day;
-  parts.tm_hour = *hour;
-  parts.tm_min = *minute;
-  parts.tm_sec = *second;
-  std::time_t seconds = timegm(&parts);
-  if (seconds == static_cast<std::time_t>(-1)) return std::nullopt;
-  return std::chrono::system_clock::from_time_t(seconds) + std::chrono::milliseconds(millis);
+  // The calendar arithmetic runs in days and milliseconds, which hold every four-digit year;
+  // a day past the month's end rolls over into the next month, as timegm would.
+  namespace chr = std::chrono;
+  const chr::year_month_day firstOfMonth{chr::year(*year),
+                                         chr::month(static_cast<unsigned>(*month)), chr::day(1)};
+  const chr::sys_days date = chr::sys_days(firstOfMonth) + chr::days(*day - 1);
+  return StampTime(date) + chr::hours(*hour) + chr::minutes(*minute) + chr::seconds(*second) +
+         chr::milliseconds(millis);
 }
 
 std::string formatTimeStamp(std::chrono::system_clock::time_point time) {

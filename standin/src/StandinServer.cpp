@@ -102,8 +102,9 @@ std::int64_t parseCount(const std::string& text, const char* what, std::int64_t 
 
 Json::Value parseJson(const std::string& text, const char* what) {
   Json::CharReaderBuilder builder;
+  // Strict mode also refuses an object that names a member twice: readers differ on which of
+  // the two counts.
   Json::CharReaderBuilder::strictMode(&builder.settings_);
-  builder.settings_["rejectDupKeys"] = false;
   builder.settings_["stackLimit"] = 64;
   std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
   Json::Value root;

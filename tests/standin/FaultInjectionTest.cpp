@@ -127,6 +127,14 @@ class FaultInjection : public ::testing::Test {
   SignedClient::Answer insert(const std::string& coll, const std::string& doc) {
     return insertInto(*client, coll, doc);
   }
+  // A signed insert of a body as it is, not built from a document.
+  SignedClient::Answer insertBody(const std::string& coll, const std::string& body) {
+    return client->send("POST", {"storage", "insert", "dbName", "page", "collectionName", coll},
+                        {{"dbName", "page"}, {"collectionName", coll}, {"body", body}}, {}, body);
+  }
+  SignedClient::Answer findByQuery(const std::string& coll, const std::string& query) {
+    return client->findByQuery(coll, query);
+  }
   SignedClient::Answer findAll(const std::string& coll) {
     const std::string query = R"([{"key":"n","value":"-","operator":"$ne"}])";
     return client->send("GET",
@@ -405,41 +413,28 @@ TEST_F(FaultInjection, DocumentsNestedDeeperThanTheClientReadsAreRefused) {
 
 TEST_F(FaultInjection, JsonNestedAHundredThousandDeepIsABadRequest) {
   const std::string deep = std::string(100000, '[') + std::string(100000, ']');
-  auto signedInsert = [&](const std::string& body) {
-    return client->send("POST", {"storage", "insert", "dbName", "page", "collectionName", "deep"},
-                        {{"dbName", "page"}, {"collectionName", "deep"}, {"body", body}}, {}, body);
-  };
-  auto query = [&](const std::string& q) {
-    return client->send(
-        "GET", {"storage", "findDocsByQuery", "dbName", "page", "collectionName", "deep"},
-        {{"dbName", "page"}, {"collectionName", "deep"}, {"jsonQuery", q}}, {{"jsonQuery", q}});
-  };
   auto remove = [&](const std::string& value) {
     return client->send(
         "DELETE", {"storage", "deletebykey", "dbName", "page", "collectionName", "deep", "tag"},
         {{"dbName", "page"}, {"collectionName", "deep"}, {"key", "tag"}, {"value", value}},
         {{"value", value}});
   };
-  expectBadRequest(signedInsert(deep), "body");
-  expectBadRequest(signedInsert(storageBody(deep)), "document");
+  expectBadRequest(insertBody("deep", deep), "body");
+  expectBadRequest(insertBody("deep", storageBody(deep)), "document");
   // An address has room for a few thousand levels; past that it is refused as too long.
   const std::string deepInAddress = std::string(3000, '[') + std::string(3000, ']');
-  expectBadRequest(query(deepInAddress), "jsonQuery");
+  expectBadRequest(findByQuery("deep", deepInAddress), "jsonQuery");
   expectBadRequest(remove(deepInAddress), "delete value");
   expectBadRequest(remove("{\"key\":" + deepInAddress + "}"), "delete value inside its member");
-  for (const auto& answer : {query(deep), remove(deep)}) {
+  for (const auto& answer : {findByQuery("deep", deep), remove(deep)}) {
     EXPECT_TRUE(answer.status == 414 || answer.status == 431) << answer.status;
   }
 }
 
 TEST_F(FaultInjection, TextThatIsNotUtf8IsRefused) {
-  auto signedInsert = [&](const std::string& body) {
-    return client->send("POST", {"storage", "insert", "dbName", "page", "collectionName", "utf"},
-                        {{"dbName", "page"}, {"collectionName", "utf"}, {"body", body}}, {}, body);
-  };
   expectBadRequest(insert("utf", "{\"n\":1,\"tag\":\"bad\xff\"}"), "raw byte in a document");
   expectBadRequest(insert("utf", "{\"n\":1,\"tag\":\"\xc0\xaf\"}"), "overlong form");
-  expectBadRequest(signedInsert(R"({"cloud":{"storage":{"jsonDoc":"{\"n\":\"\udc00\"}"}}})"),
+  expectBadRequest(insertBody("utf", R"({"cloud":{"storage":{"jsonDoc":"{\"n\":\"\udc00\"}"}}})"),
                    "a lone low surrogate in the body");
   expectBadRequest(insert("utf", R"({"n":1,"tag":"\ud800"})"), "a lone surrogate escape");
   expectBadRequest(insert("ut\xfe", R"({"n":1})"), "collection name");
@@ -447,6 +442,35 @@ TEST_F(FaultInjection, TextThatIsNotUtf8IsRefused) {
   expectBadRequest(client->send("DELETE", {"upload", "bad\xff.png"}, {{"name", "bad\xff.png"}}),
                    "file name to remove");
   EXPECT_EQ(findAll("utf").status, 404);  // nothing was stored
+}
+
+// A member named twice would let a client's "_id" stand before the service's own in an answer
+// (readers take the first), and SQLite ends a text at NUL, so a stored "a\u0000b" would match
+// a search for "a". Both are refused wherever the service reads members or values.
+TEST_F(FaultInjection, RepeatedMembersAndNulCharactersAreRefused) {
+  ASSERT_EQ(insert("dup", R"({"n":1,"tag":"a"})").status, 200);
+  expectBadRequest(insert("dup", R"({"_id":1,"_id":{"$oid":"fake"},"k":"v"})"), "_id twice");
+  expectBadRequest(insert("dup", R"({"tag":"a","\u0074ag":"b"})"), "a name spelt two ways");
+  expectBadRequest(insert("dup", R"({"n":2,"deep":[{"x":1,"x":2}]})"), "a nested name twice");
+  expectBadRequest(
+      insertBody("dup", R"({"cloud":{"storage":{"jsonDoc":"{}","jsonDoc":"{\"n\":3}"}}})"),
+      "jsonDoc twice in the body");
+  expectBadRequest(insert("dup", R"({"n":4,"tag":"a\u0000b"})"), "NUL in a value");
+  expectBadRequest(insert("dup", R"({"n":5,"t\u0000":"a"})"), "NUL in a name");
+  expectBadRequest(findByQuery("dup", R"([{"key":"tag","value":"a\u0000b","operator":"$eq"}])"),
+                   "NUL in a query value");
+  expectBadRequest(findByQuery("dup", R"([{"key":"tag","key":"n","value":"a","operator":"$eq"}])"),
+                   "a query condition naming key twice");
+  expectBadRequest(findByKey("dup", std::string("a\0b", 3)), "NUL in a key/value lookup");
+
+  // An escaped "_id" is the same name: the service's own is the only one answered.
+  auto escaped = insert("dup", R"({"n":6,"tag":"e","\u005fid":{"$oid":"fake"}})");
+  ASSERT_EQ(escaped.status, 200) << escaped.body;
+  EXPECT_EQ(escaped.body.find("fake"), std::string::npos) << escaped.body;
+  auto found = findByKey("dup", "e");
+  ASSERT_EQ(found.status, 200) << found.body;
+  EXPECT_EQ(found.body.find("fake"), std::string::npos) << found.body;
+  EXPECT_EQ(tags(findAll("dup")), (std::vector<std::string>{"a", "e"}));
 }
 
 // Its own program: it is killed with SIGKILL while uploads run, then started again.

@@ -67,6 +67,52 @@ TEST(TextChecks, EscapesMustNameCharacters) {
   }
 }
 
+TEST(TextChecks, MemberNamesAreSpeltOneWayAndNeverRepeated) {
+  using textcheck::JsonFault;
+  struct Row {
+    std::string json;
+    JsonFault fault;
+    std::string canonical;  // when there is no fault
+  };
+  const std::vector<Row> rows = {
+      {R"( { "a" : [1, -0.5e+3, true, null, "x\u0000y"] } )", JsonFault::kNulCharacter, ""},
+      {R"({"a":[1,-0.5e+3,true,false,null,"\u00e9\n"],"b":{}})", JsonFault::kNone,
+       R"({"a":[1,-0.5e+3,true,false,null,"\u00e9\n"],"b":{}})"},
+      {" {\"a\" :\t[ 1 ,{ } ]\r\n} ", JsonFault::kNone, R"({"a":[1,{}]})"},
+      // Names are decoded and written with only quotes, backslashes and control bytes escaped.
+      {R"({"\u005fid":{"$oid":"x"}})", JsonFault::kNone, R"({"_id":{"$oid":"x"}})"},
+      {R"({"\u00e9\/\"\\\t\ud83d\ude00":1})", JsonFault::kNone,
+       "{\"\xc3\xa9/\\\"\\\\\\t\xf0\x9f\x98\x80\":1}"},
+      // The same name twice in one object, however it is spelt, and at any depth.
+      {R"({"_id":1,"_id":{"$oid":"fake"},"k":"v"})", JsonFault::kRepeatedMember, ""},
+      {R"({"_id":1,"\u005fid":2})", JsonFault::kRepeatedMember, ""},
+      {R"({"a":[{"b":1,"c":2,"b":3}]})", JsonFault::kRepeatedMember, ""},
+      {R"({"a":{"b":1},"c":{"b":1}})", JsonFault::kNone, R"({"a":{"b":1},"c":{"b":1}})"},
+      // NUL, escaped in a name or a value; raw, it is no JSON at all.
+      {R"({"a\u0000":1})", JsonFault::kNulCharacter, ""},
+      {std::string("{\"a\":\"x\0\"}", 10), JsonFault::kNotJson, ""},
+      {R"({"a":"\ud800"})", JsonFault::kNotACharacter, ""},
+      {R"({"\udc00":1})", JsonFault::kNotACharacter, ""},
+      {"[[[[1]]]]", JsonFault::kTooDeep, ""},
+      {"[[[1]]]", JsonFault::kNone, "[[[1]]]"},
+      {R"({"a":01})", JsonFault::kNotJson, ""},
+      {R"({"a":1,})", JsonFault::kNotJson, ""},
+      {R"({"a":"\x"})", JsonFault::kNotJson, ""},
+      {R"({"a":1} x)", JsonFault::kNotJson, ""},
+      {R"({"a":tru})", JsonFault::kNotJson, ""},
+      {R"({"a":-})", JsonFault::kNotJson, ""},
+      {R"({"a":1.e3})", JsonFault::kNotJson, ""},
+      {"", JsonFault::kNotJson, ""},
+  };
+  for (const auto& row : rows) {
+    std::string out;
+    EXPECT_EQ(textcheck::canonicalMembers(row.json, 3, out), row.fault) << row.json;
+    if (row.fault == JsonFault::kNone) {
+      EXPECT_EQ(out, row.canonical) << row.json;
+    }
+  }
+}
+
 TEST(MultipartFormTest, ReadsFieldsByteForByte) {
   const std::string bytes("\x89PNG\r\n--x\r\n\0end", 15);
   const std::string body =
@@ -152,6 +198,12 @@ TEST_F(LimitedStoreTest, DocumentsEveryReaderTakesAreTheOnlyOnesStored) {
       {"{\"a\":\"\xc3\"}", false},
       {R"({"a":"\ud800"})", false},
       {R"({"a":"\ud83d\ude00"})", true},
+      // A member named twice, at the top or deeper; NUL in a value or a name.
+      {R"({"_id":1,"_id":{"$oid":"fake"},"k":"v"})", false},
+      {R"({"k":"v","k":"w"})", false},
+      {R"({"k":{"a":[{"x":1,"x":1}]}})", false},
+      {R"({"k":"a\u0000b"})", false},
+      {R"({"k\u0000":"a"})", false},
   };
   for (const auto& [doc, stored] : rows) {
     if (stored) {
@@ -161,6 +213,36 @@ TEST_F(LimitedStoreTest, DocumentsEveryReaderTakesAreTheOnlyOnesStored) {
       EXPECT_THROW(store.saveOrUpdate("page", "deep", "a", "b", doc), ServiceError);
     }
   }
+}
+
+// A reserved name spelt with an escape is still the reserved name: the service's own "_id" is
+// the only one in the answer, and members spelt with escapes are found by their plain names.
+TEST_F(LimitedStoreTest, EscapedNamesAreTheNamesTheyDecodeTo) {
+  auto stored = store.insert("page", "esc",
+                             R"({"\u005fid":{"$oid":"fake"},"\u0075serid":"u1",)"
+                             R"("t\u0061g":"x","_\u0024createdAt":"1999"})");
+  EXPECT_EQ(stored.doc, R"({"userid":"u1","tag":"x"})");
+  const std::string answer = stored.answerJson();
+  EXPECT_EQ(answer.find("fake"), std::string::npos) << answer;
+  EXPECT_EQ(answer.find("1999"), std::string::npos) << answer;
+  EXPECT_EQ(store.find("page", "esc", DocumentQuery::equals("userid", "u1")).recordCount, 1);
+  EXPECT_EQ(store.find("page", "esc", DocumentQuery::equals("tag", "x")).recordCount, 1);
+}
+
+// NUL is refused in every query value, so a search never asks SQLite for a text it would cut.
+TEST_F(LimitedStoreTest, QueriesRefuseNulInTheirValues) {
+  store.insert("page", "nul", R"({"k":"a"})");
+  EXPECT_THROW(DocumentQuery::parse(R"([{"key":"k","value":"a\u0000b","operator":"$eq"}])"),
+               ServiceError);
+  EXPECT_THROW(DocumentQuery::parse(R"([{"key":"k","value":"a\u0000","operator":"$ne"}])"),
+               ServiceError);
+  EXPECT_THROW(DocumentQuery::equals("k", std::string("a\0b", 3)), ServiceError);
+  EXPECT_THROW(store.deleteByKeyValue("page", "nul", "k", std::string("a\0", 2)), ServiceError);
+  EXPECT_THROW(store.saveOrUpdate("page", "nul", "k", std::string("a\0", 2), R"({"k":"b"})"),
+               ServiceError);
+  EXPECT_THROW(DocumentQuery::parse(R"([{"key":"k","key":"j","value":"a","operator":"$eq"}])"),
+               ServiceError);
+  EXPECT_EQ(store.find("page", "nul", DocumentQuery::equals("k", "a")).recordCount, 1);
 }
 
 TEST(FileStoreLeftovers, CrashedUploadsGoAtTheNextStartAndStoredFilesStay) {

@@ -39,8 +39,10 @@ SignedClient::Answer SignedClient::send(const std::string& method,
                                         const std::string& body,
                                         const std::vector<FormPart>& form) {
   using standin::signing::urlencode;
-  std::string timeStamp =
-      standin::signing::formatTimeStamp(std::chrono::system_clock::now() + clockOffset);
+  const std::string timeStamp =
+      this->timeStamp.empty()
+          ? standin::signing::formatTimeStamp(std::chrono::system_clock::now() + clockOffset)
+          : this->timeStamp;
   standin::signing::Params params(signedParams.begin(), signedParams.end());
   for (const auto& [k, v] : extraSigned) params[k] = v;
   params["apiKey"] = apiKey;
@@ -115,6 +117,13 @@ SignedClient::Answer SignedClient::upload(const std::string& name, const std::st
                {"description", "file"},
                {"name", name},
                {"type", "IMAGE"}});
+}
+
+SignedClient::Answer SignedClient::findByQuery(const std::string& collection,
+                                               const std::string& jsonQuery) {
+  return send("GET", {"storage", "findDocsByQuery", "dbName", "page", "collectionName", collection},
+              {{"dbName", "page"}, {"collectionName", collection}, {"jsonQuery", jsonQuery}},
+              {{"jsonQuery", jsonQuery}});
 }
 
 SignedClient::Answer SignedClient::get(const std::string& url) {

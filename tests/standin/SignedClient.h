@@ -35,6 +35,9 @@ class SignedClient {
   // The signed upload of one picture, with the form fields the cloud client sends.
   Answer upload(const std::string& name, const std::string& bytes);
 
+  // The signed search of one collection of database "page" by a jsonQuery.
+  Answer findByQuery(const std::string& collection, const std::string& jsonQuery);
+
   // A plain GET of an absolute https address (no signature), as the gallery downloads.
   Answer get(const std::string& url);
 
@@ -42,6 +45,7 @@ class SignedClient {
   std::string apiKey;
   std::string secretKey;
   std::chrono::system_clock::duration clockOffset{};
+  std::string timeStamp;  // signed and sent instead of the clock's stamp when not empty
   bool tamperSignature = false;
   std::map<std::string, std::string> extraSigned;  // signed but not sent
   // Keeps one connection open from send to send instead of a new one each time.

@@ -1,8 +1,12 @@
 #include "standin/Signing.h"
 
+#include "standin/RequestVerifier.h"
+#include "standin/ServiceError.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -125,6 +129,68 @@ TEST(SigningTest, TimeStampsParseInTheClientFormatOnly) {
   EXPECT_EQ(formatTimeStamp(now), "2026-03-04T5:6:7.000Z");
   EXPECT_EQ(parseTimeStamp(formatTimeStamp(now)), now);
   EXPECT_EQ(formatServiceTime(now + std::chrono::milliseconds(45)), "2026-03-04T05:06:07.045Z");
+}
+
+// Every four-digit year is read exactly, far past the range of the system clock's nanoseconds
+// (1677 to 2262): seconds since 1970 of the first and the last moment of such years.
+TEST(SigningTest, TimeStampsOfEveryFourDigitYearParseExactly) {
+  using std::chrono::milliseconds;
+  const std::vector<std::pair<const char*, std::int64_t>> rows = {
+      {"9999-12-31T23:59:59.000Z", 253402300799}, {"0000-01-01T0:0:0.000Z", -62167219200},
+      {"1000-01-01T0:0:0.000Z", -30610224000},    {"1677-09-21T0:12:43.000Z", -9223372037},
+      {"2262-04-11T23:47:17.000Z", 9223372037},   {"1970-01-01T0:0:0.000Z", 0},
+      {"2024-02-30T0:0:0.000Z", 1709251200},  // past the month's end: 1 March
+  };
+  for (const auto& [text, seconds] : rows) {
+    auto stamp = parseTimeStamp(text);
+    ASSERT_TRUE(stamp.has_value()) << text;
+    // Compared as counts of milliseconds: a wrapped-around nanosecond count would compare
+    // equal to an expected value that wraps the same way.
+    EXPECT_EQ(std::chrono::floor<milliseconds>(stamp->time_since_epoch()).count(), seconds * 1000)
+        << text;
+  }
+  EXPECT_EQ(std::chrono::floor<milliseconds>(
+                parseTimeStamp("9999-12-31T23:59:59.999Z")->time_since_epoch())
+                .count(),
+            253402300799999);
+  EXPECT_FALSE(parseTimeStamp("10000-01-01T0:0:0.000Z").has_value());
+}
+
+// A stamp within the window passes; one outside it is refused with 401 however far it lies,
+// even when it is signed with the right key (so the stamp alone refuses it).
+TEST(RequestVerifierTest, StampsFarFromNowAre401WithoutOverflow) {
+  const std::string apiKey(64, 'a');
+  const std::string secret(64, 'b');
+  const auto now = std::chrono::sys_days(std::chrono::year(2026) / 3 / 4) + std::chrono::hours(5);
+  standin::RequestVerifier verifier(apiKey, secret, [now] { return now; });
+  auto check = [&](const std::string& stamp, bool goodSignature) {
+    Params params{{"apiKey", apiKey}, {"timeStamp", stamp}, {"version", "1.0"}, {"key", "v"}};
+    standin::SignatureHeaders headers{apiKey, stamp,
+                                      goodSignature ? signature(secret, params) : "junk", "1.0"};
+    try {
+      verifier.verify(headers, {{"key", "v"}});
+      return 200;
+    } catch (const standin::ServiceError& error) {
+      EXPECT_EQ(error.appErrorCode(), standin::appcode::kUnauthorized) << stamp;
+      return error.httpStatus();
+    }
+  };
+  const std::vector<std::tuple<std::string, bool, int>> rows = {
+      {"2026-03-04T5:0:0.000Z", true, 200},
+      {"2026-03-04T4:46:0.000Z", true, 200},   // 14 minutes slow
+      {"2026-03-04T5:14:59.000Z", true, 200},  // 14:59 ahead
+      {"2026-03-04T4:44:59.000Z", true, 401},  // 15:01 slow
+      {"2026-03-04T5:15:01.000Z", true, 401},
+      {"2026-03-04T5:0:0.000Z", false, 401},
+      {"9999-12-31T23:59:59.000Z", true, 401},
+      {"9999-12-31T23:59:59.000Z", false, 401},
+      {"0000-01-01T0:0:0.000Z", true, 401},
+      {"1700-01-01T0:0:0.000Z", true, 401},  // inside the clock's range, 326 years from now
+      {"2261-12-31T23:59:59.000Z", true, 401},
+  };
+  for (const auto& [stamp, goodSignature, status] : rows) {
+    EXPECT_EQ(check(stamp, goodSignature), status) << stamp << (goodSignature ? "" : " junk");
+  }
 }
 
 }  // namespace

@@ -81,10 +81,7 @@ class StandinServerTest : public ::testing::Test {
                         {{"dbName", "page"}, {"collectionName", coll}, {"body", body}}, {}, body);
   }
   SignedClient::Answer findByQuery(const std::string& coll, const std::string& query) {
-    return client->send("GET",
-                        {"storage", "findDocsByQuery", "dbName", "page", "collectionName", coll},
-                        {{"dbName", "page"}, {"collectionName", coll}, {"jsonQuery", query}},
-                        {{"jsonQuery", query}});
+    return client->findByQuery(coll, query);
   }
   SignedClient::Answer findPaged(const std::string& coll, const std::string& query, int max,
                                  int offset, const std::string& orderKey,
@@ -179,6 +176,17 @@ TEST_F(StandinServerTest, RefusesRequestsThatAreNotSignedByTheInstallation) {
       {"tampered signature", [](SignedClient& c) { c.tamperSignature = true; }, 401},
       {"16 minutes old", [](SignedClient& c) { c.clockOffset = -std::chrono::minutes(16); }, 401},
       {"16 minutes ahead", [](SignedClient& c) { c.clockOffset = std::chrono::minutes(16); }, 401},
+      // Stamps past the range of the system clock's nanoseconds, or too far from now for
+      // their distance to fit in it; signed with the right key, or with a junk signature.
+      {"year 9999, junk signature",
+       [](SignedClient& c) {
+         c.timeStamp = "9999-12-31T23:59:59.000Z";
+         c.tamperSignature = true;
+       },
+       401},
+      {"year 9999", [](SignedClient& c) { c.timeStamp = "9999-12-31T23:59:59.000Z"; }, 401},
+      {"year 0", [](SignedClient& c) { c.timeStamp = "0000-01-01T0:0:0.000Z"; }, 401},
+      {"year 1700", [](SignedClient& c) { c.timeStamp = "1700-01-01T0:0:0.000Z"; }, 401},
       {"a value it did not send", [](SignedClient& c) { c.extraSigned["value"] = "x"; }, 401},
       {"a different body signed",
        [](SignedClient& c) { c.extraSigned["body"] = storageBody(R"({"tag":"other"})"); }, 401},
@@ -195,6 +203,7 @@ TEST_F(StandinServerTest, RefusesRequestsThatAreNotSignedByTheInstallation) {
       EXPECT_EQ(fault(parse(answer.body))["appErrorCode"].asInt(), 1401) << row.what;
     }
   }
+  ASSERT_TRUE(process->running()) << process->standardError();
   // Only the two accepted requests stored anything.
   auto found = findByQuery("signcheck", R"([{"key":"tag","value":"s","operator":"$eq"}])");
   EXPECT_EQ(parse(found.body)["cloud"]["response"]["storage"]["recordCount"].asInt(), 2);

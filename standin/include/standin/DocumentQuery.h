@@ -37,6 +37,10 @@ class DocumentQuery {
   // control bytes, over 255 bytes) with a ServiceError (400).
   static void checkMemberName(const std::string& name);
 
+  // The text value of a condition, refused with a ServiceError (400) when it holds NUL: no
+  // stored document holds one, and SQLite's JSON functions end a text there.
+  static const std::string& checkedText(const std::string& value);
+
   // The SQL expression of a member's value for ordering, with SQLite's order of types:
   // missing, then numbers, then texts.
   static std::string orderExpression(const std::string& member, std::vector<SqlValue>& params);

@@ -32,9 +32,13 @@ std::string signingMessage(const Params& params);
 // The signature header value: urlencode(base64(HMAC-SHA1(secretKey, message))).
 std::string signature(std::string_view secretKey, const Params& params);
 
+// A time in whole milliseconds since 1970: its 64 bits hold every year of four digits, which
+// the system clock's nanoseconds do not (they end in 1677 and 2262).
+using StampTime = std::chrono::sys_time<std::chrono::milliseconds>;
+
 // Reads the client's UTC time stamp ("2026-12-27T9:5:3.000Z": hour, minute and second may
-// lack leading zeros). Empty when the text is not such a time.
-std::optional<std::chrono::system_clock::time_point> parseTimeStamp(std::string_view text);
+// lack leading zeros; any year from 0000 to 9999). Empty when the text is not such a time.
+std::optional<StampTime> parseTimeStamp(std::string_view text);
 
 // Writes a time in the client's time-stamp format (for signing requests in tests and tools).
 std::string formatTimeStamp(std::chrono::system_clock::time_point time);
