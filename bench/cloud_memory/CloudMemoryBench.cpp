@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "bench/BenchRun.h"
 #include "cloud/CloudObject.h"
 #include "cloud/CloudStorageResponse.h"
 #include "cloud/StorageService.h"
@@ -69,7 +70,7 @@ void BM_ResidentGrowth(benchmark::State& state) {
   for (auto _ : state) {
     int failures = runRequests(*frames, 0, 1000);
     const long baseline = residentBytes();
-    failures += runRequests(*frames, 1000, 20000);
+    failures += runRequests(*frames, 1000, bench::sized(20000, 2000));
     const long after = residentBytes();
     state.counters["rss_after_1000_kB"] = baseline / 1024.0;
     state.counters["rss_after_20000_kB"] = after / 1024.0;
@@ -83,4 +84,3 @@ void BM_ResidentGrowth(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_ResidentGrowth)->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_MAIN();

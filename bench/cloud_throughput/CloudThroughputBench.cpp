@@ -210,4 +210,3 @@ BENCHMARK(BM_InsertsQueuedVersusRawCurl)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchRun.h"
 #include "core/Management.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
@@ -185,9 +186,6 @@ BENCHMARK(BM_SaveToBothFiles)
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return bench::runBenchmarks(argc, argv, &reporter);
 }

@@ -123,4 +123,3 @@ BENCHMARK(BM_LoadedFrame)
 
 }  // namespace
 
-BENCHMARK_MAIN();

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/BenchRun.h"
 #include "cloud/CloudSettings.h"
 #include "cloud/StorageService.h"
 #include "cloud/UploadService.h"
@@ -40,7 +41,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kDocuments = 100000;
+const int kDocuments = bench::sized(100000, 1000);
 constexpr int kPictured = 18;  // the newest two pages have pictures of their own
 constexpr double kBudgetMs = 1000.0 / 60.0;
 
@@ -58,6 +59,7 @@ double msSince(Clock::time_point start) {
 struct Fixture {
   std::filesystem::path folder;
   std::unique_ptr<engine::testing::ChildProcess> standin;
+  std::unique_ptr<bench::AdoptedChild> adopted;  // killed with the run on a signal
   std::unique_ptr<engine::testing::Harness> harness;
   int port = 0;
   std::string caFile;
@@ -70,6 +72,7 @@ struct Fixture {
     standin = std::make_unique<engine::testing::ChildProcess>(
         std::vector<std::string>{VUMBO_STANDIN_PATH, "--data", folder.string(), "--port", "0"},
         std::vector<std::pair<std::string, std::string>>{}, true);
+    adopted = std::make_unique<bench::AdoptedChild>(standin->pid());
     const std::string line = standin->readLine(30000);
     if (line.rfind("port ", 0) != 0) throw std::runtime_error("the stand-in did not start");
     port = std::stoi(line.substr(5));
@@ -89,6 +92,7 @@ struct Fixture {
 
   ~Fixture() {
     harness.reset();
+    adopted.reset();
     standin.reset();
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
@@ -145,8 +149,17 @@ struct Fixture {
   }
 };
 
+// Made by the first benchmark that needs it and torn down with the run, so the stand-in and its
+// data folder never outlive the program.
 Fixture& fixture() {
-  static Fixture* f = new Fixture();
+  static Fixture* f = nullptr;
+  if (f == nullptr) {
+    f = new Fixture();
+    bench::atRunEnd([] {
+      delete f;
+      f = nullptr;
+    });
+  }
   return *f;
 }
 
@@ -228,8 +241,9 @@ void BM_NextPageToNineTiles(benchmark::State& state) {
   state.counters["budget_ratio"] = longestMs / kBudgetMs;
 }
 
-BENCHMARK(BM_NextPageToNineTiles)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NextPageToNineTiles)
+    ->Iterations(bench::sized(5, 1))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

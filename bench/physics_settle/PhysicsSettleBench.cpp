@@ -84,4 +84,3 @@ BENCHMARK(BM_CirclesAndPolygonsSettling)
 
 }  // namespace
 
-BENCHMARK_MAIN();

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/BenchRun.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
@@ -224,16 +225,15 @@ BENCHMARK(BM_CopyPicturesOut)
 BENCHMARK(BM_SaveOnTheMainLoop)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->Iterations(20)
-    ->Repetitions(3)
+    ->Iterations(bench::sized(20, 2))
+    ->Repetitions(bench::sized(3, 1))
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_SaveCanvasAndThumbnail)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->Iterations(20)
-    ->Repetitions(3)
+    ->Iterations(bench::sized(20, 2))
+    ->Repetitions(bench::sized(3, 1))
     ->ReportAggregatesOnly(true);
 
 }  // namespace
 
-BENCHMARK_MAIN();

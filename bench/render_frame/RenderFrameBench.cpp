@@ -126,4 +126,3 @@ BENCHMARK(BM_FrameLoaded)
 
 }  // namespace
 
-BENCHMARK_MAIN();

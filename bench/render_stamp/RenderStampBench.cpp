@@ -163,4 +163,3 @@ BENCHMARK(BM_StampMove)
 
 }  // namespace
 
-BENCHMARK_MAIN();

@@ -23,6 +23,7 @@
 
 #include "SignedClient.h"
 #include "StandinProcess.h"
+#include "bench/BenchRun.h"
 #include "standin/Database.h"
 #include "standin/DocumentQuery.h"
 #include "standin/DocumentStore.h"
@@ -104,7 +105,7 @@ double baselineP50 = 0;
 
 void BM_KeepAliveClients(benchmark::State& state) {
   const int clients = static_cast<int>(state.range(0));
-  const auto duration = std::chrono::seconds(clients == 1 ? 5 : 10);
+  const auto duration = std::chrono::seconds(bench::sized(clients == 1 ? 5 : 10, 1));
   std::string pattern = (std::filesystem::temp_directory_path() / "standin-load-XXXXXX").string();
   std::filesystem::path folder = ::mkdtemp(pattern.data());
   for (auto _ : state) {
@@ -192,5 +193,3 @@ BENCHMARK(BM_KeepAliveClients)
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
-
-BENCHMARK_MAIN();

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/BenchRun.h"
 #include "standin/DataFolder.h"
 #include "standin/Database.h"
 #include "standin/DocumentStore.h"
@@ -29,7 +30,7 @@ namespace {
 using namespace standin;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kDocuments = 100000;
+const int kDocuments = bench::sized(100000, 2000);
 constexpr int kWeeks = 52;
 
 // The running stand-in with its populated database, shared by every benchmark.
@@ -214,5 +215,3 @@ BENCHMARK(BM_Gallery_NewestFirst)->Iterations(300)->Unit(benchmark::kMillisecond
 BENCHMARK(BM_Gallery_HeartsThisWeek)->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-
-BENCHMARK_MAIN();

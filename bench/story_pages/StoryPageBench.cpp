@@ -70,4 +70,3 @@ void runPage(benchmark::State& state, int pageNumber, const BusyState& busy) {
 
 }  // namespace storybench
 
-BENCHMARK_MAIN();
