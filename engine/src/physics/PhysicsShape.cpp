@@ -135,7 +135,9 @@ bool PhysicsShape::initOutline(Type type, std::vector<Vec2> points, float radius
     case Type::POLYGON: {
       std::vector<cpVect> in;
       for (const Vec2& p : points) in.push_back(toCp(p));
-      std::vector<cpVect> hull(in.size());
+      // Chipmunk's hull routine writes at most one point per input point, but while it splits
+      // the points it reads the one just past them, so the buffer holds one more.
+      std::vector<cpVect> hull(in.size() + 1);
       int n = in.empty()
                   ? 0
                   : cpConvexHull(static_cast<int>(in.size()), in.data(), hull.data(), nullptr, 0.0);
