@@ -36,6 +36,7 @@ class ParticleTest : public ::testing::Test {
     for (const auto& [k, v] : keys) all[k] = v;
     std::string path = harness_.writablePath() + "p" + std::to_string(++files_) + ".plist";
     std::ofstream out(path);
+    out.precision(17);  // every value as given, 32-bit ones included
     out << "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>";
     for (const auto& [k, v] : all) out << "<key>" << k << "</key><real>" << v << "</real>";
     out << "</dict></plist>";
@@ -128,6 +129,36 @@ TEST_F(ParticleTest, MissingOrMalformedFilesGiveNull) {
   std::string bad = harness_.writablePath() + "bad.plist";
   std::ofstream(bad) << "<plist><array/></plist>";
   EXPECT_EQ(ParticleSystem::create(bad), nullptr);
+}
+
+TEST_F(ParticleTest, BlendFactorsOutsideThirtyTwoBitWholeNumbersKeepTheDefault) {
+  // The file's factors are GL enum values; anything that is no whole number from 0 to 2^32 - 1
+  // (negative, fractional, too large, or beyond a float) is refused with a log line and the
+  // default (ONE, ONE_MINUS_SRC_ALPHA) is kept for that factor.
+  struct Row {
+    const char* name;
+    double src, dst;
+    BlendFunc expected;
+  };
+  const Row rows[] = {
+      {"gl_pair", 770, 771, {blend::SRC_ALPHA, blend::ONE_MINUS_SRC_ALPHA}},
+      {"zero_and_one", 0, 1, {blend::ZERO, blend::ONE}},
+      {"largest", 1, 4294967295.0, {blend::ONE, 4294967295u}},
+      {"negative", -1, 1, {blend::ONE, blend::ONE}},
+      {"negative_gl", 770, -770, {blend::SRC_ALPHA, blend::ONE_MINUS_SRC_ALPHA}},
+      {"beyond_float", 1e39, 1, {blend::ONE, blend::ONE}},
+      {"beyond_32_bits", 4294967296.0, 5e9, {blend::ONE, blend::ONE_MINUS_SRC_ALPHA}},
+      {"fraction", 770.5, 0, {blend::ONE, blend::ZERO}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    harness_.clearLog();
+    ParticleSystem* p = add({{"blendFuncSource", row.src}, {"blendFuncDestination", row.dst}});
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->getBlendFunc(), row.expected);
+    const bool refused = row.expected.src != row.src || row.expected.dst != row.dst;
+    EXPECT_EQ(harness_.logContains("blend"), refused);
+  }
 }
 
 TEST_F(ParticleTest, DrawsItsParticlesAroundItsPosition) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -111,10 +112,24 @@ TEST_F(ShapeCacheTest, BadFilesAndBadDefinitionsAreRefusedWithALogLine) {
       {"negative_density",
        "<dict><key>type</key><string>circle</string><key>radius</key>"
        "<real>3</real><key>density</key><real>-1</real></dict>"},
+      // Groups are ints: a number outside their range names no group.
+      {"group_1e10",
+       "<dict><key>type</key><string>circle</string><key>radius</key>"
+       "<real>3</real><key>group</key><real>1e10</real></dict>"},
+      {"group_below_int",
+       "<dict><key>type</key><string>circle</string><key>radius</key>"
+       "<real>3</real><key>group</key><integer>-2147483649</integer></dict>"},
+      {"group_above_int",
+       "<dict><key>type</key><string>circle</string><key>radius</key>"
+       "<real>3</real><key>group</key><integer>2147483648</integer></dict>"},
   };
   std::string bodies =
       "<key>good</key><dict><key>shapes</key><array><dict><key>type</key><string>circle"
       "</string><key>radius</key><real>4</real></dict></array></dict>"
+      "<key>lowest_group</key><dict><key>shapes</key><array><dict><key>type</key><string>"
+      "circle</string><key>radius</key><real>4</real><key>group</key><integer>-2147483648"
+      "</integer></dict><dict><key>type</key><string>circle</string><key>radius</key><real>4"
+      "</real><key>group</key><integer>2147483647</integer></dict></array></dict>"
       "<key>negative_mass</key><dict><key>mass</key><real>-2</real><key>shapes</key><array>"
       "<dict><key>type</key><string>circle</string><key>radius</key><real>4</real></dict>"
       "</array></dict><key>no_shapes</key><dict></dict>";
@@ -125,6 +140,11 @@ TEST_F(ShapeCacheTest, BadFilesAndBadDefinitionsAreRefusedWithALogLine) {
   harness_.clearLog();
   ASSERT_TRUE(cache()->addShapesWithFile(write("mixed.plist", bodies)));
   EXPECT_TRUE(cache()->hasBody("good"));
+  PhysicsBody* grouped = cache()->createBodyWithName("lowest_group");
+  ASSERT_NE(grouped, nullptr);
+  ASSERT_EQ(grouped->getShapes().size(), 2u);
+  EXPECT_EQ(grouped->getShapes()[0]->getGroup(), INT_MIN);
+  EXPECT_EQ(grouped->getShapes()[1]->getGroup(), INT_MAX);
   for (const char* name : {"negative_mass", "no_shapes"}) EXPECT_FALSE(cache()->hasBody(name));
   for (const Row& row : bad) EXPECT_FALSE(cache()->hasBody(row.name)) << row.name;
   EXPECT_TRUE(harness_.logContains("skipped"));

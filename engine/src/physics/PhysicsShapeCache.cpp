@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsShapeCache.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "engine/base/Log.h"
 #include "engine/physics/PhysicsBody.h"
@@ -89,7 +90,12 @@ bool readShape(const PlistValue& v, PhysicsShapeCache::BodyDef::Shape* out, std:
     *why = "negative material value";
     return false;
   }
-  out->group = static_cast<int>(v["group"].asNumber(0.0));
+  const double group = v["group"].asNumber(0.0);
+  if (!(group >= INT_MIN && group <= INT_MAX)) {
+    *why = "a group outside the int range";
+    return false;
+  }
+  out->group = static_cast<int>(group);
   out->category = maskOf(v["category"], out->category);
   out->collision = maskOf(v["collision"], out->collision);
   out->contactTest = maskOf(v["contactTest"], out->contactTest);

@@ -31,6 +31,20 @@ Color4F colour(const PlistValue& dict, const std::string& prefix, const char* su
           num(dict, (prefix + "Alpha" + suffix).c_str())};
 }
 
+// A GL blend factor of the file: a whole number of 32 bits. Anything else (negative, fractional,
+// too large, not a number) keeps `fallback`, with a log line.
+uint32_t blendFactor(const PlistValue& dict, const char* key, uint32_t fallback,
+                     const std::string& file) {
+  if (!dict.has(key)) return fallback;
+  const double v = dict[key].asNumber(-1.0);
+  if (!(v >= 0.0 && v <= 4294967295.0) || v != std::floor(v)) {
+    log("ParticleSystem: the %s of '%s' is no blend factor; the default is kept", key,
+        file.c_str());
+    return fallback;
+  }
+  return static_cast<uint32_t>(v);
+}
+
 std::string folderOf(const std::string& path) {
   size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
@@ -86,9 +100,8 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
   endSize_ = num(dict, "finishParticleSize", START_SIZE_EQUAL_TO_END_SIZE);
   endSizeVar_ = num(dict, "finishParticleSizeVariance");
   BlendFunc blend = BlendFunc::ALPHA_PREMULTIPLIED;
-  blend.src = static_cast<uint32_t>(num(dict, "blendFuncSource", static_cast<float>(blend.src)));
-  blend.dst =
-      static_cast<uint32_t>(num(dict, "blendFuncDestination", static_cast<float>(blend.dst)));
+  blend.src = blendFactor(dict, "blendFuncSource", blend.src, plistFile);
+  blend.dst = blendFactor(dict, "blendFuncDestination", blend.dst, plistFile);
   setBlendFunc(blend);
 
   std::string textureName = dict["textureFileName"].asString();
