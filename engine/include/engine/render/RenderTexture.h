@@ -28,6 +28,7 @@ class RenderTexture : public Node {
 
   RenderTexture();
   ~RenderTexture() override;
+  using Node::init;
   bool init(int width, int height, Format format);
 
   // Opens the target for drawing without clearing it; nested begins are counted.
