@@ -142,10 +142,23 @@ void cloud_obj_view::show() {
 void cloud_obj_view::dismiss() {
   if (isPopup) return;
   retain();  // the view ends only once this returns
-  removeAllChildrenWithCleanup(true);
+  removeChildren();
   removeFromParentAndCleanup(true);
   releaseOpener();
   release();
+}
+
+void cloud_obj_view::removeChildren() {
+  removeAllChildrenWithCleanup(true);
+  if (closeItem && !closeInTree_) closeItem->release();  // never joined the tree
+  closeInTree_ = true;
+  // A snapshot's completion can still come to a view that has closed (the save holds the view,
+  // not its children): it must find nothing to show again.
+  pictureSprite = bgSprite = nullptr;
+  eyeSprite = noseSprite = mouthSprite = faceSprite = nullptr;
+  avatarMenu = nullptr;
+  closeItem = cameraItem = heartItem = avatarItem = trashItem = awardItem = nullptr;
+  heartLabel = dateLabel = nullptr;
 }
 
 void cloud_obj_view::releaseOpener() {
@@ -232,8 +245,8 @@ void cloud_obj_view::callbackCamera(engine::Ref*) {
 
 void cloud_obj_view::onCaptureSaved(engine::RenderTexture*, const std::string& path) {
   engine::log("Camera save callback");
-  setSnapshotControlsVisible(true);
   if (!isRunning()) return;  // the view went before its picture was written
+  setSnapshotControlsVisible(true);
   popup_capture* popup = popup_capture::create();
   if (!popup) return;
   popup->imagePath = path;

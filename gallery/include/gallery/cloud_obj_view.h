@@ -64,6 +64,8 @@ class cloud_obj_view : public CloudPictureLayer {
 
  private:
   void setSnapshotControlsVisible(bool visible);
+  // Frees the children and forgets every pointer to them.
+  void removeChildren();
   void releaseOpener();
 
   bool holdsOpener_ = true;   // the opener's reference, which dismiss() drops
