@@ -180,7 +180,7 @@ TEST_F(GeneratorTest, BuiltFolderHoldsTheWholeManifest) {
 
   // The data files of our own formats load in the add-ons that read them.
   const std::pair<const char*, float> particles[] = {
-      {"particle/snow.plist", -1.f},   {"particle/effect_fog.plist", -1.f},
+      {"particle/snow.plist", 3.f},    {"particle/effect_fog.plist", 1.f},
       {"particle/heart.plist", 1.f},   {"particle/firework.plist", 0.3f},
       {"particle/camera.plist", 0.2f}, {"img/page/page_7/page_7_particle.plist", 0.8f}};
   for (const auto& [file, duration] : particles) {
