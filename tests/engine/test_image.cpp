@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
+#include <utility>
 
+#include "PeakMemory.h"
 #include "PlatformFixture.h"
 #include "PngFixture.h"
 #include "engine/textures/Image.h"
@@ -144,6 +147,130 @@ TEST_F(ImageFailures, AFailedDecodeLeavesNoOldPicture) {
   const uint8_t junk[] = {1, 2, 3};
   EXPECT_FALSE(image.initWithImageData(junk, sizeof junk));
   EXPECT_TRUE(image.isEmpty());
+}
+
+// Adam7, from the PNG format: each pass's first row and column and the steps between them.
+struct Adam7Pass {
+  uint32_t row, col, rowStep, colStep;
+};
+constexpr Adam7Pass kAdam7[7] = {{0, 0, 8, 8}, {0, 4, 8, 8}, {4, 0, 8, 4}, {0, 2, 4, 4},
+                                 {2, 0, 4, 2}, {0, 1, 2, 2}, {1, 0, 2, 1}};
+
+Color4B distinctPixel(uint32_t x, uint32_t y) {
+  return {static_cast<uint8_t>(x * 16 + y), static_cast<uint8_t>(200 - x),
+          static_cast<uint8_t>(y * 3 + 1), 255};
+}
+
+// An opaque RGBA picture whose pixels all differ, its rows stored in pass order when interlaced.
+PngLayout distinctPicture(uint32_t w, uint32_t h, bool interlaced) {
+  PngLayout png{w, h, 8, 6, static_cast<uint8_t>(interlaced ? 1 : 0), {}, {}, {}};
+  auto addRow = [&](uint32_t y, uint32_t col, uint32_t step) {
+    png.scanlines.push_back(0);
+    for (uint32_t x = col; x < w; x += step) {
+      const Color4B c = distinctPixel(x, y);
+      png.scanlines.insert(png.scanlines.end(), {c.r, c.g, c.b, c.a});
+    }
+  };
+  if (!interlaced) {
+    for (uint32_t y = 0; y < h; ++y) addRow(y, 0, 1);
+    return png;
+  }
+  for (const Adam7Pass& pass : kAdam7) {
+    if (pass.col >= w) continue;  // a pass without columns has no rows in the file
+    for (uint32_t y = pass.row; y < h; y += pass.rowStep) addRow(y, pass.col, pass.colStep);
+  }
+  return png;
+}
+
+using ImageInterlace = PlatformFixture;
+
+TEST_F(ImageInterlace, EveryPassLandsInPlace) {
+  // Sizes where some passes are empty (one column, one row, fewer than five) and where each
+  // pass wraps more than once.
+  const std::pair<uint32_t, uint32_t> sizes[] = {{9, 9}, {1, 9}, {9, 1}, {3, 5}, {17, 10}};
+  for (const auto& [w, h] : sizes) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    std::vector<uint8_t> png = makePng(distinctPicture(w, h, true));
+    Image image;
+    ASSERT_TRUE(image.initWithImageData(png.data(), png.size()))
+        << ::testing::PrintToString(Log::texts());
+    ASSERT_EQ(image.getWidth(), static_cast<int>(w));
+    ASSERT_EQ(image.getHeight(), static_cast<int>(h));
+    for (uint32_t y = 0; y < h; ++y) {
+      for (uint32_t x = 0; x < w; ++x) {
+        ASSERT_EQ(image.getPixel(static_cast<int>(x), static_cast<int>(y)), distinctPixel(x, y))
+            << "pixel " << x << "," << y;
+      }
+    }
+  }
+}
+
+using ImageLimits = PlatformFixture;
+
+// A complete opaque black picture, made by the engine's own encoder.
+std::vector<uint8_t> blankPng(int w, int h) {
+  std::vector<uint8_t> raw(static_cast<size_t>(w) * h * 4, 0);
+  for (size_t i = 3; i < raw.size(); i += 4) raw[i] = 255;
+  Image image;
+  if (!image.initWithRawData(raw.data(), w, h, true)) return {};
+  return image.encodePng(false);
+}
+
+TEST_F(ImageLimits, PicturesAreBoundBySideAndByTotalPixels) {
+  // At most 16384 pixels a side and 4096 x 4096 in all; every picture here is complete, so only
+  // its size can refuse it.
+  struct Row {
+    int w, h;
+    bool accepted;
+  };
+  const Row rows[] = {
+      {16384, 1024, true},   // the longest side and exactly 4096 x 4096 pixels
+      {16384, 1025, false},  // one row more
+      {4097, 4096, false},   // one column more
+      {16385, 1, false},     // a side too long
+      {1, 16385, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::to_string(row.w) + "x" + std::to_string(row.h));
+    std::vector<uint8_t> png = blankPng(row.w, row.h);
+    if (row.w > 16384 || row.h > 16384) {
+      png = makePng({static_cast<uint32_t>(row.w), static_cast<uint32_t>(row.h), 8, 0, 0,
+                     {0, 0, 0, 0}, {}, {}});  // the encoder makes no such picture
+    }
+    ASSERT_FALSE(png.empty());
+    Log::clear();
+    Image image;
+    EXPECT_EQ(image.initWithImageData(png.data(), png.size(), "big.png"), row.accepted);
+    if (row.accepted) {
+      EXPECT_EQ(image.getWidth(), row.w);
+      EXPECT_EQ(image.getHeight(), row.h);
+      EXPECT_EQ(image.getPixel(row.w - 1, row.h - 1), (Color4B{0, 0, 0, 255}));
+    } else {
+      EXPECT_TRUE(image.isEmpty());
+      EXPECT_TRUE(Log::contains("big.png"));
+    }
+  }
+}
+
+TEST_F(ImageLimits, AFileThatHoldsLittleOfItsPictureCostsLittleMemory) {
+  // 4096 x 4096 declared (64 MB of pixels), two rows given: the decoder must not allocate and
+  // clear the whole picture before it reads a row.
+  const long declared = 4096L * 4096 * 4;
+  for (bool interlaced : {false, true}) {
+    SCOPED_TRACE(interlaced ? "interlaced" : "progressive");
+    PngLayout layout{4096, 4096, 8, 6, static_cast<uint8_t>(interlaced ? 1 : 0), {}, {}, {}};
+    layout.scanlines.assign(2 * (1 + 4096 * 4), 0);
+    std::vector<uint8_t> png = makePng(layout);
+    bool decoded = true;
+    std::optional<long> growth = peakGrowthOf([&] {
+      Image image;
+      decoded = image.initWithImageData(png.data(), png.size());
+      if (decoded) std::abort();  // the file is truncated
+    });
+    ASSERT_TRUE(growth.has_value()) << "peak memory cannot be measured here";
+    // A quarter leaves room for a sanitizer's shadow of the reserved picture (an eighth).
+    EXPECT_LT(*growth, declared / 4) << "grew by " << *growth << " bytes";
+  }
 }
 
 TEST(ImagePremultiply, UnpremultiplyIsTheRoundedQuotientForEveryValue) {

@@ -5,7 +5,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 
+#include "PeakMemory.h"
 #include "PlatformFixture.h"
 #include "PngFixture.h"
 #include "engine/textures/Image.h"
@@ -44,6 +46,29 @@ TEST_F(TextureCacheTest, SameFileGivesTheSameTextureWhateverTheName) {
   EXPECT_EQ(cache->getTextureForKey("img/a.png"), byRelative);
   EXPECT_EQ(cache->getTextureCount(), 1u);
   EXPECT_EQ(byRelative->getReferenceCount(), 1u);  // the cache's own reference only
+}
+
+TEST_F(TextureCacheTest, APictureFromAFileIsHeldOnce) {
+  // The decoded pixels become the texture's: loading a 2048 x 2048 picture (16 MB of pixels)
+  // must not hold a second copy on the way.
+  const int side = 2048;
+  const long pixels = static_cast<long>(side) * side * 4;
+  std::vector<uint8_t> raw(static_cast<size_t>(pixels), 0x80);
+  Image source;
+  ASSERT_TRUE(source.initWithRawData(raw.data(), side, side, true));
+  raw = {};
+  std::vector<uint8_t> png = source.encodePng(true);
+  source = Image();
+  const std::string full = writeFile("res/big.png", png);
+  bool loaded = false;
+  std::optional<long> growth = peakGrowthOf([&] {
+    Texture2D* texture = cache->addImage(full);
+    loaded = texture != nullptr && texture->getPixelsWide() == side;
+    if (!loaded) std::abort();
+  });
+  ASSERT_TRUE(growth.has_value()) << "peak memory cannot be measured here";
+  EXPECT_GT(*growth, pixels / 2) << "the measure sees the texture";
+  EXPECT_LT(*growth, pixels * 3 / 2) << "grew by " << *growth << " bytes";
 }
 
 TEST_F(TextureCacheTest, PicturesThatDoNotLoadGiveNullAndALogLine) {

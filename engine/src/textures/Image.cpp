@@ -20,9 +20,15 @@ namespace engine {
 
 namespace {
 
-// Larger pictures are refused rather than allocated: no picture of the app comes near this, and a
-// damaged or hostile header must not exhaust memory.
+// Larger pictures are refused before anything is allocated for them, so that a damaged or
+// hostile header (a gallery picture comes from the network) cannot exhaust memory or time. No
+// picture of the app comes near either bound: the largest it ships is the 512 x 7768 sheet of
+// avatar parts (4.0 million pixels), and the largest it makes or downloads is a page snapshot of
+// the visible size, 768 high (2.1 million pixels even on a 32:9 screen); drawings are 768 x 768.
+// 4096 x 4096 pixels take 64 MB.
 constexpr png_uint_32 kMaxSide = 16384;
+constexpr uint64_t kMaxPixels = uint64_t{4096} * 4096;
+constexpr int kAdam7Passes = 7;
 
 struct MemoryReader {
   const uint8_t* data;
@@ -40,10 +46,13 @@ void readFromMemory(png_structp png, png_bytep out, png_size_t length) {
 // The header and the transforms that turn every PNG into 8-bit RGBA. Kept free of C++ objects
 // with destructors, since libpng leaves through longjmp.
 bool readHeader(png_structp png, png_infop info, png_uint_32* width, png_uint_32* height,
-                bool* hasAlpha) {
+                bool* hasAlpha, bool* interlaced) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_user_limits(png, kMaxSide, kMaxSide);
   png_read_info(png, info);
+  if (uint64_t{png_get_image_width(png, info)} * png_get_image_height(png, info) > kMaxPixels) {
+    png_error(png, "picture too large");
+  }
   int colorType = png_get_color_type(png, info);
   int bitDepth = png_get_bit_depth(png, info);
   bool trns = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
@@ -59,7 +68,9 @@ bool readHeader(png_structp png, png_infop info, png_uint_32* width, png_uint_32
   if ((colorType & PNG_COLOR_MASK_ALPHA) == 0 && !trns) {
     png_set_filler(png, 0xff, PNG_FILLER_AFTER);
   }
-  png_set_interlace_handling(png);
+  // Interlaced passes come as they are stored (see readPixels), not merged by libpng, which
+  // would need the whole picture allocated before the first row.
+  *interlaced = png_get_interlace_type(png, info) == PNG_INTERLACE_ADAM7;
   png_read_update_info(png, info);
   if (png_get_rowbytes(png, info) != png_get_image_width(png, info) * 4) {
     png_error(png, "unexpected row layout");
@@ -69,10 +80,72 @@ bool readHeader(png_structp png, png_infop info, png_uint_32* width, png_uint_32
   return true;
 }
 
-bool readRows(png_structp png, png_infop info, png_bytepp rows) {
+bool readRow(png_structp png, png_bytep row) {
   if (setjmp(png_jmpbuf(png))) return false;
-  png_read_image(png, rows);
+  png_read_row(png, row, nullptr);
+  return true;
+}
+
+bool readEnd(png_structp png, png_infop info) {
+  if (setjmp(png_jmpbuf(png))) return false;
   png_read_end(png, info);
+  return true;
+}
+
+// Appends `rows` decoded rows of `rowBytes` each. Memory grows only as rows arrive, so a file
+// that declares a large picture and holds little of it costs only what it holds.
+bool appendRows(png_structp png, size_t rows, size_t rowBytes, std::vector<uint8_t>* out) {
+  for (size_t r = 0; r < rows; ++r) {
+    out->resize(out->size() + rowBytes);
+    if (!readRow(png, out->data() + out->size() - rowBytes)) return false;
+  }
+  return true;
+}
+
+// The same for the rows of one interlaced pass, `passBytes` each: libpng writes a whole picture
+// row's width for every one of them, so each goes through `scratch` (one picture row).
+bool appendPassRows(png_structp png, size_t rows, size_t passBytes, std::vector<uint8_t>* scratch,
+                    std::vector<uint8_t>* out) {
+  for (size_t r = 0; r < rows; ++r) {
+    if (!readRow(png, scratch->data())) return false;
+    out->insert(out->end(), scratch->begin(), scratch->begin() + static_cast<long>(passBytes));
+  }
+  return true;
+}
+
+// The RGBA8888 pixels, rows top first. An interlaced picture's seven passes are read one after
+// the other as the file stores them, then put in place once all of them have arrived.
+bool readPixels(png_structp png, png_uint_32 width, png_uint_32 height, bool interlaced,
+                std::vector<uint8_t>* pixels) {
+  const size_t total = size_t{width} * height * 4;
+  if (!interlaced) {
+    pixels->reserve(total);
+    return appendRows(png, height, size_t{width} * 4, pixels);
+  }
+  std::vector<uint8_t> passes;
+  passes.reserve(total);
+  std::vector<uint8_t> scratch(size_t{width} * 4);
+  for (int p = 0; p < kAdam7Passes; ++p) {
+    const size_t cols = PNG_PASS_COLS(width, p);
+    const size_t rows = PNG_PASS_ROWS(height, p);
+    // libpng skips empty passes.
+    if (cols != 0 && rows != 0 && !appendPassRows(png, rows, cols * 4, &scratch, &passes)) {
+      return false;
+    }
+  }
+  pixels->resize(total);
+  const uint8_t* from = passes.data();
+  for (int p = 0; p < kAdam7Passes; ++p) {
+    const size_t cols = PNG_PASS_COLS(width, p);
+    const size_t rows = PNG_PASS_ROWS(height, p);
+    if (cols == 0) continue;
+    for (size_t r = 0; r < rows; ++r) {
+      const size_t y = PNG_ROW_FROM_PASS_ROW(r, p);
+      for (size_t c = 0; c < cols; ++c, from += 4) {
+        std::memcpy(pixels->data() + (y * width + PNG_COL_FROM_PASS_COL(c, p)) * 4, from, 4);
+      }
+    }
+  }
   return true;
 }
 
@@ -136,21 +209,16 @@ bool Image::initWithImageData(const uint8_t* data, size_t size, const std::strin
   png_uint_32 width = 0;
   png_uint_32 height = 0;
   bool alpha = false;
-  bool ok = readHeader(png, info, &width, &height, &alpha);
+  bool interlaced = false;
+  bool ok = readHeader(png, info, &width, &height, &alpha, &interlaced);
   std::vector<uint8_t> pixels;
-  std::vector<png_bytep> rows;
   if (ok) {
     try {
-      pixels.resize(static_cast<size_t>(width) * height * 4);
-      rows.resize(height);
+      ok = readPixels(png, width, height, interlaced, &pixels) && readEnd(png, info);
     } catch (const std::bad_alloc&) {
       std::snprintf(errors.message, sizeof errors.message, "picture too large");
       ok = false;
     }
-  }
-  if (ok) {
-    for (png_uint_32 y = 0; y < height; ++y) rows[y] = pixels.data() + size_t{y} * width * 4;
-    ok = readRows(png, info, rows.data());
   }
   png_destroy_read_struct(&png, &info, nullptr);
   if (!ok || width == 0 || height == 0) {
@@ -193,6 +261,12 @@ bool Image::initWithRawData(const uint8_t* rgba, int width, int height, bool pre
   height_ = height;
   hasAlpha_ = true;
   return true;
+}
+
+std::vector<uint8_t> Image::takeData() {
+  std::vector<uint8_t> pixels = std::move(pixels_);
+  *this = Image();
+  return pixels;
 }
 
 Color4B Image::getPixel(int x, int y) const {

@@ -18,6 +18,15 @@ bool Texture2D::initWithImage(const Image& image) {
   return initWithData(image.getData().data(), image.getWidth(), image.getHeight());
 }
 
+bool Texture2D::initWithImage(Image&& image) {
+  if (image.isEmpty()) return false;
+  width_ = image.getWidth();
+  height_ = image.getHeight();
+  pixels_ = image.takeData();
+  markPixelsChanged();
+  return true;
+}
+
 bool Texture2D::initWithData(const uint8_t* premultipliedRgba, int width, int height) {
   if (premultipliedRgba == nullptr || width <= 0 || height <= 0) return false;
   pixels_.assign(premultipliedRgba, premultipliedRgba + static_cast<size_t>(width) * height * 4);

@@ -60,7 +60,8 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     return nullptr;
   }
   auto* texture = new Texture2D();
-  texture->initWithImage(image);
+  // The decoded pixels move into the texture: a picture is never held twice.
+  texture->initWithImage(std::move(image));
   texture->setPath(key);
   textures_[key] = texture;
   stamps_[key] = stamp;

@@ -17,7 +17,8 @@ class Image {
  public:
   // Reads a PNG file (relative names through the resource search paths). Any PNG colour type and
   // depth is expanded to RGBA8888. A missing, empty or undecodable file gives false and a log
-  // line naming it, and leaves the image empty.
+  // line naming it, and leaves the image empty; so does a picture wider or higher than 16384
+  // pixels or of more than 4096 x 4096 pixels in all, refused before any pixel is allocated.
   bool initWithImageFile(const std::string& path);
   // The same from PNG bytes in memory; `what` names the source in the log line.
   bool initWithImageData(const uint8_t* data, size_t size, const std::string& what = "<memory>");
@@ -30,6 +31,8 @@ class Image {
   // Whether the source had an alpha channel or a transparency chunk.
   bool hasAlpha() const { return hasAlpha_; }
   const std::vector<uint8_t>& getData() const { return pixels_; }
+  // Hands the pixels over without a copy and leaves the image empty.
+  std::vector<uint8_t> takeData();
   // Premultiplied pixel at column x, row y (row 0 is the top); transparent black outside.
   Color4B getPixel(int x, int y) const;
 

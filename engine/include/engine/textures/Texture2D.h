@@ -19,6 +19,8 @@ class Texture2D : public Ref {
   Texture2D();
   ~Texture2D() override;
   bool initWithImage(const Image& image);
+  // Takes the image's pixels without a copy; the image is left empty.
+  bool initWithImage(Image&& image);
   // Premultiplied RGBA8888 pixels, copied.
   bool initWithData(const uint8_t* premultipliedRgba, int width, int height);
 
