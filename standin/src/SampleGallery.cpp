@@ -132,7 +132,9 @@ int SampleGallery::seedIfEmpty(const Installation& installation, const WallClock
   // week the folder was made.
   const std::string week = weekOf(localOf(now));
   Database::Transaction transaction(db);
-  for (int i = 0; i < kPictures; ++i) {
+  // Oldest first, as they would have been uploaded: the galleries' newest-first order then
+  // opens on the newest sample.
+  for (int i = kPictures - 1; i >= 0; --i) {
     // From now back, an hour and a half apart.
     const std::tm local = localOf(now - std::chrono::minutes(90 * i));
     const std::string device = "sample-device-" + std::to_string(i % kDevices + 1);

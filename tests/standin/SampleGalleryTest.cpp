@@ -100,6 +100,17 @@ TEST_F(SampleGalleryTest, AnEmptyGalleryGetsItsPicturesOnce) {
   EXPECT_EQ(static_cast<int>(stored().size()), SampleGallery::kPictures);
 }
 
+TEST_F(SampleGalleryTest, TheSamplesAreSavedOldestFirstAsTheirUploadsWouldBe) {
+  ASSERT_EQ(SampleGallery::seedIfEmpty(installation_, fixedClock(), urlOf),
+            SampleGallery::kPictures);
+  // In saving order: the last one saved, which a newest-first list shows first, is the newest.
+  const std::vector<Json::Value> records = stored();
+  ASSERT_EQ(static_cast<int>(records.size()), SampleGallery::kPictures);
+  for (std::size_t i = 1; i < records.size(); ++i) {
+    EXPECT_LT(records[i - 1]["fileDate"].asInt64(), records[i]["fileDate"].asInt64()) << i;
+  }
+}
+
 TEST_F(SampleGalleryTest, AGalleryWithADocumentGetsNoSamples) {
   {
     Database db(installation_.database.string());
