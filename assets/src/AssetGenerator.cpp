@@ -6,6 +6,7 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -100,23 +101,235 @@ void drawCaption(cairo_t* cr, const std::string& text, const std::string& size, 
   }
 }
 
-// A labelled box at (x, y) of a surface: coloured fill, dark border, name and size.
-void drawPlaceholder(cairo_t* cr, const std::string& name, int x, int y, int w, int h) {
+// A rectangle of a picture in pixels from its top-left corner.
+struct Box {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+
+// How a placeholder is drawn. Each one must let everything the screens lay out around and
+// under it show: pictures that share a centre or lie over others carry only their own part,
+// the rest transparent.
+struct Look {
+  enum class Shape { box, ellipse, frame, check, swatch, disc };
+  Shape shape = Shape::box;
+  double rgb[3] = {0, 0, 0};  // a swatch's colour
+  bool inset = false;
+  Box within;                // with inset: the shape is drawn only here
+  std::vector<Box> areas;    // light windows with a dark edge, drawn over the shape
+  std::vector<Box> holes;    // cleared to transparency at the end
+};
+
+void setDark(cairo_t* cr) {
+  cairo_set_source_rgb(cr, 0.2, 0.2, 0.25);
+}
+
+// A white soft-rimmed ellipse: tinting gives it any colour, the rim keeps strokes smooth.
+void drawDisc(cairo_t* cr, int w, int h) {
+  cairo_save(cr);
+  cairo_translate(cr, w / 2.0, h / 2.0);
+  cairo_scale(cr, w / 2.0, h / 2.0);
+  cairo_pattern_t* p = cairo_pattern_create_radial(0, 0, 0, 0, 0, 1);
+  cairo_pattern_add_color_stop_rgba(p, 0.0, 1, 1, 1, 1);
+  cairo_pattern_add_color_stop_rgba(p, 0.8, 1, 1, 1, 1);
+  cairo_pattern_add_color_stop_rgba(p, 1.0, 1, 1, 1, 0);
+  cairo_set_source(cr, p);
+  cairo_arc(cr, 0, 0, 1, 0, 6.283185307179586);
+  cairo_fill(cr);
+  cairo_pattern_destroy(p);
+  cairo_restore(cr);
+}
+
+// A chosen mark: a thick green edge and a tick in the top-right corner, open in the middle so
+// that what it marks shows through.
+void drawCheck(cairo_t* cr, int w, int h) {
+  const double edge = std::max(3.0, std::min(w, h) / 14.0);
+  cairo_set_source_rgb(cr, 0.1, 0.7, 0.2);
+  cairo_set_line_width(cr, edge);
+  cairo_rectangle(cr, edge / 2, edge / 2, w - edge, h - edge);
+  cairo_stroke(cr);
+  const double s = std::min(w, h) / 3.0;
+  const double x = w - s - edge, y = edge;
+  cairo_set_line_width(cr, edge * 1.2);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_move_to(cr, x + 0.1 * s, y + 0.55 * s);
+  cairo_line_to(cr, x + 0.4 * s, y + 0.85 * s);
+  cairo_line_to(cr, x + 0.95 * s, y + 0.15 * s);
+  cairo_stroke(cr);
+}
+
+// The shape of a placeholder in a w x h box at the origin.
+void drawShape(cairo_t* cr, const std::string& name, const Look& look, int w, int h) {
   double rgb[3];
   nameColour(name, rgb);
+  const double border = std::max(1.0, std::min(w, h) / 40.0);
+  const std::string size = std::to_string(w) + "x" + std::to_string(h);
+  switch (look.shape) {
+    case Look::Shape::disc:
+      drawDisc(cr, w, h);
+      return;
+    case Look::Shape::check:
+      drawCheck(cr, w, h);
+      return;
+    case Look::Shape::swatch:
+      // The colour alone, edge to edge but for a thin rim: it is what the button paints.
+      cairo_set_source_rgb(cr, look.rgb[0], look.rgb[1], look.rgb[2]);
+      cairo_paint(cr);
+      cairo_set_line_width(cr, border);
+      setDark(cr);
+      cairo_rectangle(cr, border / 2, border / 2, w - border, h - border);
+      cairo_stroke(cr);
+      return;
+    case Look::Shape::frame: {
+      // An outline with the name on a strip along its foot; open inside.
+      const double edge = std::max(2.0, std::min(w, h) / 30.0);
+      const int strip = std::clamp(h / 6, 10, 20);
+      cairo_set_source_rgb(cr, rgb[0], rgb[1], rgb[2]);
+      cairo_rectangle(cr, 0, h - strip, w, strip);
+      cairo_fill(cr);
+      cairo_set_line_width(cr, edge);
+      setDark(cr);
+      cairo_rectangle(cr, edge / 2, edge / 2, w - edge, h - edge);
+      cairo_stroke(cr);
+      cairo_save(cr);
+      cairo_translate(cr, 0, h - strip);
+      drawCaption(cr, name, size, w, strip);
+      cairo_restore(cr);
+      return;
+    }
+    case Look::Shape::ellipse:
+      cairo_save(cr);
+      cairo_translate(cr, w / 2.0, h / 2.0);
+      cairo_scale(cr, (w - border) / 2.0, (h - border) / 2.0);  // the rim stays inside
+      cairo_arc(cr, 0, 0, 1, 0, 6.283185307179586);
+      cairo_restore(cr);
+      cairo_set_source_rgb(cr, rgb[0], rgb[1], rgb[2]);
+      cairo_fill_preserve(cr);
+      cairo_set_line_width(cr, border);
+      setDark(cr);
+      cairo_stroke(cr);
+      drawCaption(cr, name, size, w, h);
+      return;
+    case Look::Shape::box:
+      break;
+  }
+  cairo_set_source_rgb(cr, rgb[0], rgb[1], rgb[2]);
+  cairo_paint(cr);
+  cairo_set_line_width(cr, border);
+  setDark(cr);
+  cairo_rectangle(cr, border / 2, border / 2, w - border, h - border);
+  cairo_stroke(cr);
+  drawCaption(cr, name, size, w, h);
+}
+
+// A placeholder at (x, y) of a surface, w x h, drawn as `look` says.
+void drawPlaceholder(cairo_t* cr, const std::string& name, int x, int y, int w, int h,
+                     const Look& look = {}) {
   cairo_save(cr);
   cairo_translate(cr, x, y);
   cairo_rectangle(cr, 0, 0, w, h);
   cairo_clip(cr);
-  cairo_set_source_rgb(cr, rgb[0], rgb[1], rgb[2]);
-  cairo_paint(cr);
-  const double border = std::max(1.0, std::min(w, h) / 40.0);
-  cairo_set_line_width(cr, border);
-  cairo_set_source_rgb(cr, 0.2, 0.2, 0.25);
-  cairo_rectangle(cr, border / 2, border / 2, w - border, h - border);
-  cairo_stroke(cr);
-  drawCaption(cr, name, std::to_string(w) + "x" + std::to_string(h), w, h);
+  if (look.inset) {
+    cairo_save(cr);
+    cairo_translate(cr, look.within.x, look.within.y);
+    cairo_rectangle(cr, 0, 0, look.within.w, look.within.h);
+    cairo_clip(cr);
+    drawShape(cr, name, look, look.within.w, look.within.h);
+    cairo_restore(cr);
+  } else {
+    drawShape(cr, name, look, w, h);
+  }
+  for (const Box& area : look.areas) {
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.55);
+    cairo_rectangle(cr, area.x, area.y, area.w, area.h);
+    cairo_fill(cr);
+    cairo_set_line_width(cr, 4);
+    setDark(cr);
+    cairo_rectangle(cr, area.x + 2, area.y + 2, area.w - 4, area.h - 4);
+    cairo_stroke(cr);
+  }
+  cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+  for (const Box& hole : look.holes) cairo_rectangle(cr, hole.x, hole.y, hole.w, hole.h);
+  cairo_fill(cr);
   cairo_restore(cr);
+}
+
+// The last number in a file name ("img/vumbo/07.png" -> 7), or 0.
+int numberIn(const std::string& name) {
+  const size_t end = name.find_last_of("0123456789");
+  if (end == std::string::npos) return 0;
+  size_t begin = end;
+  while (begin > 0 && std::isdigit(static_cast<unsigned char>(name[begin - 1]))) --begin;
+  return std::stoi(name.substr(begin, end - begin + 1));
+}
+
+// Reads the options of an image row into `look`: disc, ellipse, frame, check, "fill R G B",
+// "cell C", and the rectangles "inset", "area" and "hole", each X Y W H. False with `error` on
+// a bad one. `name` is the picture's file name ("cell" takes its number).
+bool parseLook(const std::vector<std::string>& args, const std::string& name, int w, int h,
+               Look& look, std::string& error) {
+  auto number = [](const std::string& field, int& out) {
+    if (field.empty() || field.find_first_not_of("0123456789") != std::string::npos) return false;
+    out = std::stoi(field);
+    return true;
+  };
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "disc") {
+      look.shape = Look::Shape::disc;
+    } else if (a == "ellipse") {
+      look.shape = Look::Shape::ellipse;
+    } else if (a == "frame") {
+      look.shape = Look::Shape::frame;
+    } else if (a == "check") {
+      look.shape = Look::Shape::check;
+    } else if (a == "fill") {
+      int c[3] = {0, 0, 0};
+      bool ok = i + 3 < args.size();
+      for (int k = 0; ok && k < 3; ++k) ok = number(args[i + 1 + k], c[k]) && c[k] <= 255;
+      if (!ok) {
+        error = "bad fill: it needs R G B from 0 to 255";
+        return false;
+      }
+      look.shape = Look::Shape::swatch;
+      for (int k = 0; k < 3; ++k) look.rgb[k] = c[k] / 255.0;
+      i += 3;
+    } else if (a == "cell") {
+      // A C x C grid over the picture; the file's number n puts the box in cell (n - 1) mod C²,
+      // row by row from the top-left, so a run of numbered pictures at one point lies side by
+      // side instead of one over the other.
+      int c = 0;
+      if (i + 1 >= args.size() || !number(args[i + 1], c) || c < 1 || c > w || c > h) {
+        error = "bad cell: it needs a grid size";
+        return false;
+      }
+      const int k = ((numberIn(name) - 1) % (c * c) + c * c) % (c * c);
+      const int cw = w / c, ch = h / c, margin = std::max(1, std::min(cw, ch) / 20);
+      look.inset = true;
+      look.within = {(k % c) * cw + margin, (k / c) * ch + margin, cw - 2 * margin,
+                     ch - 2 * margin};
+      i += 1;
+    } else if (a == "hole" || a == "inset" || a == "area") {
+      Box box;
+      int* fields[] = {&box.x, &box.y, &box.w, &box.h};
+      bool ok = i + 4 < args.size();
+      for (int k = 0; ok && k < 4; ++k) ok = number(args[i + 1 + k], *fields[k]);
+      if (!ok || box.w <= 0 || box.h <= 0 || box.x + box.w > w || box.y + box.h > h) {
+        error = "bad " + a + ": it needs X Y W H inside the picture";
+        return false;
+      }
+      if (a == "hole") look.holes.push_back(box);
+      if (a == "area") look.areas.push_back(box);
+      if (a == "inset") {
+        look.inset = true;
+        look.within = box;
+      }
+      i += 4;
+    } else {
+      error = "unknown option '" + a + "'";
+      return false;
+    }
+  }
+  return true;
 }
 
 std::string baseName(const std::string& path) {
@@ -224,29 +437,8 @@ bool AssetGenerator::writeIfChanged(const std::string& relPath, const std::strin
 }
 
 bool AssetGenerator::image(const ManifestRow& row, std::string& error) {
-  // "hole X Y W H": a transparent window in picture pixels from the top-left corner, for a
-  // picture that other pictures must show through (a wall with a doorway).
-  struct Hole {
-    int x, y, w, h;
-  };
-  std::vector<Hole> holes;
-  for (size_t i = 0; i < row.args.size(); ++i) {
-    if (row.args[i] != "hole") continue;
-    Hole hole{};
-    int* fields[] = {&hole.x, &hole.y, &hole.w, &hole.h};
-    bool ok = i + 4 < row.args.size();
-    for (int k = 0; ok && k < 4; ++k) {
-      const std::string& field = row.args[i + 1 + k];
-      ok = !field.empty() && field.find_first_not_of("0123456789") == std::string::npos;
-      if (ok) *fields[k] = std::stoi(field);
-    }
-    if (!ok || hole.w <= 0 || hole.h <= 0) {
-      error = "bad hole: it needs X Y W H";
-      return false;
-    }
-    holes.push_back(hole);
-    i += 4;
-  }
+  Look look;
+  if (!parseLook(row.args, baseName(row.path), row.width, row.height, look, error)) return false;
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, row.width, row.height);
   if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(s);
@@ -254,25 +446,7 @@ bool AssetGenerator::image(const ManifestRow& row, std::string& error) {
     return false;
   }
   cairo_t* cr = cairo_create(s);
-  const bool disc = std::find(row.args.begin(), row.args.end(), "disc") != row.args.end();
-  if (disc) {
-    // A white brush tip: tinting gives it any colour, the soft rim keeps strokes smooth.
-    double r = std::min(row.width, row.height) / 2.0;
-    cairo_pattern_t* p = cairo_pattern_create_radial(row.width / 2.0, row.height / 2.0, 0,
-                                                     row.width / 2.0, row.height / 2.0, r);
-    cairo_pattern_add_color_stop_rgba(p, 0.0, 1, 1, 1, 1);
-    cairo_pattern_add_color_stop_rgba(p, 0.8, 1, 1, 1, 1);
-    cairo_pattern_add_color_stop_rgba(p, 1.0, 1, 1, 1, 0);
-    cairo_set_source(cr, p);
-    cairo_arc(cr, row.width / 2.0, row.height / 2.0, r, 0, 6.283185307179586);
-    cairo_fill(cr);
-    cairo_pattern_destroy(p);
-  } else {
-    drawPlaceholder(cr, baseName(row.path), 0, 0, row.width, row.height);
-  }
-  cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-  for (const Hole& hole : holes) cairo_rectangle(cr, hole.x, hole.y, hole.w, hole.h);
-  cairo_fill(cr);
+  drawPlaceholder(cr, baseName(row.path), 0, 0, row.width, row.height, look);
   cairo_destroy(cr);
   cairo_surface_flush(s);
   std::string bytes = pngBytes(s);
@@ -284,6 +458,7 @@ bool AssetGenerator::sheet(const ManifestRow& row, std::string& error) {
   struct Frame {
     std::string name;
     int w, h, x = 0, y = 0;
+    Look look;
   };
   std::vector<Frame> frames;
   for (const std::string& a : row.args) {
@@ -304,10 +479,22 @@ bool AssetGenerator::sheet(const ManifestRow& row, std::string& error) {
       error = "frame '" + a + "' has a bad size";
       return false;
     }
+    // "@X,Y,W,H" after the size: the placeholder fills only that part of the frame.
+    Look look;
+    const size_t at = a.find('@', by);
+    if (at != std::string::npos) {
+      std::vector<std::string> fields = {"inset"};
+      std::stringstream list(a.substr(at + 1));
+      for (std::string field; std::getline(list, field, ',');) fields.push_back(field);
+      if (!parseLook(fields, a.substr(0, colon), w, h, look, error)) {
+        error = "frame '" + a + "': " + error;
+        return false;
+      }
+    }
     // Frame names may hold spaces ("swan face_5.png"), written %20 as in paths.
     std::string name = a.substr(0, colon);
-    for (size_t at; (at = name.find("%20")) != std::string::npos;) name.replace(at, 3, " ");
-    frames.push_back({name, w, h});
+    for (size_t sp; (sp = name.find("%20")) != std::string::npos;) name.replace(sp, 3, " ");
+    frames.push_back({name, w, h, 0, 0, look});
   }
   // Shelves, one pixel apart so filtering never picks up a neighbour.
   int sheetW = 512;
@@ -327,7 +514,7 @@ bool AssetGenerator::sheet(const ManifestRow& row, std::string& error) {
   const int sheetH = y + shelf;
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, sheetW, sheetH);
   cairo_t* cr = cairo_create(s);
-  for (const Frame& f : frames) drawPlaceholder(cr, f.name, f.x, f.y, f.w, f.h);
+  for (const Frame& f : frames) drawPlaceholder(cr, f.name, f.x, f.y, f.w, f.h, f.look);
   cairo_destroy(cr);
   cairo_surface_flush(s);
   std::string png = pngBytes(s);

@@ -4,11 +4,21 @@
 // "img/flag/icon_flag_{0..99}.png", which stands for one row per number.
 //
 // Row syntax (fields separated by blanks, '#' starts a comment; "%20" in a path is a space):
-//   image    <path.png> <width> <height> [disc] [hole X Y W H]...
-//                                                   labelled picture; "disc" draws a white disc,
-//                                                   each "hole" clears a rectangle (pixels from
-//                                                   the top-left corner) to transparency
-//   sheet    <path.plist> <frame>:<w>x<h> ...       sprite sheet, plist plus <path>.png
+//   image    <path.png> <width> <height> [options]  labelled picture; options:
+//              disc             a white soft ellipse (brush tips, strips that take a tint)
+//              ellipse          the labelled shape is an ellipse, its corners transparent
+//              frame            an outline with the name on a strip at its foot, open inside
+//              check            a chosen mark: a green edge and a tick, open inside
+//              fill R G B       a swatch of that colour (0 to 255 each)
+//              inset X Y W H    the shape fills only this rectangle, the rest is transparent
+//              cell C           an inset at cell (n - 1) mod C² of a C x C grid, n the number
+//                               in the file name
+//              area X Y W H     a light window with a dark edge over the shape
+//              hole X Y W H     a rectangle cleared to transparency
+//            (rectangles in pixels from the top-left corner, inside the picture)
+//   sheet    <path.plist> <frame>:<w>x<h>[@X,Y,W,H] ...
+//                                                   sprite sheet, plist plus <path>.png; "@"
+//                                                   insets the frame's placeholder
 //   sound    <path.wav|path.mp3> [milliseconds]     silence
 //   font     <path> <installed font file>          a copy of a font from the system
 //   copy     <path> <template file>                 a file of ours, from assets/templates
