@@ -3,6 +3,7 @@
 // story mode, cloud mode and without one, leaving in the middle of a bite, and the screen.
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -212,6 +213,87 @@ TEST_F(Page2Test, EveryEaterBitesThreeTimesThenTheNextOneComes) {
     EXPECT_EQ(page->eater->getLocalZOrder(), 10);
     leaveScene();
   }
+}
+
+// The frames an eater shows during one bite, from the moment it speaks (the eat animation has
+// ended): the chew of two frames 0.15 s each, repeated, then from 1 s on (0.5 s delay, 0.5 s out)
+// the eat animation backwards, 0.1 s a frame, which ends on the start frame.
+TEST_F(Page2Test, EachEaterChewsItsTimesAndTurnsBackToItsStartFrame) {
+  struct Span {
+    double from, to;
+    int frame;
+  };
+  struct Row {
+    int eater;
+    const char* pattern;
+    std::vector<Span> spans;
+  };
+  // Margins of a frame or so around each change.
+  const Row rows[] = {
+      {0,
+       "page2_ani1_%d.png",
+       // Three chews, the last frame held (no frame put back), then 1 to 5.
+       {{0.02, 0.13, 1},
+        {0.17, 0.28, 2},
+        {0.32, 0.43, 1},
+        {0.47, 0.58, 2},
+        {0.62, 0.73, 1},
+        {0.77, 0.98, 2},
+        {1.02, 1.08, 1},
+        {1.12, 1.18, 2},
+        {1.22, 1.28, 3},
+        {1.32, 1.38, 4},
+        {1.42, 2.2, 5}}},
+      {1,
+       "page2_ani2_%d.png",
+       {{0.02, 0.13, 1},
+        {0.32, 0.43, 1},
+        {0.62, 0.73, 1},
+        {0.77, 0.98, 2},
+        {1.02, 1.08, 1},
+        {1.22, 1.28, 3},
+        {1.42, 2.2, 5}}},
+      {2,
+       "page2_ani3_%d.png",
+       // Four chews of 1.2 s in all, cut at 1 s by the way back: 10 down to 1.
+       {{0.02, 0.13, 10},
+        {0.17, 0.28, 11},
+        {0.32, 0.43, 10},
+        {0.47, 0.58, 11},
+        {0.62, 0.73, 10},
+        {0.77, 0.88, 11},
+        {0.92, 1.08, 10},
+        {1.12, 1.18, 9},
+        {1.32, 1.38, 7},
+        {1.52, 1.58, 5},
+        {1.82, 1.88, 2},
+        {1.92, 2.5, 1}}},
+  };
+  std::vector<int> numbers;
+  for (int n = 1; n <= 11; ++n) numbers.push_back(n);
+  for (const Row& row : rows) {
+    SCOPED_TRACE("eater " + std::to_string(row.eater));
+    page_2* page = open();
+    useEater(page, row.eater);
+    tapAnywhere();
+    for (int f = 0; f < 120 && playedLike("playEffect(snd/voice/eat_") == 0; ++f) h().step();
+    ASSERT_EQ(playedLike("playEffect(snd/voice/eat_"), 1u);
+    engine::Sprite* eater = page->eater;
+    const auto frames = film<int>(2.5, [&] { return shownFrame(eater, row.pattern, numbers); });
+    for (const Span& span : row.spans) {
+      EXPECT_TRUE(throughout(frames, span.from, span.to, span.frame));
+    }
+    leaveScene();
+  }
+}
+
+TEST_F(Page2Test, TheFirstEaterIsAnyOfTheThree) {
+  std::set<int> first;
+  for (int i = 0; i < 30 && first.size() < 3; ++i) {
+    first.insert(open()->eaterIndex);
+    leaveScene();
+  }
+  EXPECT_EQ(first, (std::set<int>{0, 1, 2}));
 }
 
 TEST_F(Page2Test, EatersTakeTurnsAndOnlyOneIsOnThePage) {
