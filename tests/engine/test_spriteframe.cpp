@@ -164,6 +164,13 @@ TEST_F(SheetTest, BadSheetsAddNoFrameAndLog) {
        plist(good + format2Frame("bad.png", "{{0,0},{40,8}}", true, "{0,0}", "{40,8}"),
              meta(2, "pic.png"))},
       {"unknown format", plist(good, meta(0, "pic.png"))},
+      // A NaN passes every range check, and a number beyond a float is infinite.
+      {"nan in the rect",
+       plist(good + format2Frame("bad.png", "{{nan,0},{4,4}}", false, "{0,0}", "{4,4}"),
+             meta(2, "pic.png"))},
+      {"infinite rect",
+       plist(good + format2Frame("bad.png", "{{0,0},{1e39,4}}", false, "{0,0}", "{4,4}"),
+             meta(2, "pic.png"))},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -174,6 +181,23 @@ TEST_F(SheetTest, BadSheetsAddNoFrameAndLog) {
     EXPECT_EQ(frames->getSpriteFrameCount(), 0u);
     EXPECT_FALSE(frames->isSpriteFramesWithFileLoaded(file));
     EXPECT_FALSE(Log::texts().empty());
+  }
+}
+
+TEST_F(SheetTest, AnOffsetOrSourceSizeThatIsNotFiniteReadsAsMissing) {
+  // As a malformed one does: no offset, and the source size of the rect.
+  sheetPicture("odd/pic.png", 64, 32);
+  writeFile("res/odd/odd.plist",
+            plist(format2Frame("a.png", "{{0,0},{4,6}}", false, "{nan,1}", "{1e39,8}") +
+                      format3Frame("b.png", "{{8,0},{5,3}}", false, "{2,inf}", "{nan,9}"),
+                  meta(2, "pic.png")));
+  ASSERT_TRUE(frames->addSpriteFramesWithFile("odd/odd.plist"));
+  for (const char* name : {"a.png", "b.png"}) {
+    SCOPED_TRACE(name);
+    SpriteFrame* frame = frames->getSpriteFrameByName(name);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->getOffset(), Vec2::ZERO);
+    EXPECT_EQ(frame->getOriginalSize(), frame->getRect().size);
   }
 }
 

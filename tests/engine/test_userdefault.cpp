@@ -78,6 +78,31 @@ TEST_F(UserDefaultTest, FlushedValuesSurviveARestart) {
        [](UserDefault* s) { EXPECT_EQ(s->getDoubleForKey("d"), 0.1 + 0.2); }},
       {"float", [](UserDefault* s) { s->setFloatForKey("f", 1.f / 3.f); },
        [](UserDefault* s) { EXPECT_EQ(s->getFloatForKey("f"), 1.f / 3.f); }},
+      // Below the normal range, at the ends of the range and beyond it.
+      {"double extremes",
+       [](UserDefault* s) {
+         s->setDoubleForKey("tiny", std::numeric_limits<double>::denorm_min());
+         s->setDoubleForKey("subnormal", 5.5e-310);
+         s->setDoubleForKey("max", std::numeric_limits<double>::max());
+         s->setDoubleForKey("lowest", std::numeric_limits<double>::lowest());
+         s->setDoubleForKey("inf", std::numeric_limits<double>::infinity());
+       },
+       [](UserDefault* s) {
+         EXPECT_EQ(s->getDoubleForKey("tiny", 1.0), std::numeric_limits<double>::denorm_min());
+         EXPECT_EQ(s->getDoubleForKey("subnormal", 1.0), 5.5e-310);
+         EXPECT_EQ(s->getDoubleForKey("max"), std::numeric_limits<double>::max());
+         EXPECT_EQ(s->getDoubleForKey("lowest"), std::numeric_limits<double>::lowest());
+         EXPECT_EQ(s->getDoubleForKey("inf"), std::numeric_limits<double>::infinity());
+       }},
+      {"float extremes",
+       [](UserDefault* s) {
+         s->setFloatForKey("tiny", std::numeric_limits<float>::denorm_min());
+         s->setFloatForKey("max", std::numeric_limits<float>::max());
+       },
+       [](UserDefault* s) {
+         EXPECT_EQ(s->getFloatForKey("tiny", 1.f), std::numeric_limits<float>::denorm_min());
+         EXPECT_EQ(s->getFloatForKey("max"), std::numeric_limits<float>::max());
+       }},
       {"string", [&](UserDefault* s) { s->setStringForKey("deviceID", awkward); },
        [&](UserDefault* s) { EXPECT_EQ(s->getStringForKey("deviceID"), awkward); }},
       {"empty string", [](UserDefault* s) { s->setStringForKey("e", ""); },
@@ -103,6 +128,27 @@ TEST_F(UserDefaultTest, FlushedValuesSurviveARestart) {
     store->resetAll();
     c.check(store);
   }
+}
+
+TEST_F(UserDefaultTest, AKeyOrTextWithANulByteIsRefusedAndTheKeyKeepsItsValue) {
+  // The store file cannot carry a NUL byte: a value with one would come back cut short after a
+  // restart, so the set is refused with a log line.
+  const std::string withNul("Vumbo\0Box", 9);
+  store->setStringForKey("name", "Vumbo");
+  store->setIntegerForKey("draw", 3);
+  Log::clear();
+  store->setStringForKey("name", withNul);
+  EXPECT_TRUE(Log::contains("NUL"));
+  store->setIntegerForKey(std::string("draw\0x", 6), 9);
+  store->setStringForKey(std::string("new\0", 4), "text");
+  EXPECT_EQ(store->getStringForKey("name"), "Vumbo");
+  EXPECT_EQ(store->getIntegerForKey("draw"), 3);
+  EXPECT_EQ(store->getStringForKey("new", "none"), "none");
+  ASSERT_TRUE(store->flush());
+  store->resetAll();
+  EXPECT_EQ(store->getStringForKey("name"), "Vumbo");
+  EXPECT_EQ(store->getIntegerForKey("draw"), 3);
+  EXPECT_EQ(store->getStringForKey("new", "none"), "none");
 }
 
 TEST_F(UserDefaultTest, ValuesNotFlushedAreLostOnRestart) {

@@ -75,7 +75,10 @@ bool parseDouble(const std::string& text, double* out) {
   char* end = nullptr;
   errno = 0;
   double v = std::strtod(text.c_str(), &end);
-  if (end == text.c_str() || *end != '\0' || errno == ERANGE) return false;
+  if (end == text.c_str() || *end != '\0') return false;
+  // Out of range: too large is refused, but a value below the normal range (as the store writes
+  // a subnormal double) reads as the nearest double.
+  if (errno == ERANGE && std::isinf(v)) return false;
   *out = v;
   return true;
 }
@@ -244,6 +247,13 @@ std::string UserDefault::getStringForKey(const std::string& key, const std::stri
 
 void UserDefault::set(const std::string& key, Kind kind, std::string text) {
   ensureLoaded();
+  // The file is XML, which has no way to write a NUL byte: such a key or text would come back
+  // cut short after a restart, so it is refused and the key keeps what it had.
+  if (key.find('\0') != std::string::npos || text.find('\0') != std::string::npos) {
+    log("UserDefault: refused to store \"%s\": a key or text with a NUL byte cannot be stored",
+        key.c_str());
+    return;
+  }
   record_.push_back({kind, key, text});
   values_[key] = Value{kind, std::move(text)};
 }

@@ -1,5 +1,6 @@
 #include "engine/textures/SpriteFrameCache.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <pugixml.hpp>
@@ -15,7 +16,8 @@ namespace engine {
 
 namespace {
 
-// Reads the numbers of "{{x,y},{w,h}}" or "{x,y}"; false unless there are exactly `count`.
+// Reads the numbers of "{{x,y},{w,h}}" or "{x,y}"; false unless there are exactly `count`, each
+// finite (a NaN slips past every range check, and a number too large for a float is infinite).
 bool parseNumbers(const char* text, float* out, int count) {
   int found = 0;
   const char* p = text;
@@ -26,7 +28,7 @@ bool parseNumbers(const char* text, float* out, int count) {
     }
     char* end = nullptr;
     float v = std::strtof(p, &end);
-    if (end == p || found == count) return false;
+    if (end == p || found == count || !std::isfinite(v)) return false;
     out[found++] = v;
     p = end;
   }

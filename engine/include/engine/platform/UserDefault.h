@@ -7,7 +7,8 @@
 // with types bool, int, float, double and string. flush() writes a temporary file beside it,
 // syncs it to disk and renames it over the old one, so a crash leaves the old or the new store,
 // never a mix. A store file that cannot be read or parsed is moved aside to
-// "UserDefault.xml.corrupt-<n>" (first free n from 1) and the store starts empty.
+// "UserDefault.xml.corrupt-<n>" (first free n from 1) and the store starts empty. A set whose
+// key or text holds a NUL byte, which the file cannot carry, is refused with a log line.
 
 #include <string>
 #include <unordered_map>
