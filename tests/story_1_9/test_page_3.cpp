@@ -32,6 +32,18 @@ class Page3Test : public frametest::StoryPageTest<page_3> {
 };
 
 TEST_F(Page3Test, BuildsTheSceneryThePassengersAndTheHiddenBear) {
+  // Where the first strips stand before any frame has scrolled them: a page set up off the stage.
+  {
+    auto* fresh = static_cast<page_3*>(frametest::createPage(3));
+    ASSERT_NE(fresh, nullptr);
+    fresh->retain();
+    EXPECT_FLOAT_EQ(fresh->farStrips[0]->getPositionX(), 0.f);
+    EXPECT_FLOAT_EQ(fresh->middleStrips[0]->getPositionX(), fresh->visibleSize.width / 2.f);
+    EXPECT_FLOAT_EQ(fresh->nearStrips[0]->getPositionX(), fresh->visibleSize.width / 2.f);
+    fresh->release();
+  }
+  h().clearAudio();
+
   page_3* page = open();
   ASSERT_NE(page, nullptr);
   const float W = page->visibleSize.width;
@@ -62,7 +74,8 @@ TEST_F(Page3Test, BuildsTheSceneryThePassengersAndTheHiddenBear) {
        -320.f,
        6},
   };
-  // The first frame has scrolled each pair once already; measure from a fresh page's build.
+  // Frames have scrolled the pairs since: their heights, z-orders and the second strip right
+  // behind the first.
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     engine::Sprite* first = row.strips[0];
@@ -78,7 +91,6 @@ TEST_F(Page3Test, BuildsTheSceneryThePassengersAndTheHiddenBear) {
     EXPECT_FLOAT_EQ(second->getPositionX() - first->getPositionX(), first->getContentSize().width);
   }
   expectSpeeds(page, 4.f, 7.f, 1.f);
-
   const float dxs[3] = {0.f, -300.f, 300.f};
   for (int i : {kMiddle, kBack, kFront}) {
     engine::Sprite* p = page->passengers[i];
@@ -146,32 +158,43 @@ TEST_F(Page3Test, PassengersBobInTurnFrontFirst) {
     float top = -1e9f, bottom = 1e9f;
     double topAt = 0;
   };
-  Track tracks[3];
-  for (int i = 0; i < 3; ++i) tracks[i].base = page->visibleSize.height / 2.f - 60.f;
+  // Two cycles of 2.85 s: the tops of each cycle, and where each cycle ends.
+  Track tracks[2][3];
+  float ends[2][3];
+  for (auto& cycle : tracks) {
+    for (Track& track : cycle) track.base = page->visibleSize.height / 2.f - 60.f;
+  }
   const uint64_t start = h().director()->getTotalFrames();
-  for (int frame = 0; frame < 171; ++frame) {  // one cycle of 2.85 s
-    h().step();
-    const double t = (h().director()->getTotalFrames() - start) / 60.0;
-    for (int i = 0; i < 3; ++i) {
-      const float y = page->passengers[i]->getPositionY() - tracks[i].base;
-      if (y > tracks[i].top) {
-        tracks[i].top = y;
-        tracks[i].topAt = t;
+  for (int c = 0; c < 2; ++c) {
+    for (int frame = 0; frame < 171; ++frame) {
+      h().step();
+      const double t = (h().director()->getTotalFrames() - start) / 60.0;
+      for (int i = 0; i < 3; ++i) {
+        Track& track = tracks[c][i];
+        const float y = page->passengers[i]->getPositionY() - track.base;
+        if (y > track.top) {
+          track.top = y;
+          track.topAt = t;
+        }
+        track.bottom = std::min(track.bottom, y);
       }
-      tracks[i].bottom = std::min(tracks[i].bottom, y);
     }
+    for (int i = 0; i < 3; ++i) ends[c][i] = page->passengers[i]->getPositionY();
   }
   struct Row {
     int passenger;
     double topAt;
   };
   for (const Row& row : {Row{kFront, 0.15}, Row{kMiddle, 0.35}, Row{kBack, 0.55}}) {
-    SCOPED_TRACE(row.passenger);
-    EXPECT_NEAR(tracks[row.passenger].top, 25.f, 0.01f);
-    EXPECT_NEAR(tracks[row.passenger].bottom, -5.f, 0.01f);
-    EXPECT_NEAR(tracks[row.passenger].topAt, row.topAt, 2.5 / 60.0);
-    // The cycle ends where it began.
-    EXPECT_NEAR(page->passengers[row.passenger]->getPositionY(), tracks[row.passenger].base, 0.01f);
+    for (int c = 0; c < 2; ++c) {
+      SCOPED_TRACE("passenger " + std::to_string(row.passenger) + ", cycle " + std::to_string(c));
+      const Track& track = tracks[c][row.passenger];
+      EXPECT_NEAR(track.top, 25.f, 0.01f);
+      EXPECT_NEAR(track.bottom, -5.f, 0.01f);
+      EXPECT_NEAR(track.topAt, row.topAt + 2.85 * c, 2.5 / 60.0);
+      // The cycle ends where it began.
+      EXPECT_NEAR(ends[c][row.passenger], track.base, 0.01f);
+    }
   }
 }
 

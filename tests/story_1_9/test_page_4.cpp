@@ -3,7 +3,11 @@
 // the one knock loop, the door that closes again without a drawing, cloud mode and removal,
 // leaving mid-cycle, and the screen.
 
+#include <algorithm>
+#include <cmath>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "StoryPageTest.h"
@@ -91,6 +95,7 @@ TEST_F(Page4Test, OneWholeCycle) {
          EXPECT_EQ(page->closedDoor->getNumberOfRunningActions(), 0u);
          EXPECT_EQ(page->closedDoor->getScale(), 1.f);
        }},
+      {5.4, "not 4 s after the first knock yet", {}, [&] { EXPECT_EQ(knocks(), 1u); }},
       {5.6, "knocking every 4 s", {}, [&] { EXPECT_EQ(knocks(), 2u); }},
       {6.0, "a tap on the door opens it", [&] { h().tap(centre() + engine::Vec2(0.f, 200.f)); },
        [&] {
@@ -174,12 +179,115 @@ TEST_F(Page4Test, OneWholeCycle) {
                    hatNumber(page->hatOff) == firstHat ? 1u : 0u);
          EXPECT_EQ(knocks(), 0u);
        }},
+      {24.4, "not 2.5 s after the door closed yet", {}, [&] { EXPECT_EQ(knocks(), 0u); }},
       {24.7,
        "the knocking starts again 2.5 s after the door closed",
        {},
        [&] { EXPECT_EQ(knocks(), 1u); }},
+      {28.5, "the next knock 4 s later", {}, [&] { EXPECT_EQ(knocks(), 1u); }},
+      {28.7, "", {}, [&] { EXPECT_EQ(knocks(), 2u); }},
       {32.7, "one loop only: a knock every 4 s", {}, [&] { EXPECT_EQ(knocks(), 3u); }},
   });
+}
+
+// The values of `samples` that are higher than the one before and not lower than the one after,
+// with their times.
+std::vector<std::pair<double, float>> peaksOf(
+    const std::vector<std::pair<double, float>>& samples) {
+  std::vector<std::pair<double, float>> peaks;
+  for (size_t i = 1; i + 1 < samples.size(); ++i) {
+    if (samples[i].second > samples[i - 1].second && samples[i].second >= samples[i + 1].second) {
+      peaks.push_back(samples[i]);
+    }
+  }
+  return peaks;
+}
+
+TEST_F(Page4Test, EachKnockWobblesTheDoorFourTimesInTwoSeconds) {
+  page_4* page = open();
+  h().clearAudio();
+  for (int f = 0; f < 200 && knocks() == 0; ++f) h().step();
+  ASSERT_EQ(knocks(), 1u);
+  // Up to 1.05 over 0.35 s, back to 1 over 0.15 s, four times.
+  const auto scale = film<float>(2.4, [&] { return page->closedDoor->getScale(); });
+  const auto peaks = peaksOf(scale);
+  ASSERT_EQ(peaks.size(), 4u);
+  for (size_t i = 0; i < peaks.size(); ++i) {
+    EXPECT_NEAR(peaks[i].first, 0.35 + 0.5 * i, 1.5 / 60.0) << "wobble " << i;
+    EXPECT_NEAR(peaks[i].second, 1.05f, 0.002f) << "wobble " << i;
+  }
+  for (double back : {0.5, 1.0, 1.5}) {
+    float lowest = 2.f;
+    for (const auto& [t, v] : scale) {
+      if (std::abs(t - back) < 1.5 / 60.0) lowest = std::min(lowest, v);
+    }
+    EXPECT_NEAR(lowest, 1.f, 0.002f) << back;
+  }
+  EXPECT_TRUE(throughout(scale, 2.03, 2.4, 1.f));
+}
+
+TEST_F(Page4Test, TheDrawingPopsAsItComesInAndHopsSevenTimesAcrossTheRoom) {
+  page_4* page = open();
+  for (int cycle = 0; cycle < 2; ++cycle) {
+    SCOPED_TRACE("cycle " + std::to_string(cycle));
+    h().tap(centre() + engine::Vec2(0.f, 200.f));
+    h().tap(atDoor());
+    ASSERT_EQ(page->drawing->getPosition(), inRoom());
+    // To 1.1 over 0.15 s, then to 1 (its picture's own size) over 0.15 s; from 400 / 300 in the
+    // first cycle, from 1 in later ones.
+    const float from = cycle == 0 ? 400.f / 300.f : 1.f;
+    const auto pop = film<float>(0.5, [&] { return page->drawing->getScaleX(); });
+    for (const auto& [t, v] : pop) {
+      const double phase = t + 1.0 / 60.0;  // the tap's second frame ran the first step
+      const float want = phase < 0.15  ? from + (1.1f - from) * static_cast<float>(phase / 0.15)
+                         : phase < 0.3 ? 1.1f - 0.1f * static_cast<float>((phase - 0.15) / 0.15)
+                                       : 1.f;
+      EXPECT_NEAR(v, want, 0.03f) << "at " << t;
+    }
+    EXPECT_FLOAT_EQ(page->drawing->getScaleY(), 1.f);
+
+    // Seven hops of 80 points over 3 s, straight across to W + 200.
+    h().tap(inRoom());
+    const float ground = H() / 2.f - 190.f;
+    const auto hop = film<float>(3.1, [&] { return page->drawing->getPositionY() - ground; });
+    const auto peaks = peaksOf(hop);
+    ASSERT_EQ(peaks.size(), 7u);
+    for (size_t i = 0; i < peaks.size(); ++i) {
+      // The tap's second frame ran the hop's first step.
+      EXPECT_NEAR(peaks[i].first + 1.0 / 60.0, (i + 0.5) * 3.0 / 7.0, 2.0 / 60.0) << "hop " << i;
+      EXPECT_NEAR(peaks[i].second, 80.f, 1.5f) << "hop " << i;
+    }
+    EXPECT_EQ(page->drawing->getPosition(), engine::Vec2(W() + 200.f, ground));
+    h().stepSeconds(4.6);
+    ASSERT_TRUE(page->closedDoor->isVisible());
+  }
+}
+
+TEST_F(Page4Test, EveryHatKnockAndRoomSoundCanComeUp) {
+  page_4* page = open();
+  std::set<int> hats;
+  for (int i = 0; i < 40; ++i) {
+    page->closedoor();
+    ASSERT_EQ(hatNumber(page->hatOff), hatNumber(page->hat));
+    hats.insert(hatNumber(page->hat));
+  }
+  EXPECT_EQ(hats, (std::set<int>{1, 2, 3, 4}));
+  h().clearAudio();
+  for (int i = 0; i < 40; ++i) {
+    page->doorknockSound();
+    page->playRoomSound();
+  }
+  std::set<std::string> sounds;
+  for (const std::string& call : audio()) {
+    if (call.rfind("playEffect(snd/sfx/knock_", 0) == 0 ||
+        call.rfind("playEffect(snd/sfx/room_", 0) == 0) {
+      sounds.insert(call);
+    }
+  }
+  std::set<std::string> all;
+  for (int n = 1; n <= 3; ++n) all.insert(oneShot("snd/sfx/knock_" + std::to_string(n) + ".mp3"));
+  for (int n = 1; n <= 6; ++n) all.insert(oneShot("snd/sfx/room_" + std::to_string(n) + ".mp3"));
+  EXPECT_EQ(sounds, all);
 }
 
 TEST_F(Page4Test, TheDoorGoesFirstAndTheDrawingOnlyAnswersThroughTheOpenDoor) {
@@ -275,6 +383,7 @@ TEST_F(Page4Test, CloudModeUsesTheGalleryPictureAndRemovalStopsTheKnocking) {
   page_4* page = open(true);
   ASSERT_NE(page->drawing, nullptr);
   EXPECT_EQ(page->drawing->getResourceName(), h().writablePath() + "temp/page4_s.png");
+  EXPECT_FALSE(page->isRemoved);
   h().stepSeconds(1.6);
   EXPECT_EQ(knocks(), 1u);
 
@@ -288,9 +397,12 @@ TEST_F(Page4Test, CloudModeUsesTheGalleryPictureAndRemovalStopsTheKnocking) {
   h().stepSeconds(8.0);
   EXPECT_EQ(knocks(), 0u);
 
+  page->retain();
   page->RemoveLayer();
+  EXPECT_TRUE(page->isRemoved);
   EXPECT_EQ(page_4::sharedpage_4(), nullptr);
   EXPECT_FALSE(Management::sharedManagement()->isOverlayOpen);
+  page->release();
 }
 
 TEST_F(Page4Test, RemovingThePageFromAboveTheGalleryMidLoopLeavesNothingBehind) {
