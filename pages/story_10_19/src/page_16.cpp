@@ -50,6 +50,10 @@ page_16* page_16::sharedpage_16() {
   return static_cast<page_16*>(livePage(16));
 }
 
+void page_16::setStartState() {
+  isRemoved = false;
+}
+
 void page_16::createBG() {
   const float W = visibleSize.width;
   const float H = visibleSize.height;
