@@ -1,11 +1,13 @@
 #include "PageTestSupport.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
 #include "core/Management.h"
 #include "engine/director/Director.h"
+#include "engine/physics/PhysicsBody.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/render/RenderSurface.h"
 #include "engine/render/Renderer.h"
@@ -47,6 +49,34 @@ page_frame* StoryPageTest::openPage(int number, Drawing mode) {
     m->albumFileName.clear();
   }
   return openStoryPage(number);
+}
+
+::testing::AssertionResult WholeRange::add(float value) {
+  const float whole = std::round(value);
+  if (std::abs(value - whole) > 0.01f) {
+    return ::testing::AssertionFailure() << value << " is no whole number";
+  }
+  low = std::min(low, static_cast<int>(whole));
+  high = std::max(high, static_cast<int>(whole));
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult WholeRange::spans(int lo, int hi) const {
+  if (low == lo && high == hi) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "the values ran from " << low << " to " << high << ", not from " << lo << " to " << hi;
+}
+
+bool StoryPageTest::leavesFrom(engine::Node* page, engine::Node* object, float y) {
+  if (engine::PhysicsBody* body = engine::getPhysicsBody(object)) body->setEnabled(false);
+  object->retain();
+  object->setPosition(engine::Director::getInstance()->getVisibleSize().width / 2.f, y);
+  page->addChild(object, 30);
+  h().step(2);
+  const bool left = object->getParent() == nullptr;
+  if (!left) object->removeFromParent();
+  object->release();
+  return left;
 }
 
 size_t StoryPageTest::drawingCopies() const {

@@ -4,6 +4,7 @@
 // condition holds, and sampling the pixels of a headless screenshot.
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,17 @@ namespace pagetest {
 // How the page finds the child's drawing.
 enum class Drawing { Story, Cloud, None };
 const char* nameOf(Drawing mode);
+
+// The lowest and highest of a run of whole-number draws read back from what they made (an
+// impulse over a mass, a position): a long seeded run must reach both ends of its range.
+struct WholeRange {
+  int low = std::numeric_limits<int>::max();
+  int high = std::numeric_limits<int>::min();
+  // Adds `value`, which must be a whole number.
+  ::testing::AssertionResult add(float value);
+  // Whether the values added run from exactly `lo` to exactly `hi`.
+  ::testing::AssertionResult spans(int lo, int hi) const;
+};
 
 class StoryPageTest : public frametest::FrameTest {
  protected:
@@ -35,6 +47,10 @@ class StoryPageTest : public frametest::FrameTest {
   bool stepUntil(const std::function<bool()>& done, double seconds);
   // Taps at a point of the page (page and screen coordinates agree on every page here).
   void tapAt(const engine::Vec2& p) { h().tap(p); }
+  // Puts `object` (a page object that removes itself once it has fallen below the page) on
+  // `page` at height y with its body switched off, runs two frames and says whether it has
+  // left the page.
+  bool leavesFrom(engine::Node* page, engine::Node* object, float y);
 
   // Leaves the page's scene while holding the page, checks that the page is forgotten and has
   // nothing left running or on it, then steps `seconds` so that every delay it had started

@@ -19,6 +19,7 @@ constexpr const char* kPark = "img/page/page_15/park.png";
 constexpr const char* kFigure = "img/page/page_15/figuar.png";
 constexpr const char* kCar = "img/page/page_15/car.png";
 constexpr const char* kSpark = "img/page/page_15/spark.png";
+constexpr const char* kEffect = "img/page/page_15/effect.png";
 constexpr const char* kShutter = "playEffect(snd/page_9/camera_1.mp3";
 
 class Page15Test : public pagetest::StoryPageTest {
@@ -76,11 +77,17 @@ TEST_F(Page15Test, TheSetsFollowEachOtherAsPhotosAreTaken) {
          EXPECT_EQ(page->stageNumber, 2);
          EXPECT_EQ(playedLike(kShutter), 1u);
        }},
+      {1.98, "set 2 is still not ready just before 1 s", [&] { touch(); },
+       [&] {
+         EXPECT_EQ(page->stageNumber, 2);
+         EXPECT_EQ(playedLike(kShutter), 1u);
+       }},
       {2.0, "a photo within 1.1 s of set 2 leads to the car", [&] { photo(page); },
        [&] {
          EXPECT_EQ(page->stageNumber, 3);
          EXPECT_EQ(shown(kFigure), 0u);
          EXPECT_EQ(page->shineShape, nullptr);
+         EXPECT_EQ(shown(kEffect), 0u);  // the figure's glass does not stay over the car
          EXPECT_EQ(shown(kCar), 1u);
          EXPECT_EQ(playedLike("playEffect(snd/page_9/cameraman_3.mp3"), 1u);
          EXPECT_EQ(playedLike("playEffect(snd/page_15/claxon.wav"), 1u);
@@ -93,6 +100,19 @@ TEST_F(Page15Test, TheSetsFollowEachOtherAsPhotosAreTaken) {
        [&] {
          EXPECT_EQ(page->shineClip, nullptr);
          EXPECT_TRUE(h().findAll<engine::ClippingNode>().empty());
+       }},
+      {2.5, "the car drives in, moving and growing together at an even pace", nullptr,
+       [&] {
+         EXPECT_EQ(playedLike("playEffect(snd/page_15/car_stop.wav"), 0u);
+         ASSERT_NE(page->setPicture, nullptr);
+         const float byX = (W / 2.f + 900.f - page->setPicture->getPositionX()) / 500.f;
+         const float byY = (H / 2.f + 500.f - page->setPicture->getPositionY()) / 500.f;
+         const float byScale = (page->setPicture->getScale() - 0.3f) / 0.4f;
+         EXPECT_GT(byX, 0.2f);
+         EXPECT_LT(byX, 0.6f);
+         EXPECT_NEAR(byY, byX, 0.01f);
+         EXPECT_NEAR(byScale, byX, 0.01f);
+         EXPECT_EQ(shown(kEffect), 0u);
        }},
       {2.7, "the car stops with its sound 0.5 s into set 3", nullptr,
        [&] { EXPECT_EQ(playedLike("playEffect(snd/page_15/car_stop.wav"), 1u); }},
@@ -119,6 +139,32 @@ TEST_F(Page15Test, TheSetsFollowEachOtherAsPhotosAreTaken) {
 TEST_F(Page15Test, EachSetPlacesItsPicturesAsLaidOut) {
   page_15* page = openPage15();
   const float W = page->visibleSize.width, H = page->visibleSize.height;
+  // Set 2's glass and the spark that sweeps across it, clipped to the glass, from the moment
+  // the set is built until the sweep is over.
+  auto shineOf = [&](page_15* p) {
+    ASSERT_NE(p->shineShape, nullptr);
+    EXPECT_EQ(p->shineShape->getResourceName(), kEffect);
+    EXPECT_EQ(p->shineShape->getPosition(), engine::Vec2(W / 2.f, H / 2.f - 10.f));
+    EXPECT_EQ(p->shineShape->getLocalZOrder(), 15);
+    ASSERT_NE(p->shineClip, nullptr);
+    EXPECT_EQ(p->shineClip->getStencil(), p->shineShape);
+    EXPECT_EQ(p->shineClip->getPosition(), engine::Vec2::ZERO);
+    EXPECT_EQ(p->shineClip->getLocalZOrder(), 20);
+    EXPECT_FLOAT_EQ(p->shineClip->getAlphaThreshold(), 0.05f);
+    const float w = p->setPicture->getContentSize().width;
+    EXPECT_EQ(p->shineClip->getContentSize(), p->setPicture->getContentSize());
+    auto* spark = static_cast<engine::Sprite*>(h().findByPicture(kSpark));
+    ASSERT_NE(spark, nullptr);
+    EXPECT_EQ(spark->getParent(), p->shineClip);
+    EXPECT_EQ(spark->getLocalZOrder(), 12);
+    EXPECT_EQ(spark->getPosition(), engine::Vec2(w - 200.f, -200.f));
+    // It jumps to the lower right at once and sweeps up to the upper left over 1 s.
+    h().step(30);
+    EXPECT_NEAR(spark->getPositionX(), 300.f, 2.f * w / 60.f);
+    EXPECT_NEAR(spark->getPositionY(), 500.f, 1000.f / 60.f);
+    h().step(31);
+    EXPECT_EQ(spark->getPosition(), engine::Vec2(300.f - w, 1000.f));
+  };
   struct Row {
     int stage;
     const char* picture;
@@ -150,6 +196,7 @@ TEST_F(Page15Test, EachSetPlacesItsPicturesAsLaidOut) {
     EXPECT_EQ(page->poseDrawing->getLocalZOrder(), row.drawingZ);
     EXPECT_FLOAT_EQ(page->poseDrawing->getScale(), row.drawingScale);
     EXPECT_EQ(page->poseDrawing->getAnchorPoint(), engine::Vec2(0.5f, 0.f));
+    if (row.stage == 2) shineOf(page);
   }
   // Set 3's car starts small and high on the right and drives in over 1 s.
   EXPECT_FLOAT_EQ(page->setPicture->getScale(), 0.3f);
@@ -161,6 +208,8 @@ TEST_F(Page15Test, EachSetPlacesItsPicturesAsLaidOut) {
   engine::Node* cloud = h().findByPicture("img/page/page_15/cloud.png");
   ASSERT_NE(cloud, nullptr);
   EXPECT_EQ(cloud->getParent(), page->setPicture);
+  EXPECT_EQ(cloud->getLocalZOrder(), 5);
+  EXPECT_FLOAT_EQ(cloud->getScale(), 1.f);
   EXPECT_NEAR(cloud->getPositionX(), W / 2.f, 0.5f);
   EXPECT_EQ(cloud->getPositionY(), 700.f);
   h().stepSeconds(24.0);

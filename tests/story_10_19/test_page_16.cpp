@@ -56,6 +56,10 @@ class Page16Test : public pagetest::StoryPageTest {
 TEST_F(Page16Test, OneCharacterFromArrivalToTheLastBite) {
   page_16* page = openPage16();
   const float W = page->visibleSize.width, H = page->visibleSize.height;
+  auto glowScale = [&] {
+    engine::Node* glow = h().findByPicture("img/page/page_16/page16_stick2_1.png");
+    return glow ? glow->getScale() : 0.f;
+  };
   runTimeline({
       {0.0, "the page waits for the first character", [&] { touch(); },
        [&] {
@@ -63,6 +67,7 @@ TEST_F(Page16Test, OneCharacterFromArrivalToTheLastBite) {
          EXPECT_EQ(page->character, nullptr);
          EXPECT_EQ(page->pieceCount, 0);
        }},
+      {1.45, "nobody yet just before 1.5 s", nullptr, [&] { EXPECT_EQ(page->character, nullptr); }},
       {1.55, "the first character pops up with its voice", nullptr,
        [&] {
          ASSERT_NE(page->character, nullptr);
@@ -73,17 +78,34 @@ TEST_F(Page16Test, OneCharacterFromArrivalToTheLastBite) {
          EXPECT_EQ(playedLike("playEffect(snd/page_16/char_1_1.mp3"), 1u);
          EXPECT_EQ(page->stick, nullptr);
        }},
+      {1.65, "its pop peaks at 1.05 after 0.15 s", nullptr,
+       [&] { EXPECT_NEAR(page->character->getScale(), 1.05f, 0.005f); }},
+      {1.82, "and is back to 1 after 0.3 s", nullptr,
+       [&] {
+         EXPECT_FLOAT_EQ(page->character->getScale(), 1.f);
+         EXPECT_EQ(page->character->getNumberOfRunningActions(), 0u);
+       }},
+      {2.95, "no stick yet just before 1.5 s", nullptr, [&] { EXPECT_EQ(page->stick, nullptr); }},
       {3.05, "1.5 s later the stick rises; the first character says a mascot voice", nullptr,
        [&] {
          ASSERT_NE(page->stick, nullptr);
          EXPECT_EQ(page->skewerPhase, page_16::kThreading);
-         EXPECT_LT(page->stick->getPositionY(), H / 2.f - 700.f);
+         EXPECT_EQ(page->stick->getPositionX(), W / 2.f + 200.f);
+         EXPECT_LE(page->stick->getPositionY(), H / 2.f - 800.f);
+         EXPECT_GT(page->stick->getPositionY(), H / 2.f - 820.f);
          EXPECT_EQ(page->stick->getLocalZOrder(), 12);
          EXPECT_EQ(playedLike("playEffect(snd/voice/vumbo_"), 1u);
          EXPECT_EQ(playedLike("playEffect(snd/page_16/light.mp3"), 0u);
        }},
+      {3.2, "it first pulls back below where it started", nullptr,
+       [&] { EXPECT_LT(page->stick->getPositionY(), H / 2.f - 830.f); }},
       {3.3, "a tap while it rises threads nothing", [&] { touch(); },
        [&] { EXPECT_EQ(page->pieceCount, 0); }},
+      {3.55, "nor one near the end of its 0.65 s rise", [&] { touch(); },
+       [&] {
+         EXPECT_EQ(page->pieceCount, 0);
+         EXPECT_GT(page->stick->getPositionY(), H / 2.f - 450.f);
+       }},
       {3.75, "risen: each tap threads a piece, also while the earlier ones still fly",
        [&] {
          EXPECT_EQ(page->stick->getPosition(), engine::Vec2(W / 2.f + 200.f, H / 2.f - 100.f));
@@ -103,6 +125,11 @@ TEST_F(Page16Test, OneCharacterFromArrivalToTheLastBite) {
          EXPECT_EQ(page->pieceCount, 5);
          EXPECT_EQ(page->skewerPhase, page_16::kThreading);
        }},
+      {4.8, "not full yet just before 1 s after the fifth piece", [&] { touch(); },
+       [&] {
+         EXPECT_EQ(page->skewerPhase, page_16::kThreading);
+         EXPECT_FLOAT_EQ(page->stick->getScale(), 1.f);
+       }},
       {4.98, "1 s after the fifth piece the skewer is full", nullptr,
        [&] { EXPECT_EQ(page->skewerPhase, page_16::kFull); }},
       {5.0, "a tap brings it to the mouth",
@@ -119,6 +146,11 @@ TEST_F(Page16Test, OneCharacterFromArrivalToTheLastBite) {
          EXPECT_EQ(playedLike("playEffect(snd/voice/vumbo_"), 1u);
        }},
       {5.5, "taps during the next second do nothing", [&] { touch(); },
+       [&] {
+         EXPECT_EQ(page->skewerPhase, page_16::kMoving);
+         EXPECT_EQ(page->pieceCount, 5);
+       }},
+      {5.93, "up to its end", [&] { touch(); },
        [&] {
          EXPECT_EQ(page->skewerPhase, page_16::kMoving);
          EXPECT_EQ(page->pieceCount, 5);
@@ -158,6 +190,11 @@ TEST_F(Page16Test, OneCharacterFromArrivalToTheLastBite) {
        }},
       {6.5, "a tap when finished does nothing", [&] { touch(); },
        [&] { EXPECT_EQ(page->skewerPhase, page_16::kFinished); }},
+      {9.3, "the full face stays until 3 s after the last bite", nullptr,
+       [&] {
+         EXPECT_EQ(page->charNumber, 1);
+         EXPECT_EQ(page->character->getResourceName(), face(1, 2));
+       }},
       {9.5, "3 s after the last bite the second character comes", nullptr,
        [&] {
          EXPECT_EQ(page->charNumber, 2);
@@ -165,12 +202,18 @@ TEST_F(Page16Test, OneCharacterFromArrivalToTheLastBite) {
          EXPECT_EQ(playedLike("playEffect(snd/page_16/char_2_1.mp3"), 1u);
          EXPECT_EQ(h().findAllByPicture(face(1, 2)).size(), 0u);
        }},
+      {10.8, "no stick just before 1.5 s", nullptr, [&] { EXPECT_EQ(page->stick, nullptr); }},
       {11.0, "and its glowing stick 1.5 s after", nullptr,
        [&] {
          ASSERT_NE(page->stick, nullptr);
          EXPECT_EQ(page->stick->getResourceName(), "img/page/page_16/page16_stick2.png");
          EXPECT_EQ(playedLike("playEffect(snd/page_16/light.mp3"), 1u);
        }},
+      // The glow swells to 1.1 and back over 0.55 s each way, rests 2 s, and does it again.
+      {11.43, "the glow at its largest", nullptr, [&] { EXPECT_NEAR(glowScale(), 1.1f, 0.01f); }},
+      {11.98, "back to its size", nullptr, [&] { EXPECT_NEAR(glowScale(), 1.f, 0.01f); }},
+      {13.9, "resting", nullptr, [&] { EXPECT_FLOAT_EQ(glowScale(), 1.f); }},
+      {14.53, "at its largest again", nullptr, [&] { EXPECT_NEAR(glowScale(), 1.1f, 0.01f); }},
   });
 }
 
@@ -181,32 +224,33 @@ TEST_F(Page16Test, ThreadingTableAndFlights) {
     int slot;
     const char* food;  // null: a copy of the drawing
     float flight;
+    engine::Vec2 place;  // in the stick's own coordinates
   };
   const Row rows[] = {
-      {0, nullptr, 0.40f}, {1, "img/page/page_16/page16_obj1_1.png", 0.32f},
-      {2, nullptr, 0.24f}, {3, "img/page/page_16/page16_obj1_2.png", 0.16f},
-      {4, nullptr, 0.08f},
+      {0, nullptr, 0.40f, {170.f, 290.f}},
+      {1, "img/page/page_16/page16_obj1_1.png", 0.32f, {135.f, 360.f}},
+      {2, nullptr, 0.24f, {110.f, 440.f}},
+      {3, "img/page/page_16/page16_obj1_2.png", 0.16f, {67.f, 550.f}},
+      {4, nullptr, 0.08f, {40.f, 640.f}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.slot);
-    h().touchBegin(0, {300.f, 400.f});
-    h().step();
+    // The tap rule itself, so that the piece is seen where it starts, above the stick's top.
+    page->onTouchesBegan({}, nullptr);
     engine::Sprite* piece = page->pieces[row.slot];
     ASSERT_NE(piece, nullptr);
     EXPECT_EQ(piece->getParent(), page->stick);
     EXPECT_EQ(piece->getLocalZOrder(), row.slot);
     EXPECT_EQ(piece->getResourceName(), row.food ? row.food : drawingFile_);
     EXPECT_FLOAT_EQ(piece->getScale(), 1.f);
-    EXPECT_NE(piece->getPosition(), page_16::pieceSlots[row.slot]);
-    int frames = 1;
+    EXPECT_EQ(piece->getPosition(), engine::Vec2(0.f, 700.f));
+    int frames = 0;
     while (piece->getNumberOfRunningActions() > 0 && frames < 60) {
       h().step();
       ++frames;
     }
     EXPECT_NEAR(frames / 60.f, row.flight, 1.5f / 60.f);
-    EXPECT_EQ(piece->getPosition(), page_16::pieceSlots[row.slot]);
-    h().touchEnd(0, {300.f, 400.f});
-    h().step();
+    EXPECT_EQ(piece->getPosition(), row.place);
   }
 }
 
@@ -247,6 +291,7 @@ TEST_F(Page16Test, EveryWayOfFindingTheDrawing) {
   for (Drawing mode : {Drawing::Story, Drawing::Cloud, Drawing::None}) {
     SCOPED_TRACE(pagetest::nameOf(mode));
     page_16* page = openPage16(mode);
+    EXPECT_FALSE(page->isRemoved);
     const bool drawing = mode != Drawing::None;
     thread(page);
     // Without the drawing its slots stay empty, but each tap still counts as a piece.
@@ -260,6 +305,13 @@ TEST_F(Page16Test, EveryWayOfFindingTheDrawing) {
     EXPECT_EQ(playedLike("playEffect(snd/page_16/char_1_2.mp3"), 1u);
     EXPECT_EQ(playedLike("playEffect(snd/page_16/full_1.mp3"), 1u);
     EXPECT_EQ(filledSlots(page), 0u);
+    if (mode == Drawing::Cloud) {
+      // Taken from above the gallery the way the author button takes it.
+      page->retain();
+      page->RemoveLayer();
+      EXPECT_TRUE(page->isRemoved);
+      page->release();
+    }
     leaveScene();
   }
 }

@@ -73,6 +73,7 @@ TEST_F(Page17Test, FirstMealFromTheEntryToTheRestart) {
          EXPECT_EQ(page->biteCount, 0);
          EXPECT_EQ(playedLike("playEffect(snd/page_17/eat_1.mp3"), 0u);
        }},
+      {1.45, "not yet just before 1.5 s", nullptr, [&] { EXPECT_EQ(page->dinoSprite, nullptr); }},
       {1.55, "the dinosaur drops in from above with its call", nullptr,
        [&] {
          ASSERT_NE(page->dinoSprite, nullptr);
@@ -83,6 +84,11 @@ TEST_F(Page17Test, FirstMealFromTheEntryToTheRestart) {
        }},
       {2.0, "touches during the entry do nothing", [&] { touch(); },
        [&] { EXPECT_EQ(page->biteCount, 0); }},
+      {2.05, "it drops at an even pace over 1 s: 220 of its 400 points after 0.55 s", nullptr,
+       [&] {
+         EXPECT_EQ(page->dinoSprite->getPositionX(), W / 2.f - 200.f);
+         EXPECT_NEAR(page->dinoSprite->getPositionY(), H + 200.f - 220.f, 8.f);
+       }},
       {2.6, "the dinosaur has settled", nullptr,
        [&] {
          EXPECT_EQ(page->dinoSprite->getPosition(), engine::Vec2(W / 2.f - 200.f, H - 200.f));
@@ -102,12 +108,25 @@ TEST_F(Page17Test, FirstMealFromTheEntryToTheRestart) {
          EXPECT_EQ(page->leafSprite->getLocalZOrder(), 10);
          EXPECT_EQ(playedLike("playEffect(snd/page_17/eat_1.mp3"), 1u);
        }},
+      // The chew shows the frames 2, 3, 2, 3 for 0.15 s each.
+      {3.25, "the chew's second frame", nullptr,
+       [&] { EXPECT_EQ(h().findByFrameName("page17_chr1_3.png"), page->dinoSprite); }},
       {3.4, "a touch while it chews does nothing", [&] { touch(); },
-       [&] { EXPECT_EQ(page->biteCount, 1); }},
+       [&] {
+         EXPECT_EQ(page->biteCount, 1);
+         EXPECT_EQ(h().findByFrameName("page17_chr1_2.png"), page->dinoSprite);
+       }},
+      {3.65, "nor one at its last frame", [&] { touch(); },
+       [&] {
+         EXPECT_EQ(page->biteCount, 1);
+         EXPECT_EQ(h().findByFrameName("page17_chr1_3.png"), page->dinoSprite);
+       }},
       {3.8, "the chew is over and the dinosaur shows its own picture again", nullptr,
        [&] {
          EXPECT_EQ(page->dinoSprite->getNumberOfRunningActions(), 0u);
          EXPECT_TRUE(h().findAllByFrameName("page17_chr1_2.png").empty());
+         EXPECT_TRUE(h().findAllByFrameName("page17_chr1_3.png").empty());
+         EXPECT_TRUE(showsPicture(*screenshot(), page->dinoSprite, {40.f, 60.f}));
        }},
       {3.8, "the second bite starts result 1", [&] { touch(); },
        [&] {
@@ -120,6 +139,8 @@ TEST_F(Page17Test, FirstMealFromTheEntryToTheRestart) {
        }},
       {4.0, "touches during the result do nothing", [&] { touch(); },
        [&] { EXPECT_EQ(playedLike("playEffect(snd/page_17/eat_1.mp3"), 2u); }},
+      {4.35, "still chewing just before 0.6 s", nullptr,
+       [&] { EXPECT_STREQ(dinoPicture(page), kWaiting); }},
       {4.45, "0.6 s after the bite the dinosaur is startled", nullptr,
        [&] { EXPECT_STREQ(dinoPicture(page), kStartled); }},
       {4.9, "1 s after the bite it changes for result 1", nullptr,
@@ -138,6 +159,8 @@ TEST_F(Page17Test, FirstMealFromTheEntryToTheRestart) {
          EXPECT_EQ(page->leafSprite->getResourceName(), "img/page/page_17/page17_leaf_0.png");
          EXPECT_EQ(page->resultNumber, 2);
        }},
+      {9.75, "none just before 1.5 s after the restart", nullptr,
+       [&] { EXPECT_EQ(page->dinoSprite, nullptr); }},
       {9.95, "1.5 s later the dinosaur comes again", nullptr,
        [&] { EXPECT_STREQ(dinoPicture(page), kWaiting); }},
   });
@@ -146,21 +169,37 @@ TEST_F(Page17Test, FirstMealFromTheEntryToTheRestart) {
 TEST_F(Page17Test, ResultOneHopsTheMiddleCopyOutOfStep) {
   page_17* page = openPage17();
   const float W = page->visibleSize.width, H = page->visibleSize.height;
-  meal(page);
+  bite(page);
+  biteNow(page);
   for (int i = 0; i < 3; ++i) {
     ASSERT_NE(page->resultCopies[i], nullptr);
-    EXPECT_EQ(page->resultCopies[i]->getPositionX(), W / 2.f + 100.f * (i + 1));
+    EXPECT_EQ(page->resultCopies[i]->getPosition(),
+              engine::Vec2(W / 2.f + 100.f * (i + 1), H / 2.f - 180.f));
     EXPECT_FLOAT_EQ(page->resultCopies[i]->getScale(), 0.3f);
     EXPECT_EQ(page->resultCopies[i]->getLocalZOrder(), 9);
   }
   const float ground = H / 2.f - 180.f;
-  h().stepSeconds(0.33);  // the outer copies are near the top of their hop, the middle one waits
-  EXPECT_GT(page->resultCopies[0]->getPositionY(), ground + 80.f);
-  EXPECT_GT(page->resultCopies[2]->getPositionY(), ground + 80.f);
-  EXPECT_EQ(page->resultCopies[1]->getPositionY(), ground);
-  h().stepSeconds(0.75);  // now the middle copy is up and the outer ones rest
-  EXPECT_GT(page->resultCopies[1]->getPositionY(), ground + 50.f);
-  EXPECT_NEAR(page->resultCopies[0]->getPositionY(), ground, 0.01f);
+  // Heights above the ground (outer copies, middle copy) at moments after the bite: a hop is
+  // 100 up in 0.35 s and down in 0.35 s; the outer copies hop first and rest 0.75 s, the middle
+  // one rests 0.75 s first. One frame of a hop is about 5 points.
+  struct Sample {
+    double at;
+    float outer, middle;
+  };
+  const Sample samples[] = {
+      {0.35, 100.f, 0.f}, {0.70, 0.f, 0.f}, {1.10, 0.f, 100.f}, {1.45, 0.f, 0.f},
+      {1.80, 100.f, 0.f}, {2.15, 0.f, 0.f}, {2.55, 0.f, 100.f},
+  };
+  int frame = 0;
+  for (const Sample& sample : samples) {
+    SCOPED_TRACE(sample.at);
+    const int due = static_cast<int>(std::lround(sample.at * 60.0));
+    h().step(due - frame);
+    frame = due;
+    EXPECT_NEAR(page->resultCopies[0]->getPositionY() - ground, sample.outer, 5.f);
+    EXPECT_NEAR(page->resultCopies[2]->getPositionY() - ground, sample.outer, 5.f);
+    EXPECT_NEAR(page->resultCopies[1]->getPositionY() - ground, sample.middle, 5.f);
+  }
 }
 
 TEST_F(Page17Test, ResultsComeInTurn) {
@@ -244,20 +283,39 @@ TEST_F(Page17Test, ResultThreeShakesThePageAndGrowsAGiant) {
   biteNow(page);
   ASSERT_EQ(page->resultNumber, 3);
   EXPECT_EQ(copiesInSlots(page), 0u);  // this result shows its copy with the dinosaur's change
-  // Shakes at 0.1, 0.7 and 1.3 s, each moving the page by at most 1 across and 3 up and down.
+  // Shakes at 0.1, 0.7 and 1.3 s, each moving the page by at most 1 across and 3 up and down
+  // for 0.3 s (18 frames) and then putting it back.
   const int shakeFrames[] = {6, 42, 78};
-  bool moved = false;
+  float widest = 0.f, highest = 0.f;
+  int movedFrames = 0;
   for (int frame = 1; frame <= 107; ++frame) {
     h().step();
-    moved = moved || page->getPosition() != engine::Vec2::ZERO;
+    const bool moved = page->getPosition() != engine::Vec2::ZERO;
+    movedFrames += moved;
+    widest = std::max(widest, std::abs(page->getPositionX()));
+    highest = std::max(highest, std::abs(page->getPositionY()));
     EXPECT_LE(std::abs(page->getPositionX()), 1.f);
     EXPECT_LE(std::abs(page->getPositionY()), 3.f);
     const auto due = std::count_if(std::begin(shakeFrames), std::end(shakeFrames),
                                    [&](int f) { return f <= frame; });
     EXPECT_EQ(playedLike("playEffect(snd/sfx/foot_monster.mp3"), static_cast<size_t>(due))
         << "frame " << frame;
+    const bool shaking = std::any_of(std::begin(shakeFrames), std::end(shakeFrames),
+                                     [&](int f) { return frame >= f + 1 && frame < f + 18; });
+    const bool still = std::none_of(std::begin(shakeFrames), std::end(shakeFrames),
+                                    [&](int f) { return frame >= f && frame <= f + 19; });
+    if (still) {
+      EXPECT_FALSE(moved) << "frame " << frame;
+    }
+    if (shaking) {
+      EXPECT_TRUE(moved) << "frame " << frame;
+    }
   }
-  EXPECT_TRUE(moved);
+  EXPECT_GE(movedFrames, 3 * 17);
+  EXPECT_LE(movedFrames, 3 * 19);
+  // Over some fifty steps the offsets reach near both strengths.
+  EXPECT_GT(widest, 0.7f);
+  EXPECT_GT(highest, 2.2f);
   EXPECT_EQ(page->getPosition(), engine::Vec2::ZERO);  // each shake put the page back
   EXPECT_STREQ(dinoPicture(page), kStartled);
   h().step(2);
@@ -266,12 +324,22 @@ TEST_F(Page17Test, ResultThreeShakesThePageAndGrowsAGiant) {
   engine::Sprite* giant = page->resultCopies[0];
   ASSERT_NE(giant, nullptr);
   EXPECT_EQ(giant->getPosition(), engine::Vec2(W / 2.f + 100.f, H / 2.f - 40.f));
+  // One frame into its growth from 0.5 to 4.1 over 0.35 s.
+  EXPECT_NEAR(giant->getScale(), 0.5f + 3.6f / 21.f, 0.01f);
+  EXPECT_EQ(giant->getLocalZOrder(), 9);
   h().step(21);
   EXPECT_NEAR(giant->getScale(), 4.1f, 0.1f);
-  h().step(15 + 42);  // the shrink to 2.8 and the hop
+  h().step(15);
+  EXPECT_NEAR(giant->getScale(), 2.8f, 0.01f);
+  h().step(21);  // the top of its hop
+  EXPECT_NEAR(giant->getPositionY(), H / 2.f - 40.f + 100.f, 5.f);
+  h().step(21);
   EXPECT_FLOAT_EQ(giant->getScale(), 2.8f);
   EXPECT_NEAR(giant->getPositionY(), H / 2.f - 40.f, 0.01f);
-  h().stepSeconds(0.6);  // the growl's echo 1.5 s after the change
+  EXPECT_EQ(giant->getNumberOfRunningActions(), 0u);  // it hops once
+  h().stepSeconds(0.1);  // 1.4 s after the change: the growl's echo is still to come
+  EXPECT_EQ(playedLike("playEffect(snd/page_17/char_1_4.mp3"), 0u);
+  h().stepSeconds(0.5);  // the growl's echo 1.5 s after the change
   EXPECT_EQ(playedLike("playEffect(snd/page_17/char_1_4.mp3"), 1u);
   h().stepSeconds(3.3);  // 5.2 s after the change: the giant still stands
   EXPECT_EQ(page->resultCopies[0], giant);
@@ -285,6 +353,7 @@ TEST_F(Page17Test, EveryWayOfFindingTheDrawing) {
   for (Drawing mode : {Drawing::Story, Drawing::Cloud, Drawing::None}) {
     SCOPED_TRACE(pagetest::nameOf(mode));
     page_17* page = openPage17(mode);
+    EXPECT_FALSE(page->isRemoved);
     const bool drawing = mode != Drawing::None;
     meal(page);
     EXPECT_EQ(drawingCopies(), drawing ? 3u : 0u);
@@ -292,6 +361,13 @@ TEST_F(Page17Test, EveryWayOfFindingTheDrawing) {
     meal(page);
     EXPECT_EQ(drawingCopies(), drawing ? 1u : 0u);
     EXPECT_EQ(page->resultNumber, 2);
+    if (mode == Drawing::Cloud) {
+      // Taken from above the gallery the way the author button takes it.
+      page->retain();
+      page->RemoveLayer();
+      EXPECT_TRUE(page->isRemoved);
+      page->release();
+    }
     leaveScene();
   }
 }

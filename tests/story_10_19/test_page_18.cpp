@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <set>
 #include <string>
 
 #include "PageTestSupport.h"
@@ -91,6 +92,12 @@ TEST_F(Page18Test, OneTurnFromTheCoinToTheToy) {
        }},
       {1.0, "a touch on the coin before it has popped up does nothing",
        [&] { tapAt(middle(page)); }, [&] { EXPECT_EQ(playedLike("playEffect(snd/voice/"), 0u); }},
+      {1.55, "it pops up after 1.5 s, first squashed wide", nullptr,
+       [&] {
+         EXPECT_GT(page->coinSprite->getScaleX(), 0.3f);
+         EXPECT_NEAR(page->coinSprite->getScaleY() / page->coinSprite->getScaleX(), 0.5f / 1.2f,
+                     0.01f);
+       }},
       {1.8, "nor while it pops", [&] { tapAt(middle(page)); },
        [&] { EXPECT_EQ(playedLike("playEffect(snd/voice/"), 0u); }},
       {1.95, "the coin has popped up to its size", nullptr,
@@ -109,6 +116,12 @@ TEST_F(Page18Test, OneTurnFromTheCoinToTheToy) {
          EXPECT_GT(page->coinSprite->getNumberOfRunningActions(), 0u);
          EXPECT_EQ(page->handle->handleKnob->getOpacity(), 0);
        }},
+      {2.5, "the coin is still on its way and the knob still dark", nullptr,
+       [&] {
+         EXPECT_GT(page->coinSprite->getNumberOfRunningActions(), 0u);
+         EXPECT_GT(page->coinSprite->getScale(), 0.f);
+         EXPECT_EQ(page->handle->handleKnob->getOpacity(), 0);
+       }},
       {2.6, "0.35 s later the coin is in and the knob is lit", nullptr,
        [&] {
          EXPECT_EQ(page->coinSprite->getPosition(), engine::Vec2(W / 2.f, 150.f));
@@ -121,8 +134,24 @@ TEST_F(Page18Test, OneTurnFromTheCoinToTheToy) {
          EXPECT_TRUE(h().logContains("page_18_handle::onTouchBegan"));
          EXPECT_EQ(page->handle->getNumberOfRunningActions(), 1u);
        }},
+      {2.9, "a second touch on the turning handle starts no second turn",
+       [&] { tapAt(handleAt(page)); },
+       [&] {
+         EXPECT_TRUE(knobLit(page));
+         EXPECT_EQ(playedLike("playEffect(snd/page_18/gatcha.mp3"), 1u);
+         EXPECT_EQ(page->handle->getNumberOfRunningActions(), 1u);
+       }},
+      {3.2, "the knob is still lit just before 0.55 s", nullptr,
+       [&] { EXPECT_TRUE(knobLit(page)); }},
       {3.35, "the knob went dark 0.55 s into the turn", nullptr,
        [&] { EXPECT_EQ(page->handle->handleKnob->getOpacity(), 0); }},
+      {3.97, "halfway through its 2.5 s the handle has turned half round", nullptr,
+       [&] { EXPECT_NEAR(page->handle->getRotation(), 180.f, 3.f); }},
+      {5.15, "no capsule yet just before 2.5 s", nullptr,
+       [&] {
+         EXPECT_EQ(page->shownCapsule, nullptr);
+         EXPECT_EQ(playedLike("playEffect(snd/page_18/vim.mp3"), 0u);
+       }},
       {5.25, "the handle has turned once round", nullptr,
        [&] {
          EXPECT_EQ(page->handle->getNumberOfRunningActions(), 0u);
@@ -133,7 +162,12 @@ TEST_F(Page18Test, OneTurnFromTheCoinToTheToy) {
          EXPECT_EQ(page->shownCapsule->getLocalZOrder(), 30);
        }},
       {5.3, "a touch while the capsule pops out does nothing", [&] { tapAt(elsewhere(page)); },
-       [&] { EXPECT_TRUE(toys().empty()); }},
+       [&] {
+         EXPECT_TRUE(toys().empty());
+         // Its pop starts from its own size: squashed to 1.2 by 0.5 after 0.1 s.
+         EXPECT_NEAR(page->shownCapsule->getScaleX(), 1.2f, 0.02f);
+         EXPECT_LT(page->shownCapsule->getScaleY(), 0.8f);
+       }},
       {5.7, "it ends its pop at scale 1.5", nullptr,
        [&] {
          EXPECT_EQ(page->shownCapsule->getNumberOfRunningActions(), 0u);
@@ -146,12 +180,28 @@ TEST_F(Page18Test, OneTurnFromTheCoinToTheToy) {
          EXPECT_EQ(playedLike("playEffect(snd/page_18/obj_"), 1u);
          EXPECT_FALSE(page->shownCapsule->isVisible());
          EXPECT_EQ(h().findAll<engine::ParticleSystem>().size(), 1u);
-         EXPECT_NE(h().findByPicture("img/page/page_18/page18_got1_2.png"), nullptr);
-         EXPECT_NE(h().findByPicture("img/page/page_18/page18_got1_3.png"), nullptr);
+         ASSERT_EQ(h().findAll<engine::ParticleSystem>().size(), 1u);
+         engine::Node* burst = h().findAll<engine::ParticleSystem>()[0];
+         EXPECT_EQ(burst->getPosition(), middle(page));
+         EXPECT_EQ(burst->getLocalZOrder(), 15);
+         engine::Node* right = h().findByPicture("img/page/page_18/page18_got1_2.png");
+         engine::Node* left = h().findByPicture("img/page/page_18/page18_got1_3.png");
+         ASSERT_NE(right, nullptr);
+         ASSERT_NE(left, nullptr);
+         EXPECT_EQ(right->getPosition(), middle(page) + engine::Vec2(100.f, 0.f));
+         EXPECT_EQ(left->getPosition(), middle(page) - engine::Vec2(100.f, 0.f));
+         EXPECT_EQ(right->getLocalZOrder(), 30);
+         EXPECT_EQ(left->getLocalZOrder(), 30);
          ASSERT_EQ(toys().size(), 1u);
          EXPECT_EQ(toys()[0]->getLocalZOrder(), 40);
+         EXPECT_LT(toys()[0]->getPosition().distance(middle(page)), 20.f);
          EXPECT_EQ(page->coinSprite->getPosition(), engine::Vec2(W - 80.f, 210.f));
          EXPECT_FLOAT_EQ(page->coinSprite->getScale(), 0.f);
+       }},
+      {6.75, "the halves stay just before 1 s", nullptr,
+       [&] {
+         EXPECT_NE(h().findByPicture("img/page/page_18/page18_got1_2.png"), nullptr);
+         EXPECT_NE(h().findByPicture("img/page/page_18/page18_got1_3.png"), nullptr);
        }},
       {6.9, "the halves have gone after 1 s", nullptr,
        [&] {
@@ -160,6 +210,13 @@ TEST_F(Page18Test, OneTurnFromTheCoinToTheToy) {
        }},
       {7.0, "the opened capsule no longer takes touches: the corner coin is still hidden",
        [&] { tapAt(elsewhere(page)); }, [&] { EXPECT_EQ(toys().size(), 1u); }},
+      {9.25, "the coin waits unseen in the corner until 3.5 s after the opening", nullptr,
+       [&] { EXPECT_FLOAT_EQ(page->coinSprite->getScale(), 0.f); }},
+      {9.41, "then it pops in, wide first", nullptr,
+       [&] {
+         EXPECT_NEAR(page->coinSprite->getScaleX(), 0.7f, 0.06f);
+         EXPECT_NEAR(page->coinSprite->getScaleY(), 0.5f, 0.06f);
+       }},
       {9.7, "3.5 s after the opening the coin pops back in the corner, smaller", nullptr,
        [&] {
          EXPECT_EQ(page->coinSprite->getNumberOfRunningActions(), 0u);
@@ -212,6 +269,25 @@ TEST_F(Page18Test, TheCapsulesAreJoltedThreeTimesExceptTheSixth) {
   EXPECT_TRUE(jolts[5].empty()) << "slot 6";
   h().touchEnd(0, handleAt(page));
   h().step();
+
+  // A long run of jolts: each push is (10x, 10y) twice, x from -20 to 20 and y from 10 to 20,
+  // whole numbers, reaching both ends of each range.
+  pagetest::WholeRange x, y;
+  for (int run = 0; run < 200; ++run) {
+    for (engine::Sprite* capsule : page->capsuleSlots) {
+      engine::getPhysicsBody(capsule)->setVelocity(engine::Vec2::ZERO);
+    }
+    page->shakeBall();
+    for (int i = 0; i < page_18::kJoltedCapsules; ++i) {
+      engine::PhysicsBody* body = engine::getPhysicsBody(page->capsuleSlots[i]);
+      const engine::Vec2 push = body->getVelocity() * body->getMass() / 20.f;
+      ASSERT_TRUE(x.add(push.x)) << "slot " << i + 1;
+      ASSERT_TRUE(y.add(push.y)) << "slot " << i + 1;
+    }
+    EXPECT_EQ(speedOf(page->capsuleSlots[5]), engine::Vec2::ZERO);
+  }
+  EXPECT_TRUE(x.spans(-20, 20));
+  EXPECT_TRUE(y.spans(10, 20));
 }
 
 TEST_F(Page18Test, TheHandleAnswersWithinTwiceItsSize) {
@@ -387,6 +463,9 @@ TEST_F(Page18Test, AToyThrownOffTheFloorsEndIsRemoved) {
   h().clearLog();
   EXPECT_TRUE(stepUntil([&] { return toys().empty(); }, 3.0));
   EXPECT_TRUE(h().logContains("page_18_toy::~page_18_toy(void)"));
+  // It goes once it is below y = -50, not before.
+  EXPECT_FALSE(leavesFrom(page, page_18_toy::gameWithName("", 1, page->drawingPath), -45.f));
+  EXPECT_TRUE(leavesFrom(page, page_18_toy::gameWithName("", 1, page->drawingPath), -55.f));
 }
 
 TEST_F(Page18Test, ToyKindsCarryTheirCopiesAndGrowToTheirSize) {
@@ -440,16 +519,102 @@ TEST_F(Page18Test, ToyKindsCarryTheirCopiesAndGrowToTheirSize) {
   EXPECT_EQ(page_18_toy::gameWithName("", 0, page->drawingPath), nullptr);
 }
 
+TEST_F(Page18Test, LongRunsCoverEveryColourKindSizeAndLaunch) {
+  page_18* page = nullptr;
+  // The globe's capsules draw their colours from 1 to 4, page after page.
+  std::set<std::string> globe;
+  for (int open = 0; open < 5; ++open) {
+    // Each page leaves before the next is built, as the shape file goes with the page.
+    if (page) leaveScene();
+    page = openPage18();
+    for (engine::Sprite* capsule : page->capsuleSlots) globe.insert(capsule->getResourceName());
+  }
+  const std::set<std::string> colours = {
+      "img/page/page_18/page18_got1_1.png", "img/page/page_18/page18_got2_1.png",
+      "img/page/page_18/page18_got3_1.png", "img/page/page_18/page18_got4_1.png"};
+  EXPECT_EQ(globe, colours);
+  // So does the capsule that pops out.
+  std::set<std::string> shown;
+  for (int i = 0; i < 30; ++i) {
+    page->shoGatcha();
+    shown.insert(page->shownCapsule->getResourceName());
+  }
+  EXPECT_EQ(shown, colours);
+  // Each opening draws a kind from 1 to 5 and plays that kind's sound.
+  std::set<int> kinds;
+  for (int i = 0; i < 40; ++i) {
+    h().clearAudio();
+    const std::vector<page_18_toy*> before = toys();
+    page->openGatcha();
+    page_18_toy* toy = nullptr;
+    for (page_18_toy* t : toys()) {
+      if (std::find(before.begin(), before.end(), t) == before.end()) toy = t;
+    }
+    ASSERT_NE(toy, nullptr);
+    kinds.insert(toy->toyKind);
+    EXPECT_EQ(playedLike("playEffect(" + std::string(page_18_toy::kindSound(toy->toyKind))), 1u);
+    toy->removeFromParent();
+  }
+  EXPECT_EQ(kinds, (std::set<int>{1, 2, 3, 4, 5}));
+  // Each kind grows to d tenths of its size, d over the kind's whole range.
+  struct Range {
+    int kind, smallest, largest;
+  };
+  for (const Range& range :
+       {Range{1, 3, 5}, Range{2, 3, 6}, Range{3, 3, 6}, Range{4, 8, 11}, Range{5, 6, 10}}) {
+    SCOPED_TRACE(range.kind);
+    std::vector<page_18_toy*> grown;
+    for (int i = 0; i < 40; ++i) {
+      page_18_toy* toy = page_18_toy::gameWithName("", range.kind, page->drawingPath);
+      ASSERT_NE(toy, nullptr);
+      engine::getPhysicsBody(toy)->setEnabled(false);
+      toy->setPosition(middle(page));
+      page->addChild(toy, 40);
+      grown.push_back(toy);
+    }
+    h().stepSeconds(0.95);
+    std::set<int> tenths;
+    for (page_18_toy* toy : grown) {
+      EXPECT_EQ(toy->getNumberOfRunningActions(), 0u);
+      tenths.insert(static_cast<int>(std::lround(toy->getScale() * 10.f)));
+      toy->removeFromParent();
+    }
+    ASSERT_FALSE(tenths.empty());
+    EXPECT_EQ(*tenths.begin(), range.smallest);
+    EXPECT_EQ(*tenths.rbegin(), range.largest);
+  }
+  // The launch: an impulse of (20x, 20y) with x from -40 to 40 and y from 0 to 50.
+  pagetest::WholeRange x, y;
+  for (int i = 0; i < 1500; ++i) {
+    page_18_toy* toy = page_18_toy::gameWithName("", i % 5 + 1, page->drawingPath);
+    ASSERT_NE(toy, nullptr);
+    engine::PhysicsBody* body = engine::getPhysicsBody(toy);
+    const engine::Vec2 launch = body->getVelocity() * body->getMass() / 20.f;
+    ASSERT_TRUE(x.add(launch.x));
+    ASSERT_TRUE(y.add(launch.y));
+  }
+  EXPECT_TRUE(x.spans(-40, 40));
+  EXPECT_TRUE(y.spans(0, 50));
+}
+
 TEST_F(Page18Test, EveryWayOfFindingTheDrawing) {
   for (Drawing mode : {Drawing::Story, Drawing::Cloud, Drawing::None}) {
     SCOPED_TRACE(pagetest::nameOf(mode));
     page_18* page = openPage18(mode);
+    EXPECT_FALSE(page->isRemoved);
     page_18_toy* toy = turnOnce(page);
     ASSERT_NE(toy, nullptr);
     if (mode == Drawing::None) {
       EXPECT_TRUE(toy->getChildren().size() <= 1u);  // its body, and no copy of a drawing
     } else {
       EXPECT_GE(drawingCopies(), 1u);
+    }
+    if (mode == Drawing::Cloud) {
+      // Taken from above the gallery the way the author button takes it.
+      page->retain();
+      page->RemoveLayer();
+      EXPECT_TRUE(page->isRemoved);
+      page->release();
     }
     leaveScene();
   }

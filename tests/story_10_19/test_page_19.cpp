@@ -3,7 +3,9 @@
 // three ways of finding the drawing, leaving mid-flight and the layout on screen.
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <set>
 #include <string>
 
 #include "PageTestSupport.h"
@@ -148,6 +150,86 @@ TEST_F(Page19Test, CopiesStartInTheirHotSpotsAreaAndLeaveUpwards) {
   }
 }
 
+TEST_F(Page19Test, LongRunsOfThrowsCoverEveryAreaAndLaunch) {
+  page_19* page = openPage19();
+  const engine::Vec2 m = middle(page);
+  void (page_19::*callback[3])(engine::Ref*) = {&page_19::callbackdummy1, &page_19::callbackdummy2,
+                                                &page_19::callbackdummy3};
+  pagetest::WholeRange x, y;  // of the launch draws
+  for (const Spot& spot : kSpots) {
+    SCOPED_TRACE(spot.number);
+    float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f;
+    for (int touch = 0; touch < 300; ++touch) {
+      (page->*callback[spot.number - 1])(nullptr);
+      for (page_19_obj* copy : copies()) {
+        const engine::Vec2 p = copy->getPosition();
+        left = std::min(left, p.x);
+        right = std::max(right, p.x);
+        bottom = std::min(bottom, p.y);
+        top = std::max(top, p.y);
+        // The launch (8000x, 8000y), x from -140 to 140 and y from 120 to 150.
+        engine::PhysicsBody* body = engine::getPhysicsBody(copy);
+        const engine::Vec2 launch = body->getVelocity() * body->getMass() / 8000.f;
+        ASSERT_TRUE(x.add(launch.x));
+        ASSERT_TRUE(y.add(launch.y));
+        copy->removeFromParent();
+      }
+    }
+    EXPECT_EQ(left, std::trunc(m.x + spot.x0));
+    EXPECT_EQ(right, std::trunc(m.x + spot.x1));
+    EXPECT_EQ(bottom, std::trunc(m.y + spot.y0));
+    EXPECT_EQ(top, std::trunc(m.y + spot.y1));
+  }
+  EXPECT_TRUE(x.spans(-140, 140));
+  EXPECT_TRUE(y.spans(120, 150));
+}
+
+TEST_F(Page19Test, ACopyGoesOnlyOnceBelowMinusFifty) {
+  page_19* page = openPage19();
+  EXPECT_FALSE(leavesFrom(page, page_19_obj::gameWithName(drawingFile_.c_str()), -45.f));
+  EXPECT_TRUE(leavesFrom(page, page_19_obj::gameWithName(drawingFile_.c_str()), -55.f));
+}
+
+TEST_F(Page19Test, TheStripsScrollAFifthOfAPointAFrameAndWrapWithoutAGap) {
+  page_19* page = openPage19();
+  engine::Sprite* a = page->stripA;
+  engine::Sprite* b = page->stripB;
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  const float H = page->visibleSize.height;
+  const float w = a->getContentSize().width;
+  // Bring strip A close to its wrap, with B right behind it, and watch both wrap in turn.
+  a->setPositionX(-w / 2.f + 1.f);
+  b->setPositionX(w / 2.f + 1.f);
+  bool aWrapped = false, bWrapped = false;
+  float lastA = a->getPositionX(), lastB = b->getPositionX();
+  for (int frame = 0; frame < static_cast<int>(w / 0.2f) + 30 && !(aWrapped && bWrapped); ++frame) {
+    h().step();
+    const float nowA = a->getPositionX(), nowB = b->getPositionX();
+    if (nowA > lastA) {
+      aWrapped = true;
+    } else {
+      EXPECT_NEAR(lastA - nowA, 0.2f, 0.01f) << "frame " << frame;
+    }
+    if (nowB > lastB) {
+      bWrapped = true;
+    } else {
+      EXPECT_NEAR(lastB - nowB, 0.2f, 0.01f) << "frame " << frame;
+    }
+    // Never more than a step past half off the left edge; always one strip right behind the
+    // other (within the rounding of a thousand small steps).
+    EXPECT_GE(nowA, -w / 2.f - 0.21f);
+    EXPECT_GE(nowB, -w / 2.f - 0.21f);
+    EXPECT_NEAR(std::abs(nowB - nowA), w, 0.5f) << "frame " << frame;
+    EXPECT_EQ(a->getPositionY(), H - 50.f);
+    EXPECT_EQ(b->getPositionY(), H - 50.f);
+    lastA = nowA;
+    lastB = nowB;
+  }
+  EXPECT_TRUE(aWrapped);
+  EXPECT_TRUE(bWrapped);
+}
+
 TEST_F(Page19Test, ThrownCopiesLandOrLeaveBelowThePage) {
   page_19* page = openPage19();
   // The hot spots' own callbacks, since a touch can land on a copy still in the air.
@@ -215,10 +297,16 @@ TEST_F(Page19Test, AnAnimalPassesEveryEightSeconds) {
   };
   h().clearAudio();
   int seen = 0;
+  uint64_t lastArrival = 0;
   for (int visit = 0; visit < 6; ++visit) {
     SCOPED_TRACE(visit);
     const bool came = stepUntil([&] { return !animals().empty(); }, 8.1);
     ASSERT_TRUE(came);
+    const uint64_t arrival = h().director()->getTotalFrames();
+    if (visit > 0) {
+      EXPECT_NEAR(static_cast<double>(arrival - lastArrival), 8.0 * 60.0, 1.0);
+    }
+    lastArrival = arrival;
     auto now = animals();
     ASSERT_EQ(now.size(), 1u);
     engine::Node* animal = now[0];
@@ -239,6 +327,85 @@ TEST_F(Page19Test, AnAnimalPassesEveryEightSeconds) {
   EXPECT_EQ(seen, 6);
 }
 
+TEST_F(Page19Test, EachAnimalMakesItsOwnVisit) {
+  page_19* page = openPage19();
+  page->unschedule("animalsndupdate");  // the visits are started by hand here
+  const float W = page->visibleSize.width, H = page->visibleSize.height;
+  struct Point {
+    double at;  // seconds into the visit
+    engine::Vec2 where;
+    float tolerance;
+  };
+  struct Visit {
+    const char* picture;
+    std::vector<Point> path;
+    double gone;  // seconds into the visit when it has removed itself
+  };
+  // Bounce-out easing reaches its end a first time at 1/2.75 of its time (about 10 of the 27
+  // frames of 0.45 s); a jump is at its height halfway.
+  const Visit visits[] = {
+      {"img/page/page_19/page19_cha4.png",
+       {{0.0, {W + 200.f, -200.f}, 0.5f},
+        {10.0 / 60.0, {W - 200.f, 250.f}, 25.f},
+        {0.46, {W - 200.f, 250.f}, 0.5f},
+        {1.43, {W - 200.f, 250.f}, 0.5f},
+        {1.45 + 0.075, {W, 25.f}, 40.f}},
+       1.62},
+      {"img/page/page_19/page19_cha1.png",
+       {{0.0, {W / 2.f - 300.f, -200.f}, 0.5f},
+        {0.25, {W / 2.f - 50.f, -200.f + 525.f}, 25.f},
+        {0.5, {W / 2.f + 200.f, 500.f}, 20.f},
+        {0.95, {W / 2.f + 650.f, -200.f + 133.f}, 30.f}},
+       1.02},
+      {"img/page/page_19/page19_cha2.png",
+       {{0.0, {W + 200.f, H + 200.f}, 0.5f},
+        {10.0 / 60.0, {W - 190.f, H - 230.f}, 25.f},
+        {0.46, {W - 190.f, H - 230.f}, 0.5f},
+        {1.43, {W - 190.f, H - 230.f}, 0.5f},
+        {1.45 + 0.075, {W + 10.f, H - 5.f}, 40.f}},
+       1.62},
+      {"img/page/page_19/page19_cha3.png",
+       {{0.0, {W / 2.f + 700.f, -200.f}, 0.5f},
+        {0.25, {W / 2.f + 425.f, -200.f + 525.f}, 25.f},
+        {0.5, {W / 2.f + 150.f, 500.f}, 20.f},
+        {0.95, {W / 2.f - 345.f, -200.f + 133.f}, 30.f}},
+       1.02},
+  };
+  std::set<std::string> seen;
+  for (int draw = 0; draw < 40 && seen.size() < 4; ++draw) {
+    page->animalsndupdate(0.f);
+    auto now = animals();
+    ASSERT_EQ(now.size(), 1u);
+    auto* animal = static_cast<engine::Sprite*>(now[0]);
+    const Visit* visit = nullptr;
+    for (const Visit& v : visits) {
+      if (animal->getResourceName() == v.picture) visit = &v;
+    }
+    ASSERT_NE(visit, nullptr);
+    if (!seen.insert(visit->picture).second) {
+      animal->removeFromParent();
+      continue;
+    }
+    SCOPED_TRACE(visit->picture);
+    animal->retain();
+    int frame = 0;
+    for (const Point& point : visit->path) {
+      SCOPED_TRACE(point.at);
+      const int due = static_cast<int>(std::lround(point.at * 60.0));
+      h().step(due - frame);
+      frame = due;
+      EXPECT_LT(animal->getPosition().distance(point.where), point.tolerance)
+          << animal->getPositionX() << ", " << animal->getPositionY();
+      EXPECT_NE(animal->getParent(), nullptr);
+    }
+    const int gone = static_cast<int>(std::lround(visit->gone * 60.0));
+    h().step(gone - frame);
+    EXPECT_EQ(animal->getParent(), nullptr);
+    animal->release();
+  }
+  EXPECT_EQ(seen.size(), 4u);
+}
+
 TEST_F(Page19Test, TheFirstAnimalComesEightSecondsAfterTheSetUp) {
   openPage19();
   h().stepSeconds(7.9);
@@ -251,10 +418,18 @@ TEST_F(Page19Test, EveryWayOfFindingTheDrawing) {
   for (Drawing mode : {Drawing::Story, Drawing::Cloud, Drawing::None}) {
     SCOPED_TRACE(pagetest::nameOf(mode));
     page_19* page = openPage19(mode);
+    EXPECT_FALSE(page->isRemoved);
     h().clearAudio();
     tapAt(middle(page) + kSpots[1].centre);
     EXPECT_EQ(playedLike("playEffect(snd/page_19/drop_2.mp3"), 1u);
     EXPECT_EQ(copies().size(), mode == Drawing::None ? 0u : 5u);
+    if (mode == Drawing::Cloud) {
+      // Taken from above the gallery the way the author button takes it.
+      page->retain();
+      page->RemoveLayer();
+      EXPECT_TRUE(page->isRemoved);
+      page->release();
+    }
     leaveScene();
   }
 }
