@@ -63,6 +63,10 @@ TEST_F(Page16Test, OneCharacterFromArrivalToTheLastBite) {
   runTimeline({
       {0.0, "the page waits for the first character", [&] { touch(); },
        [&] {
+         engine::Node* scene = h().findByPicture("img/page/page_16/page16_2.png");
+         ASSERT_NE(scene, nullptr);
+         EXPECT_EQ(scene->getPosition(), engine::Vec2(W / 2.f, H / 2.f));
+         EXPECT_EQ(scene->getLocalZOrder(), 10);
          EXPECT_EQ(page->skewerPhase, page_16::kWaiting);
          EXPECT_EQ(page->character, nullptr);
          EXPECT_EQ(page->pieceCount, 0);

@@ -64,6 +64,22 @@ TEST_F(Page17Test, FirstMealFromTheEntryToTheRestart) {
   runTimeline({
       {0.0, "the branch is whole and no dinosaur is there yet", nullptr,
        [&] {
+         struct Picture {
+           const char* file;
+           engine::Vec2 at;
+           int z;
+         };
+         for (const Picture& p :
+              {Picture{"img/page/page_17/page17_1.png", {W / 2.f, H / 2.f}, 1},
+               Picture{
+                   "img/page/page_17/page17_leaf1_0.png", {W / 2.f - 350.f, H / 2.f + 128.f}, 2},
+               Picture{
+                   "img/page/page_17/page17_leaf2.png", {W / 2.f + 440.f, H / 2.f + 170.f}, 2}}) {
+           engine::Node* sprite = h().findByPicture(p.file);
+           ASSERT_NE(sprite, nullptr) << p.file;
+           EXPECT_EQ(sprite->getPosition(), p.at) << p.file;
+           EXPECT_EQ(sprite->getLocalZOrder(), p.z) << p.file;
+         }
          EXPECT_EQ(page->dinoSprite, nullptr);
          EXPECT_EQ(page->leafSprite->getResourceName(), "img/page/page_17/page17_leaf_0.png");
          EXPECT_EQ(page->resultNumber, 1);
@@ -142,7 +158,11 @@ TEST_F(Page17Test, FirstMealFromTheEntryToTheRestart) {
       {4.35, "still chewing just before 0.6 s", nullptr,
        [&] { EXPECT_STREQ(dinoPicture(page), kWaiting); }},
       {4.45, "0.6 s after the bite the dinosaur is startled", nullptr,
-       [&] { EXPECT_STREQ(dinoPicture(page), kStartled); }},
+       [&] {
+         EXPECT_STREQ(dinoPicture(page), kStartled);
+         EXPECT_EQ(page->dinoSprite->getPosition(), engine::Vec2(W / 2.f - 200.f, H - 200.f));
+         EXPECT_EQ(page->dinoSprite->getLocalZOrder(), 11);
+       }},
       {4.9, "1 s after the bite it changes for result 1", nullptr,
        [&] {
          EXPECT_STREQ(dinoPicture(page), "img/page/page_17/page17_chr3_0.png");

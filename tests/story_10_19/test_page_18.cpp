@@ -233,6 +233,31 @@ TEST_F(Page18Test, OneTurnFromTheCoinToTheToy) {
   });
 }
 
+TEST_F(Page18Test, TheCapsulePopsOutWithTheMachinesSquashAndStretch) {
+  page_18* page = openPage18();
+  page->shoGatcha();
+  engine::Sprite* capsule = page->shownCapsule;
+  ASSERT_NE(capsule, nullptr);
+  // The pop's corners: (1.2, 0.5) at 0.1 s, (1.2, 1.2) at 0.2 s, (0.9, 1.2) at 0.25 s,
+  // (0.9, 0.9) at 0.3 s, (1.0, 0.9) at 0.35 s and, for the capsule, (1.5, 1.5) at 0.4 s.
+  struct Corner {
+    int frame;
+    float x, y;
+  };
+  const Corner corners[] = {{6, 1.2f, 0.5f},  {12, 1.2f, 1.2f}, {15, 0.9f, 1.2f},
+                            {18, 0.9f, 0.9f}, {21, 1.f, 0.9f},  {24, 1.5f, 1.5f}};
+  int frame = 0;
+  for (const Corner& corner : corners) {
+    SCOPED_TRACE(corner.frame);
+    h().step(corner.frame - frame);
+    frame = corner.frame;
+    EXPECT_NEAR(capsule->getScaleX(), corner.x, 0.02f);
+    EXPECT_NEAR(capsule->getScaleY(), corner.y, 0.02f);
+  }
+  h().step();
+  EXPECT_EQ(capsule->getNumberOfRunningActions(), 0u);
+}
+
 TEST_F(Page18Test, TheCapsulesAreJoltedThreeTimesExceptTheSixth) {
   page_18* page = openPage18();
   // Float the capsules free of gravity and of each other, so that only the pushes move them.
@@ -317,6 +342,46 @@ TEST_F(Page18Test, TheHandleAnswersWithinTwiceItsSize) {
     h().clearAudio();
     tapAt(at);
     EXPECT_EQ(playedLike("playEffect(snd/page_18/gatcha.mp3"), row.turns ? 1u : 0u);
+  }
+}
+
+TEST_F(Page18Test, TheMachineItsWallsItsCapsulesAndItsHandleStandInPlace) {
+  page_18* page = openPage18();
+  const float W = page->visibleSize.width, H = page->visibleSize.height;
+  struct Row {
+    std::string what;
+    engine::Node* node;
+    engine::Vec2 at;
+    int z;
+  };
+  std::vector<Row> rows = {
+      {"machine", page->background, {W / 2.f, H / 2.f}, 10},
+      {"handle", page->handle, {W / 2.f + 20.f, 80.f}, 11},
+      {"Layer 17", h().findByPicture("img/page/page_18/Layer 17.png"), {W / 2.f + 30.f, 85.f}, 10},
+      {"Layer 16",
+       h().findByPicture("img/page/page_18/Layer 16.png"),
+       {W / 2.f - 415.f, H / 2.f + 75.f},
+       10},
+      {"Layer 15",
+       h().findByPicture("img/page/page_18/Layer 15.png"),
+       {W / 2.f + 445.f, H / 2.f + 75.f},
+       10},
+  };
+  const engine::Vec2 capsules[page_18::kCapsuleCount] = {
+      {W / 2.f, H / 2.f - 100.f},        {W / 2.f - 100.f, H / 2.f + 190.f},
+      {W / 2.f + 180.f, H / 2.f - 90.f}, {W / 2.f - 50.f, H / 2.f + 100.f},
+      {W / 2.f + 40.f, H / 2.f + 350.f}, {W / 2.f + 150.f, H / 2.f + 250.f},
+  };
+  for (int i = 0; i < page_18::kCapsuleCount; ++i) {
+    rows.push_back({"capsule " + std::to_string(i + 1), page->capsuleSlots[i], capsules[i], 10});
+  }
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    ASSERT_NE(row.node, nullptr);
+    // The capsules have only just begun to fall.
+    EXPECT_LT(row.node->getPosition().distance(row.at), 3.f)
+        << row.node->getPositionX() << ", " << row.node->getPositionY();
+    EXPECT_EQ(row.node->getLocalZOrder(), row.z);
   }
 }
 
