@@ -497,6 +497,28 @@ TEST_F(Page18Test, DraggingAndFlingingAToy) {
   }
 }
 
+TEST_F(Page18Test, ATouchOnAToyIsTheToysAlone) {
+  page_18* page = openPage18();
+  page_18_toy* toy = turnOnce(page);
+  ASSERT_NE(toy, nullptr);
+  settle(toy);
+  // The next capsule pops out and waits to be opened; a touch on the resting toy is the toy's.
+  dropCoin(page);
+  tapAt(handleAt(page));
+  ASSERT_TRUE(stepUntil(
+      [&] {
+        return page->shownCapsule && page->shownCapsule->isVisible() &&
+               page->shownCapsule->getNumberOfRunningActions() == 0;
+      },
+      3.5));
+  h().clearAudio();
+  tapAt(toy->getPosition());
+  EXPECT_EQ(playedLike("playEffect(" + std::string(page_18_toy::kindSound(toy->toyKind))), 1u);
+  EXPECT_EQ(playedLike("playEffect(snd/page_7/page7_boom2.mp3"), 0u);
+  EXPECT_TRUE(page->shownCapsule->isVisible());
+  EXPECT_EQ(toys().size(), 1u);
+}
+
 TEST_F(Page18Test, ATapWithoutAMoveFlingsWithTheLastDragStep) {
   page_18* page = openPage18();
   page_18_toy* toy = turnOnce(page);
