@@ -127,7 +127,8 @@ class StoryPageTest : public FrameTest {
       ++seen;
       if (value != want) {
         std::ostringstream why;
-        why << "at " << t << " s: " << value << ", not " << want;
+        why << "at " << t << " s: " << ::testing::PrintToString(value) << ", not "
+            << ::testing::PrintToString(want);
         return ::testing::AssertionFailure() << why.str();
       }
     }

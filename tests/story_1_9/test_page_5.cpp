@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -24,6 +25,7 @@ struct KindExpect {
   engine::Vec2 frontDown, backDown;
   engine::Vec2 frontCopyAt, backCopyAt;
   double downSeconds;     // from the tap until the feet are down (footState 1)
+  double backWait;        // from the tap until the back foot starts down
   const char* downSound;  // played at once when they come down, or null
   double restartSeconds;  // from the walking tap until the next animal
   size_t footsteps;       // during the walk
@@ -42,6 +44,7 @@ const KindExpect kKinds[3] = {
      {174, 137},
      {178, 160},
      1.0,
+     0.5,
      "snd/sfx/bear.mp3",
      6.0,
      7,
@@ -57,6 +60,7 @@ const KindExpect kKinds[3] = {
      {137, 133},
      {138, 153},
      1.0,
+     0.5,
      "snd/sfx/frog.mp3",
      7.4,
      7,
@@ -72,6 +76,7 @@ const KindExpect kKinds[3] = {
      {209, 135},
      {221, 140},
      2.0,
+     1.5,
      nullptr,
      13.0,
      6,
@@ -153,7 +158,27 @@ TEST_F(Page5Test, EachAnimalComesDownWalksOffAndTheNextOneHangsReady) {
     engine::Sprite* front = page->frontFoot;
     engine::Sprite* back = page->backFoot;
     const size_t stomps = kind == page_5::kMonster ? 2 : 0;
-    runTimeline({
+    const engine::Vec2 frontUp = at(k.frontDown.x, k.frontDown.y + 600.f);
+    const engine::Vec2 backUp = at(k.backDown.x, k.backDown.y + 600.f);
+    // Each foot comes down 600 points over 0.5 s; a frame of it is 20 points.
+    std::vector<Moment> moments = {
+        {0.25,
+         "the front foot halfway down",
+         {},
+         [&] { EXPECT_NEAR(front->getPositionY(), frontUp.y - 300.f, 30.f); }},
+        {k.backWait - 0.1,
+         "the back foot still up",
+         {},
+         [&] { EXPECT_EQ(back->getPosition(), backUp); }},
+        {k.backWait + 0.25,
+         "the back foot halfway down",
+         {},
+         [&] {
+           EXPECT_NEAR(back->getPositionY(), backUp.y - 300.f, 30.f);
+           EXPECT_EQ(back->getPositionX(), backUp.x);
+         }},
+    };
+    const std::vector<Moment> rest = {
         {0.0, "a tap on the front drawing brings the feet down", [&] { h().tap(onFront()); },
          [&] {
            EXPECT_EQ(page->footState, page_5::kBusy);
@@ -235,9 +260,112 @@ TEST_F(Page5Test, EachAnimalComesDownWalksOffAndTheNextOneHangsReady) {
            EXPECT_FLOAT_EQ(page->frontDrawing->getScaleX(), 1.5f);
            EXPECT_FLOAT_EQ(page->backDrawing->getScaleY(), 1.5f);
          }},
-    });
+    };
+    moments.insert(moments.end(), rest.begin(), rest.end());
+    std::stable_sort(moments.begin(), moments.end(),
+                     [](const Moment& a, const Moment& b) { return a.at < b.at; });
+    runTimeline(moments);
     leaveScene();
   }
+}
+
+// Each foot's steps in the walk: when each jump starts (seconds after the tap), and the jump.
+struct GaitExpect {
+  std::vector<double> front, back;
+  float distance, height;
+  double duration;
+};
+
+TEST_F(Page5Test, EachAnimalWalksOffInItsOwnGait) {
+  const GaitExpect gaits[3] = {
+      // The bear's feet in turn: a step, then pause 0.5 s and step, three times; the back foot
+      // pauses first.
+      {{0.0, 1.0, 2.0, 3.0}, {0.5, 1.5, 2.5, 3.5}, 280.f, 260.f, 0.5},
+      // The frog's jump together: a step, then six times a pause of 0.2 s and a step.
+      {{0.0, 0.7, 1.4, 2.1, 2.8, 3.5, 4.2}, {0.0, 0.7, 1.4, 2.1, 2.8, 3.5, 4.2}, 160.f, 400.f, 0.5},
+      // The monster's: the front steps every 4 s; the back one after pauses of 2, 2, 1.5, 1.5 s.
+      {{0.0, 4.0, 8.0, 12.0}, {2.0, 6.0, 9.5, 13.0}, 330.f, 440.f, 2.0},
+  };
+  for (int kind = 0; kind < 3; ++kind) {
+    const KindExpect& k = kKinds[kind];
+    const GaitExpect& g = gaits[kind];
+    SCOPED_TRACE(k.name);
+    page_5* page = open();
+    useKind(kind);
+    h().tap(onFront());
+    h().stepSeconds(k.downSeconds + 0.2);
+    ASSERT_EQ(page->footState, page_5::kFeetDown);
+    engine::Sprite* front = page->frontFoot;
+    engine::Sprite* back = page->backFoot;
+    std::vector<Moment> moments = {{0.0, "the walking tap", [&] { h().tap(onFront()); }, {}}};
+    // Two frames either way of a sample: how far the foot goes and how much lower it is then.
+    const double slack = 2.0 / 60.0 / g.duration;
+    const float tolX = g.distance * static_cast<float>(slack) + 0.5f;
+    const float tolY = 4.f * g.height * static_cast<float>(slack * slack) + 1.f;
+    for (int f = 0; f < 2; ++f) {
+      engine::Sprite* foot = f == 0 ? front : back;
+      const engine::Vec2 down =
+          f == 0 ? at(k.frontDown.x, k.frontDown.y) : at(k.backDown.x, k.backDown.y);
+      const std::vector<double>& starts = f == 0 ? g.front : g.back;
+      const std::string name = f == 0 ? "front foot" : "back foot";
+      for (size_t i = 0; i < starts.size(); ++i) {
+        const double before = i == 0 ? 0.0 : starts[i - 1] + g.duration;
+        const float x = down.x + g.distance * static_cast<float>(i);
+        if (starts[i] - before > 0.15) {
+          moments.push_back({(before + starts[i]) / 2.0,
+                             name + " pausing before step " + std::to_string(i + 1),
+                             {},
+                             [=] {
+                               EXPECT_NEAR(foot->getPositionX(), x, 0.5f);
+                               EXPECT_NEAR(foot->getPositionY(), down.y, 0.5f);
+                             }});
+        }
+        const double middle = starts[i] + g.duration / 2.0;
+        if (middle > k.restartSeconds - 0.1) continue;  // the restart comes first
+        moments.push_back({middle, name + " at the top of step " + std::to_string(i + 1), {}, [=] {
+                             EXPECT_NEAR(foot->getPositionX(), x + g.distance / 2.f, tolX);
+                             EXPECT_NEAR(foot->getPositionY(), down.y + g.height, tolY);
+                           }});
+      }
+    }
+    std::stable_sort(moments.begin(), moments.end(),
+                     [](const Moment& a, const Moment& b) { return a.at < b.at; });
+    runTimeline(moments);
+    leaveScene();
+  }
+}
+
+TEST_F(Page5Test, TheDrawingsPopBackAtARestart) {
+  page_5* page = open();
+  h().tap(onFront());
+  h().stepSeconds(2.2);
+  h().tap(onFront());
+  ASSERT_EQ(page->footState, page_5::kBusy);
+  for (int f = 0; f < 60 * 14 && page->footState != page_5::kFeetUp; ++f) h().step();
+  ASSERT_EQ(page->footState, page_5::kFeetUp);
+  // From s = 1.5: to s + 0.2 over 0.35 s, to s - 0.1 over 0.15 s, back to s over 0.15 s.
+  const auto scales = film<engine::Vec2>(0.9, [&] {
+    return engine::Vec2(page->frontDrawing->getScaleX(), page->backDrawing->getScaleY());
+  });
+  for (const auto& [t, v] : scales) {
+    const double phase = t;
+    const float s = 1.5f;
+    const float want = phase < 0.35   ? s + 0.2f * static_cast<float>(phase / 0.35)
+                       : phase < 0.5  ? s + 0.2f - 0.3f * static_cast<float>((phase - 0.35) / 0.15)
+                       : phase < 0.65 ? s - 0.1f + 0.1f * static_cast<float>((phase - 0.5) / 0.15)
+                                      : s;
+    EXPECT_NEAR(v.x, want, 0.05f) << "front at " << t;
+    EXPECT_NEAR(v.y, want, 0.05f) << "back at " << t;
+  }
+}
+
+TEST_F(Page5Test, TheFirstAnimalIsAnyOfTheThree) {
+  std::set<int> first;
+  for (int i = 0; i < 30 && first.size() < 3; ++i) {
+    first.insert(open()->footKind);
+    leaveScene();
+  }
+  EXPECT_EQ(first, (std::set<int>{page_5::kBear, page_5::kFrog, page_5::kMonster}));
 }
 
 TEST_F(Page5Test, AnimalsFollowEachOtherFromTheRandomFirst) {
@@ -272,8 +400,26 @@ TEST_F(Page5Test, EveryMonsterFootstepShakesThePageAndPutsItBack) {
   page_5* page = open();
   useKind(page_5::kMonster);
   h().tap(onFront());
-  // The stomps come 0.5 s and 2 s after the tap; the shake lasts 0.3 s.
-  h().stepSeconds(0.55);
+  // The first stomp comes 0.5 s after the tap, the next 1.5 s later; the shake between lasts
+  // 0.3 s, up to 1 point sideways and 3 up or down, and then the page stands still again.
+  for (int f = 0; f < 60 && playedLike(oneShot("snd/sfx/foot_monster.mp3")) == 0; ++f) h().step();
+  ASSERT_EQ(playedLike(oneShot("snd/sfx/foot_monster.mp3")), 1u);
+  const auto shake = film<engine::Vec2>(1.4, [&] { return page->getPosition(); });
+  float wideX = 0.f, wideY = 0.f;
+  for (const auto& [t, p] : shake) {
+    if (t > 0.28) continue;
+    wideX = std::max(wideX, std::abs(p.x));
+    wideY = std::max(wideY, std::abs(p.y));
+  }
+  EXPECT_LE(wideX, 1.f);
+  EXPECT_GT(wideX, 0.5f);
+  EXPECT_LE(wideY, 3.f);
+  EXPECT_GT(wideY, 2.f);
+  EXPECT_TRUE(throughout(shake, 0.33, 1.4, engine::Vec2(0.f, 0.f)));
+  EXPECT_EQ(playedLike(oneShot("snd/sfx/foot_monster.mp3")), 1u);
+  h().stepSeconds(0.2);
+  ASSERT_EQ(playedLike(oneShot("snd/sfx/foot_monster.mp3")), 2u);
+  h().stepSeconds(0.05);
   float moved = 0.f;
   for (int f = 0; f < 15; ++f) {
     h().step();
