@@ -304,7 +304,12 @@ void intro::setPlanetDataJsonfromServer(std::string text) {
   Json::CharReaderBuilder builder;
   std::string errors;
   const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  const bool parsed = reader->parse(text.data(), text.data() + text.size(), &record, &errors);
+  bool parsed = false;
+  try {
+    parsed = reader->parse(text.data(), text.data() + text.size(), &record, &errors);
+  } catch (const Json::Exception&) {
+    parsed = false;  // nested past the reader's limit
+  }
   // A record that is not a JSON object reads as one without members: its time counts as 0, so
   // a device with local changes repairs it by pushing, and nothing is copied from it.
   if (!parsed || !record.isObject()) {

@@ -233,9 +233,15 @@ TEST_F(IntroReconcileTest, UnparsableTextIsLoggedAndReadAsTimeZero) {
   struct Row {
     int local;
     bool pushes;
+    std::string text;
   };
-  for (const Row& row : {Row{0, false}, Row{1000, true}}) {
+  // Cut short, and nested deeper than the JSON reader goes (which it reports by throwing).
+  const std::string cutShort = "{\"lastupdate\": 20";
+  const std::string deep = std::string(2000, '[') + std::string(2000, ']');
+  for (const Row& row :
+       {Row{0, false, cutShort}, Row{1000, true, cutShort}, Row{1000, true, deep}}) {
     SCOPED_TRACE(row.local);
+    SCOPED_TRACE(row.text.substr(0, 16));
     engine::Log::clear();
     engine::UserDefault* s = engine::UserDefault::getInstance();
     s->setStringForKey("deviceID", uniqueDeviceId());
@@ -244,7 +250,7 @@ TEST_F(IntroReconcileTest, UnparsableTextIsLoggedAndReadAsTimeZero) {
     useFaultServer({{"/saveorupdate/", 200, storageBody({})}});
     intro* title = intro::create();
     title->stopAllActions();  // no sign-in of its own
-    title->setPlanetDataJsonfromServer("{\"lastupdate\": 20");
+    title->setPlanetDataJsonfromServer(row.text);
     EXPECT_TRUE(engine::Log::contains("json parse open failed"));
     EXPECT_TRUE(stepUntil([&] { return faultRequests().size() == (row.pushes ? 1u : 0u); }));
     EXPECT_EQ(s->getIntegerForKey("draw"), 7);
