@@ -122,6 +122,18 @@ TEST_F(ShapeCacheTest, BadFilesAndBadDefinitionsAreRefusedWithALogLine) {
       {"group_above_int",
        "<dict><key>type</key><string>circle</string><key>radius</key>"
        "<real>3</real><key>group</key><integer>2147483648</integer></dict>"},
+      // Shapes the physics refuses are refused with their body when the file is read, so that
+      // no body is made without them.
+      {"collinear_vertices",
+       "<dict><key>type</key><string>polygon</string><key>vertices</key><array>"
+       "<string>{0,0}</string><string>{1,1}</string><string>{2,2}</string></array></dict>"},
+      {"far_vertex",
+       "<dict><key>type</key><string>polygon</string><key>vertices</key><array>"
+       "<string>{-2e32,230}</string><string>{210,-230}</string><string>{210,230}</string>"
+       "</array></dict>"},
+      {"density_beyond_float",
+       "<dict><key>type</key><string>circle</string><key>radius</key>"
+       "<real>3</real><key>density</key><real>1e39</real></dict>"},
   };
   std::string bodies =
       "<key>good</key><dict><key>shapes</key><array><dict><key>type</key><string>circle"

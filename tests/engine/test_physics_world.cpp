@@ -371,6 +371,16 @@ TEST_F(PhysicsTest, MassIsDensityTimesAreaUnlessSetAndBadValuesAreRefused) {
   EXPECT_EQ(PhysicsBody::createPolygon(line, 3), nullptr);
   EXPECT_EQ(PhysicsBody::createBox({0.f, 10.f}), nullptr);
   EXPECT_EQ(PhysicsBody::createEdgeSegment({1, 1}, {1, 1}), nullptr);
+  // Outlines reach at most a million points from their body: beyond, the physics library's
+  // collision tests lose their precision and abort.
+  EXPECT_NE(PhysicsBody::createCircle(1e6f), nullptr);
+  EXPECT_EQ(PhysicsBody::createCircle(1.1e6f), nullptr);
+  EXPECT_EQ(PhysicsBody::createCircle(10.f, {}, {0.f, -1.1e6f}), nullptr);
+  const Vec2 far[] = {{-2e32f, 230}, {210, -230}, {210, 230}};
+  EXPECT_EQ(PhysicsBody::createPolygon(far, 3), nullptr);
+  const Vec2 edge[] = {{-1e6f, 0}, {1e6f, 0}, {0, 1e6f}};
+  EXPECT_NE(PhysicsBody::createPolygon(edge, 3), nullptr);
+  EXPECT_EQ(PhysicsBody::createBox({2.2e6f, 10.f}), nullptr);
 
   // Defaults: the engine material, dynamic, masks all / all / none.
   PhysicsBody* ball = PhysicsBody::createCircle(10.f);

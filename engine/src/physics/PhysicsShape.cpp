@@ -10,11 +10,18 @@ namespace engine {
 
 namespace {
 
+// How far an outline may reach from its body, in points: no page comes near it, and beyond it
+// the physics library's collision tests lose their precision (far enough out they abort).
+constexpr float kMaxReach = 1e6f;
+
 bool finite(float v) {
   return std::isfinite(v);
 }
 bool finite(const Vec2& v) {
   return std::isfinite(v.x) && std::isfinite(v.y);
+}
+bool withinReach(const Vec2& v) {
+  return std::fabs(v.x) <= kMaxReach && std::fabs(v.y) <= kMaxReach;
 }
 
 bool validMaterial(const PhysicsMaterial& m) {
@@ -118,6 +125,12 @@ bool PhysicsShape::initOutline(Type type, std::vector<Vec2> points, float radius
       log("PhysicsShape: refused a shape with a non-finite point");
       return false;
     }
+  }
+  bool near = radius <= kMaxReach && withinReach(offset);
+  for (const Vec2& p : points) near = near && withinReach(p + offset);
+  if (!near) {
+    log("PhysicsShape: refused a shape reaching beyond %g points", static_cast<double>(kMaxReach));
+    return false;
   }
   type_ = type;
   material_ = m;

@@ -5,6 +5,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsShape.h"
 #include "engine/platform/FileUtils.h"
 #include "physics/PlistValue.h"
 
@@ -99,6 +100,16 @@ bool readShape(const PlistValue& v, PhysicsShapeCache::BodyDef::Shape* out, std:
   out->category = maskOf(v["category"], out->category);
   out->collision = maskOf(v["collision"], out->collision);
   out->contactTest = maskOf(v["contactTest"], out->contactTest);
+  // The outline as a body will be made with it, so that making one never drops a shape.
+  const PhysicsShape* probe =
+      out->circle ? PhysicsShape::createCircle(out->radius, out->material, out->offset)
+                  : PhysicsShape::createPolygon(out->vertices.data(),
+                                                static_cast<int>(out->vertices.size()),
+                                                out->material, out->offset);
+  if (probe == nullptr) {
+    *why = "a shape the physics refuses";
+    return false;
+  }
   return true;
 }
 
