@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <set>
 
 #include "FrameTestSupport.h"
 #include "JavaCalls.h"
@@ -100,6 +101,8 @@ TEST_F(PageListTest, TwentyItemsTwoToARowNewestPageAtTheTopRight) {
   EXPECT_EQ(view->getPosition(), Vec2::ZERO);
   EXPECT_EQ(view->getLocalZOrder(), 5);
   EXPECT_EQ(view->getDirection(), engine::ScrollView::Direction::VERTICAL);
+  EXPECT_TRUE(view->isBounceable());
+  EXPECT_TRUE(view->isClippingToBounds()) << "no item shows under the buttons";
 
   struct Button {
     const char* picture;
@@ -211,17 +214,21 @@ TEST_F(PageListTest, TheReviewRequestSpeaksTheStoredLanguageAndYesOpensTheStore)
 
 TEST_F(PageListTest, AFingerThatTravelsMoreThan25PointsScrollsInsteadOfOpening) {
   struct Row {
-    float dy;
+    Vec2 travel;
     bool opens;
   };
-  for (const Row& row : {Row{25.f, true}, Row{26.f, false}, Row{-120.f, false}}) {
-    SCOPED_TRACE(row.dy);
+  // On either axis: the list scrolls only up and down, but a sideways slip opens nothing either.
+  const Row rows[] = {{{0.f, 25.f}, true},  {{0.f, 26.f}, false},  {{0.f, -120.f}, false},
+                      {{25.f, 0.f}, true},  {{-26.f, 0.f}, false}, {{20.f, -20.f}, true},
+                      {{26.f, 10.f}, false}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::to_string(row.travel.x) + "," + std::to_string(row.travel.y));
     page_list* screen = open();
     const Vec2 at(screen->W / 2 + 245.f, 3230.f + screen->H - 3470.f);
     const Vec2 before = screen->scrollView->getContentOffset();
-    h().drag(at, at + Vec2(0.f, row.dy), 4);
+    h().drag(at, at + row.travel, 4);
     EXPECT_EQ(onPrePage(), row.opens);
-    if (!row.opens) {
+    if (!row.opens && row.travel.y != 0.f) {
       EXPECT_NE(screen->scrollView->getContentOffset(), before);
     }
   }
@@ -298,12 +305,43 @@ TEST_F(PageListTest, LeavingWithTheReviewRequestUpClosesIt) {
   screen->callBackitem(item(9));
   popup_message* question = h().findFirst<popup_message>();
   ASSERT_NE(question, nullptr);
-  question->retain();  // ours, to see whether anyone else still holds it
+  // Ours, both: the list outlives its stage here, so only its leaving can close the question
+  // (its destruction would do so too late for a question that names it as its listener).
+  question->retain();
+  screen->retain();
   h().sendKeyReleased(6);
+  h().step(2);
+  EXPECT_FALSE(screen->isRunning());
+  EXPECT_EQ(question->getParent(), nullptr);
+  EXPECT_EQ(question->getReferenceCount(), 1u) << "the list let go of its question as it left";
   h().stepSeconds(1.1);
   EXPECT_NE(h().findByName("home"), nullptr);
-  EXPECT_EQ(question->getReferenceCount(), 1u) << "the list let go of its question";
+  screen->release();
   question->release();
+}
+
+TEST_F(PageListTest, TheGalleryButtonsSpeakEachOfTheSixMascotVoices) {
+  struct Row {
+    const char* name;
+    void (page_list::*handler)(engine::Ref*);
+  };
+  for (const Row& row : {Row{"own pictures", &page_list::callBackMy},
+                         Row{"hearted pictures", &page_list::callBackScrap}}) {
+    SCOPED_TRACE(row.name);
+    page_list* screen = open();
+    std::set<std::string> voices;
+    for (int tap = 0; tap < 80; ++tap) {
+      h().clearAudio();
+      (screen->*row.handler)(nullptr);
+      ASSERT_EQ(audio().size(), 2u);
+      voices.insert(audio()[1]);
+    }
+    std::set<std::string> all;
+    for (int n = 1; n <= 6; ++n)
+      all.insert(oneShot("snd/voice/vumbo_" + std::to_string(n) + ".mp3"));
+    EXPECT_EQ(voices, all);
+    h().stepSeconds(1.1);
+  }
 }
 
 TEST_F(PageListTest, ThePromotionTakesTurnsOutsideTheAdFreeDaysAndHidesTheAdPanelOnLeaving) {

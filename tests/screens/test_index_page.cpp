@@ -5,6 +5,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
+
 #include "ScreenTestSupport.h"
 #include "core/Management.h"
 #include "core/ScreenParts.h"
@@ -126,6 +129,14 @@ TEST_F(IndexPageWide, ElevenNodesAtTheirPlacesByTheVisibleSize) {
   h().stepSeconds(1.0);
   EXPECT_NEAR(planet->getScale(), 0.2125f, 1e-4);
   EXPECT_GT(skeleton->getTrackTime(0), 0.f);
+  // Five seconds in, the animation still plays: it loops.
+  EXPECT_FALSE(skeleton->isTrackComplete(0));
+  EXPECT_LT(skeleton->getTrackTime(0), skeleton->getAnimationDuration("animation"));
+  // Loaded at scale 1: the size its files give.
+  auto* asLoaded = engine::SkeletonAnimation::createWithJsonFile(
+      "img/myplanet/planet merge.json", "img/myplanet/planet merge.atlas", 1.0f);
+  ASSERT_NE(asLoaded, nullptr);
+  EXPECT_EQ(skeleton->getSkeletonSize(), asLoaded->getSkeletonSize());
 }
 
 TEST_F(IndexPageTest, TheTitleMusicGoesOnAndIsStartedOnlyWhenNoneIsPlaying) {
@@ -133,6 +144,9 @@ TEST_F(IndexPageTest, TheTitleMusicGoesOnAndIsStartedOnlyWhenNoneIsPlaying) {
   open();
   EXPECT_EQ(audio->getBackgroundMusicFile(), "snd/bgm/vumbo_intro.mp3");
   EXPECT_FLOAT_EQ(audio->getBackgroundMusicVolume(), 0.4f);
+  EXPECT_THAT(h().audioCalls(), ::testing::Contains(engine::AudioEngine::Call{
+                                    "playBackgroundMusic", {"snd/bgm/vumbo_intro.mp3", "true"}}))
+      << "in a loop";
   audio->playBackgroundMusic("snd/bgm/vumbo_space.mp3", true);
   audio->setBackgroundMusicVolume(0.7f);
   openLater();
@@ -208,11 +222,36 @@ TEST_F(IndexPageTest, ANoticeStillUpWhenTheHomeScreenLeavesGoesWithIt) {
   h().stepSeconds(0.03);
   popup_alert* notice = h().findFirst<popup_alert>();
   ASSERT_NE(notice, nullptr);
-  notice->retain();  // ours, to see whether anyone else still holds it
+  // Ours, both: the home screen outlives its stage here, so only its leaving can close the
+  // notice (its destruction would come after the scene that holds the notice is gone).
+  notice->retain();
+  index_page* home = index_page::sharedindex_page();
+  home->retain();
   h().stepSeconds(0.1);
+  EXPECT_FALSE(home->isRunning());
   EXPECT_EQ(index_page::sharedindex_page(), nullptr);
-  EXPECT_EQ(notice->getReferenceCount(), 1u) << "closed with its screen";
+  EXPECT_EQ(notice->getParent(), nullptr);
+  EXPECT_EQ(notice->getReferenceCount(), 1u) << "closed as its screen left";
+  home->release();
   notice->release();
+}
+
+TEST_F(IndexPageTest, AnExitQuestionStillUpWhenTheHomeScreenLeavesGoesWithIt) {
+  // The question names the home screen as its listener: it must not outlive the screen's stage.
+  index_page* home = openLater();
+  h().sendKeyReleased(6);
+  h().step();
+  popup_message* question = h().findFirst<popup_message>();
+  ASSERT_NE(question, nullptr);
+  question->retain();
+  home->retain();
+  home->callBackMyCloud(nullptr);
+  h().step();
+  EXPECT_FALSE(home->isRunning());
+  EXPECT_EQ(question->getParent(), nullptr);
+  EXPECT_EQ(question->getReferenceCount(), 1u) << "closed as its screen left";
+  home->release();
+  question->release();
 }
 
 TEST_F(IndexPageTest, LaterVisitsTakeTurnsWithThePageListOnOneCounter) {
@@ -324,15 +363,135 @@ TEST_F(IndexPageTest, AfterADrawTapOnlyTheDrawButtonIsOffUntilThePageListComes) 
   EXPECT_EQ(h().findFirst<page_list>(), nullptr);
 }
 
+TEST_F(IndexPageTest, TheDrawTapMovesOnATenthOfASecondLater) {
+  index_page* home = openLater();
+  h().tap({162.f, 349.f});  // its handler runs in the tap's last frame
+  h().stepSeconds(0.06);
+  EXPECT_EQ(index_page::sharedindex_page(), home) << "still home just before 0.1 s";
+  h().stepSeconds(0.06);
+  EXPECT_EQ(index_page::sharedindex_page(), nullptr) << "gone just after 0.1 s";
+  stepThroughBridge();
+  EXPECT_NE(h().findFirst<page_list>(), nullptr);
+}
+
+TEST_F(IndexPageTest, AfterAShareOrAwardTapNoOtherButtonActsInTheSameFrame) {
+  // The guarded handlers one after another, as two fingers lifting in one frame call them.
+  using Handler = std::function<void(index_page*)>;
+  struct Button {
+    const char* name;
+    Handler tap;
+  };
+  const Button share{"share", [](index_page* p) { p->callBackCloud(nullptr); }};
+  const Button award{"award", [](index_page* p) { p->callBackAwardList(nullptr); }};
+  const Button others[] = {
+      share,
+      award,
+      {"draw", [](index_page* p) { p->callBackDraw(nullptr); }},
+      {"planet", [](index_page* p) { p->callBackMyCloud(nullptr); }},
+      {"corner tab", [](index_page* p) { p->callBackParents(); }},
+  };
+  for (const Button& first : {share, award}) {
+    for (const Button& second : others) {
+      SCOPED_TRACE(std::string(first.name) + " then " + second.name);
+      index_page* home = openLater();
+      h().clearAudio();
+      first.tap(home);
+      second.tap(home);
+      EXPECT_TRUE(home->isBusy);
+      ASSERT_EQ(effects().size(), 2u) << "one button sound and one voice";
+      EXPECT_EQ(effects()[0], ScreenParts::kPopSound);
+      EXPECT_EQ(effects()[1].rfind("snd/voice/vumbo_", 0), 0u);
+      EXPECT_EQ(home->parentsLayer, nullptr);
+      h().stepSeconds(0.2);
+      stepThroughBridge();
+      const bool shared = std::string(first.name) == "share";
+      EXPECT_EQ(world_cloud::sharedworld_cloud() != nullptr, shared);
+      EXPECT_EQ(award_cloud::sharedaward_cloud() != nullptr, !shared);
+      EXPECT_EQ(h().findFirst<page_list>(), nullptr);
+      EXPECT_EQ(h().findFirst<myPlanet>(), nullptr);
+    }
+  }
+  // Through the touch dispatch: share and award lifted in one frame, share's finger first.
+  openLater();
+  h().clearAudio();
+  h().touchesBegin({{0, {862.f, 349.f}}, {1, {964.f, 688.f}}});
+  h().step();
+  h().touchesEnd({{0, {862.f, 349.f}}, {1, {964.f, 688.f}}});
+  h().step();
+  EXPECT_EQ(effects().size(), 2u);
+  stepThroughBridge();
+  EXPECT_NE(world_cloud::sharedworld_cloud(), nullptr);
+  EXPECT_EQ(award_cloud::sharedaward_cloud(), nullptr);
+}
+
+TEST_F(IndexPageTest, ShareAndAwardSpeakEachOfTheSixMascotVoices) {
+  struct Row {
+    const char* name;
+    void (index_page::*handler)(engine::Ref*);
+  };
+  for (const Row& row :
+       {Row{"share", &index_page::callBackCloud}, Row{"award", &index_page::callBackAwardList}}) {
+    SCOPED_TRACE(row.name);
+    index_page* home = openLater();
+    std::set<std::string> voices;
+    for (int tap = 0; tap < 80; ++tap) {
+      home->isBusy = false;
+      h().clearAudio();
+      (home->*row.handler)(nullptr);
+      ASSERT_EQ(effects().size(), 2u);
+      voices.insert(effects()[1]);
+    }
+    std::set<std::string> all;
+    for (int n = 1; n <= 6; ++n) all.insert("snd/voice/vumbo_" + std::to_string(n) + ".mp3");
+    EXPECT_EQ(voices, all);
+    stepThroughBridge();
+  }
+}
+
+TEST_F(IndexPageTest, TheCornerForParentsSlidesDownFromAboveIn0Point15Seconds) {
+  index_page* home = openLater();
+  h().clearAudio();
+  home->callBackParents();
+  EXPECT_EQ(effects(), std::vector<std::string>{ScreenParts::kPopSound});
+  EXPECT_TRUE(home->isBusy);
+  parents* layer = home->parentsLayer;
+  ASSERT_NE(layer, nullptr);
+  EXPECT_EQ(layer->getParent(), home);
+  EXPECT_EQ(layer->getLocalZOrder(), 100);
+  // 0.15 s is nine frames; the slide is even.
+  struct Row {
+    int frames;
+    float y;
+  };
+  const float H = 768.f;
+  int stepped = 0;
+  for (const Row& row : {Row{0, H}, Row{3, H * 6 / 9}, Row{8, H / 9}, Row{9, 0.f}, Row{12, 0.f}}) {
+    h().step(row.frames - stepped);
+    stepped = row.frames;
+    EXPECT_NEAR(layer->getPositionY(), row.y, 0.5f) << row.frames;
+    EXPECT_EQ(layer->getPositionX(), 0.f);
+  }
+}
+
 TEST_F(IndexPageTest, TheBackKeyAsksInTheStoredLanguageOnceForEachRelease) {
   struct Row {
     int language;
     const char* question;
+    const char* notice;  // the offline notice in the same language
   };
-  const Row rows[] = {{1, "정말 종료 하시겠습니까?"},    {2, "确定要结束程序吗?"},
-                      {3, "確定要結束程序嗎?"},          {4, "Willst du das Spiel verlassen?"},
-                      {0, "Are you sure want to exit?"}, {5, "Are you sure want to exit?"},
-                      {6, "Are you sure want to exit?"}, {7, "Are you sure want to exit?"}};
+  const char* exit = "Are you sure want to exit?";
+  const char* offline = "Internet must be connected to save and look at your drawings. ;(";
+  const Row rows[] = {
+      {1, "정말 종료 하시겠습니까?",
+       "인터넷에 연결되지 않으면\n이미지 저장, 조회가 불가능 합니다. ㅠㅠ"},
+      {2, "确定要结束程序吗?", "网络未链接的情况下不可以储存和查看图片."},
+      {3, "確定要結束程序嗎?", "網絡未鏈接的情況下不可以儲存和查看圖片."},
+      {4, "Willst du das Spiel verlassen?",
+       "Das Internet muss zum Speichern\nund Ansehen von Zeichnungen verbunden sein."},
+      {0, exit, offline},
+      {5, exit, offline},
+      {6, exit, offline},
+      {7, exit, offline}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.language);
     engine::UserDefault::getInstance()->setIntegerForKey("language", row.language);
@@ -353,6 +512,11 @@ TEST_F(IndexPageTest, TheBackKeyAsksInTheStoredLanguageOnceForEachRelease) {
     EXPECT_EQ(effects(), std::vector<std::string>{ScreenParts::kPopSound});
     EXPECT_EQ(h().findFirst<popup_message>(), nullptr);
     EXPECT_FALSE(h().director()->isEndRequested());
+    // Offline, the offline button's notice.
+    h().tap({70.f, 723.f});
+    ASSERT_NE(h().findFirst<popup_alert>(), nullptr);
+    EXPECT_TRUE(has(row.notice));
+    h().findFirst<popup_alert>()->dismiss();
   }
 }
 

@@ -135,6 +135,9 @@ TEST_F(MyPlanetTest, SetUpPlaysTheSpaceMusicSendsItsEventAndPlacesEverything) {
                                                 "playBackgroundMusic(snd/bgm/vumbo_space.mp3)"}));
   EXPECT_EQ(music->getBackgroundMusicFile(), "snd/bgm/vumbo_space.mp3");
   EXPECT_FLOAT_EQ(music->getBackgroundMusicVolume(), 0.4f);
+  EXPECT_THAT(h().audioCalls(), ::testing::Contains(engine::AudioEngine::Call{
+                                    "playBackgroundMusic", {"snd/bgm/vumbo_space.mp3", "true"}}))
+      << "in a loop";
 
   struct Picture {
     const char* file;
@@ -158,8 +161,10 @@ TEST_F(MyPlanetTest, SetUpPlaysTheSpaceMusicSendsItsEventAndPlacesEverything) {
   }
   engine::Node* home = h().findByPicture("img/btn/list_btn_home.png")->getParent();
   EXPECT_EQ(home->getParent()->getPosition(), Vec2(70.f, H - 55.f));
+  EXPECT_EQ(home->getParent()->getLocalZOrder(), 12);
   engine::Node* editor = h().findByPicture("img/dummy/dummy_2.png")->getParent();
   EXPECT_EQ(editor->getParent()->getPosition(), Vec2(W / 2 + 400, H - 220));
+  EXPECT_EQ(editor->getParent()->getLocalZOrder(), 12);
   EXPECT_EQ(editor->getOpacity(), 0);
 
   engine::ScrollView* view = screen->planetScrollView;
@@ -167,11 +172,16 @@ TEST_F(MyPlanetTest, SetUpPlaysTheSpaceMusicSendsItsEventAndPlacesEverything) {
   EXPECT_EQ(view->getContentSize(), engine::Size(W, H));
   EXPECT_EQ(view->getLocalZOrder(), 2);
   EXPECT_FALSE(view->isBounceable());
+  EXPECT_FALSE(view->isClippingToBounds()) << "the zoomed planet may spill over the frame";
+  EXPECT_EQ(view->getDirection(), engine::ScrollView::Direction::BOTH);
+  EXPECT_EQ(view->getContentOffset(), Vec2::ZERO);
+  EXPECT_FLOAT_EQ(view->getZoomScale(), 1.f);
   EXPECT_FLOAT_EQ(view->getMinScale(), 1.f);
   EXPECT_FLOAT_EQ(view->getMaxScale(), 4.f);
 
   planet* p = screen->planetSprite;
   EXPECT_EQ(p->getParent(), screen->planetContainer);
+  EXPECT_EQ(p->getLocalZOrder(), 2);
   EXPECT_EQ(p->getPosition(), Vec2(W / 2 - 100, H / 2 + 20));
   EXPECT_FLOAT_EQ(p->getRotation(), 180.f);
   EXPECT_EQ(p->getOpacity(), 0);
@@ -181,10 +191,21 @@ TEST_F(MyPlanetTest, SetUpPlaysTheSpaceMusicSendsItsEventAndPlacesEverything) {
   EXPECT_EQ(screen->planetAnimation->getPosition(),
             Vec2(size.width / 2 - 835, size.height / 2 - 805));
   EXPECT_EQ(screen->planetAnimation->getCurrentAnimation(0), "animation");
-  h().stepSeconds(1.0);
-  EXPECT_NEAR(p->getScale(), 0.505f, 1e-4);
-  h().stepSeconds(1.0);
-  EXPECT_NEAR(p->getScale(), 0.5f, 1e-4);
+  EXPECT_EQ(screen->planetAnimation->getLocalZOrder(), 1);
+  // The pulse: up to 0.505 in 1 s, back to 0.5 in 1 s, for ever.
+  struct Moment {
+    double at;
+    float scale;
+  };
+  double elapsed = 1.0 / 60;  // the frame that ran the screen
+  for (const Moment& m : {Moment{0.5, 0.5025f}, Moment{1.0, 0.505f}, Moment{2.0, 0.5f},
+                          Moment{3.0, 0.505f}, Moment{3.5, 0.5025f}, Moment{6.0, 0.5f}}) {
+    h().stepSeconds(m.at - elapsed);
+    elapsed = m.at;
+    EXPECT_NEAR(p->getScale(), m.scale, 2e-4) << m.at;
+  }
+  // Six seconds in, the planet's animation still plays: it loops.
+  EXPECT_FALSE(screen->planetAnimation->isTrackComplete(0));
 }
 
 TEST_F(MyPlanetTest, OneFingerTurnsThePlanetByTheHalfItMovesIn) {
@@ -215,16 +236,42 @@ TEST_F(MyPlanetTest, OneFingerTurnsThePlanetByTheHalfItMovesIn) {
     h().stepSeconds(1.0);
     EXPECT_NEAR(screen->planetSprite->getScale(), 0.505f, 1e-3) << "the pulse starts again";
   }
-  // A drag across the middle changes direction at H/2.
+  // A drag to the right across the middle turns one way above H/2 and back below it, by where
+  // the finger is at each move.
   myPlanet* screen = open();
-  h().drag({300, 600}, {500, 200}, 10);
-  EXPECT_LT(screen->planetSprite->getRotation(), 180.f + 20.f);
-  EXPECT_GT(screen->planetSprite->getRotation(), 180.f - 20.f);
+  h().touchBegin(0, {300, 600});
+  h().step();
+  struct Move {
+    Vec2 to;
+    float rotation;
+  };
+  for (const Move& m : {Move{{320, 500}, 182.f}, Move{{340, 400}, 184.f}, Move{{360, 384}, 186.f},
+                        Move{{380, 383}, 184.f}, Move{{400, 300}, 182.f}, Move{{420, 200}, 180.f},
+                        Move{{440, 500}, 182.f}}) {
+    h().touchMove(0, m.to);
+    h().step();
+    EXPECT_FLOAT_EQ(screen->planetSprite->getRotation(), m.rotation) << m.to.y;
+  }
+  h().touchEnd(0, {440, 500});
+  h().step();
 }
 
 TEST_F(MyPlanetTest, TwoFingersPinchTheZoomBetweenOneAndFourWithoutTurning) {
   myPlanet* screen = open();
   engine::ScrollView* view = screen->planetScrollView;
+  // Inward at zoom 1: the zoom stays at 1, and two moving fingers still never turn the planet.
+  h().touchesBegin({{0, {412, 384}}, {1, {612, 384}}});
+  h().step();
+  for (float x : {430.f, 450.f, 470.f}) {
+    h().touchesMove({{0, {x, 384}}, {1, {1024.f - x, 384}}});
+    h().step();
+  }
+  EXPECT_FLOAT_EQ(view->getZoomScale(), 1.f);
+  EXPECT_FLOAT_EQ(screen->planetSprite->getRotation(), 180.f);
+  h().touchesEnd({{0, {470, 384}}, {1, {554, 384}}});
+  h().step();
+
+  // Outward: it zooms in, still without turning.
   h().touchesBegin({{0, {412, 384}}, {1, {612, 384}}});
   h().step();
   EXPECT_FLOAT_EQ(screen->planetSprite->getScale(), 0.47f);
@@ -256,6 +303,17 @@ TEST_F(MyPlanetTest, TwoFingersPinchTheZoomBetweenOneAndFourWithoutTurning) {
   h().step();
   h().stepSeconds(1.0);
   EXPECT_NEAR(screen->planetSprite->getScale(), 0.505f, 1e-3);
+
+  // Fingers lifted at any zoom other than 1 (here 1.5) leave the planet pressed.
+  h().touchesBegin({{0, {412, 384}}, {1, {612, 384}}});
+  h().step();
+  h().touchesMove({{0, {362, 384}}, {1, {662, 384}}});
+  h().step();
+  ASSERT_NEAR(view->getZoomScale(), 1.5f, 1e-3);
+  h().touchesEnd({{0, {362, 384}}, {1, {662, 384}}});
+  h().step();
+  h().stepSeconds(1.0);
+  EXPECT_FLOAT_EQ(screen->planetSprite->getScale(), 0.47f);
 }
 
 TEST_F(MyPlanetTest, HomeStopsTheSpaceMusicAndTheAvatarOpensTheEditorWithTheMusicOn) {

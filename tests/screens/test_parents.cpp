@@ -5,11 +5,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "ScreenTestSupport.h"
 #include "core/Management.h"
 #include "core/ScreenParts.h"
+#include "core/ScrollMenu.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/MenuItemImage.h"
+#include "engine/scene/Sprite.h"
 #include "engine/widgets/ScrollView.h"
 #include "screens/index_page.h"
 #include "screens/parents.h"
@@ -75,9 +79,16 @@ TEST_F(ParentsTest, LiftingBeforeTheRiseEndsDropsTheTabAndOpensNothing) {
   open();
   h().touchBegin(1, kCorner);
   h().stepSeconds(1.9);
-  EXPECT_GT(tab()->getPositionY(), 200.f);
+  // 1.9 s into the even 2 s rise from -250 to 330.
+  const float lifted = -250.f + 580.f * 0.95f;
+  EXPECT_NEAR(tab()->getPositionY(), lifted, 0.5f);
   h().touchEnd(1, kCorner);
-  h().stepSeconds(0.15 + 0.02);
+  // Back to rest in 0.15 s, nine frames, evenly.
+  h().step(4);
+  EXPECT_NEAR(tab()->getPositionY(), lifted + (-250.f - lifted) * 4 / 9, 0.5f);
+  h().step(4);
+  EXPECT_NEAR(tab()->getPositionY(), lifted + (-250.f - lifted) * 8 / 9, 0.5f);
+  h().step(1);
   EXPECT_EQ(tab()->getPosition(), kRest);
   EXPECT_EQ(tab()->isHeld, 0);
   h().stepSeconds(1.0);
@@ -87,26 +98,58 @@ TEST_F(ParentsTest, LiftingBeforeTheRiseEndsDropsTheTabAndOpensNothing) {
 
 TEST_F(ParentsTest, HoldingThroughTheRiseSlidesThePageInAndDropsTheTabASecondLater) {
   index_page* home = open();
+  h().clearAudio();
   h().touchBegin(1, kCorner);
-  h().stepSeconds(2.0 + 0.02);
+  // Steps to `seconds` after the touch, at 60 frames a second.
+  int frames = 0;
+  auto stepTo = [&](double seconds) {
+    const int target = static_cast<int>(std::lround(seconds * 60));
+    h().step(target - frames);
+    frames = target;
+  };
+  stepTo(1.95);
+  EXPECT_NEAR(tab()->getPositionY(), -250.f + 580.f * 1.95f / 2.f, 0.5f) << "an even rise";
+  EXPECT_EQ(page(), nullptr) << "not before 2 s";
+  stepTo(2.02);
   EXPECT_EQ(tab()->getPosition(), Vec2(W - 200.f, 330.f));
+  // The tab's sound as the finger went down, then the page's as it opens.
+  EXPECT_EQ(effects(), (std::vector<std::string>{ScreenParts::kPopSound, ScreenParts::kPopSound}));
   parents* layer = page();
   ASSERT_NE(layer, nullptr);
   EXPECT_TRUE(home->isBusy);
   EXPECT_EQ(home->parentsLayer, layer);
   EXPECT_EQ(layer->getParent(), home);
   EXPECT_EQ(layer->getLocalZOrder(), 100);
-  h().stepSeconds(0.15);
+  stepTo(2.17);
   EXPECT_EQ(layer->getPosition(), Vec2::ZERO) << "slid down from (0, H) in 0.15 s";
-  h().stepSeconds(0.8);
+  stepTo(2.95);
   EXPECT_EQ(tab()->getPosition(), Vec2(W - 200.f, 330.f)) << "still up within the second";
-  h().stepSeconds(0.2 + 0.15);
+  // A second after the page, the tab drops back evenly in 0.15 s (nine frames): four frames in.
+  stepTo(3.0 + 4.0 / 60);
+  EXPECT_NEAR(tab()->getPositionY(), 330.f - 580.f * 4 / 9, 1.f);
+  stepTo(3.2);
   EXPECT_EQ(tab()->getPosition(), kRest);
   EXPECT_EQ(tab()->isHeld, 1) << "held until the finger lifts";
   h().touchEnd(1, kCorner);
   h().step();
   EXPECT_EQ(tab()->isHeld, 0);
   EXPECT_NE(page(), nullptr) << "the page stays open";
+}
+
+TEST_F(ParentsTest, LiftingWithinTheSecondAfterThePageOpensSendsTheTabBackAtOnce) {
+  index_page* home = open();
+  h().touchBegin(1, kCorner);
+  h().stepSeconds(2.5);
+  ASSERT_NE(page(), nullptr);
+  EXPECT_EQ(tab()->getPosition(), Vec2(W - 200.f, 330.f));
+  h().touchEnd(1, kCorner);
+  h().step(9);  // 0.15 s
+  EXPECT_EQ(tab()->getPosition(), kRest);
+  EXPECT_EQ(tab()->isHeld, 0);
+  h().stepSeconds(1.0);
+  EXPECT_EQ(tab()->getPosition(), kRest) << "the rest of the hold does not come back";
+  EXPECT_NE(page(), nullptr) << "the page stays open";
+  EXPECT_TRUE(home->isBusy);
 }
 
 TEST_F(ParentsTest, WanderingWithinTheReleaseBoundsKeepsTheHoldAndBeyondThemEndsIt) {
@@ -130,6 +173,19 @@ TEST_F(ParentsTest, WanderingWithinTheReleaseBoundsKeepsTheHoldAndBeyondThemEnds
     h().touchEnd(1, row.to);
     h().step();
   }
+}
+
+TEST_F(ParentsTest, ASecondFingerInTheCornerDoesNotRestartTheRise) {
+  open();
+  h().clearAudio();
+  h().touchBegin(1, kCorner);
+  h().stepSeconds(1.0);
+  h().touchBegin(2, {W - 300.f, 50.f});
+  h().stepSeconds(0.5);
+  EXPECT_NEAR(tab()->getPositionY(), -250.f + 580.f * 1.5f / 2.f, 0.5f) << "the first rise goes on";
+  EXPECT_EQ(effects().size(), 1u) << "one sound, for the first finger";
+  h().stepSeconds(0.52);
+  EXPECT_NE(page(), nullptr) << "open 2 s after the first finger";
 }
 
 TEST_F(ParentsTest, ASecondFingerThatTouchesAndLiftsReleasesTheTab) {
@@ -191,6 +247,50 @@ TEST_F(ParentsTest, TheSixPicturesTakeTheLanguageSuffix) {
   }
 }
 
+TEST_F(ParentsTest, ThePageHasItsPicturesCloseButtonAndLinksInPlace) {
+  parents* layer = openPage();
+  ASSERT_NE(layer, nullptr);
+  struct Picture {
+    const char* file;
+    Vec2 at;
+    int z;
+  };
+  engine::Node* logo = h().findByPicture("img/logo/logo.png");
+  engine::Node* background = h().findByPicture("img/parents/fire_parents_gb.png");
+  for (const Picture& p : {Picture{"img/logo/logo.png", {W / 2, H / 2}, 0},
+                           Picture{"img/parents/fire_parents_gb.png", {W / 2, H / 2}, 0}}) {
+    SCOPED_TRACE(p.file);
+    engine::Node* node = h().findByPicture(p.file);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->getParent(), layer);
+    EXPECT_EQ(node->getPosition(), p.at);
+    EXPECT_EQ(node->getLocalZOrder(), p.z);
+  }
+  EXPECT_GT(background->getOrderOfArrival(), logo->getOrderOfArrival()) << "drawn over the logo";
+  engine::Node* close = h().findByPicture("img/btn/btn_close.png")->getParent()->getParent();
+  EXPECT_EQ(close->getParent(), layer);
+  EXPECT_EQ(close->getPosition(), Vec2(70.f, H - 55.f));
+  EXPECT_EQ(close->getLocalZOrder(), 12);
+
+  // The links: each alone in a plain menu on the scrolled content.
+  for (const Picture& p : {Picture{"img/parents/banner02.png", {W / 2 - 150, 830}, 12},
+                           Picture{"img/parents/banner01.png", {W / 2 + 150, 830}, 12},
+                           Picture{"img/parents/parents_bt_facebook.png", {W / 2 - 100, 90}, 12},
+                           Picture{"img/parents/parents_bt_home.png", {W / 2 + 100, 90}, 12}}) {
+    SCOPED_TRACE(p.file);
+    engine::Node* menu = h().findByPicture(p.file)->getParent()->getParent();
+    EXPECT_EQ(menu->getParent(), layer->infoContainer);
+    EXPECT_EQ(menu->getPosition(), p.at);
+    EXPECT_EQ(menu->getLocalZOrder(), p.z);
+    EXPECT_EQ(dynamic_cast<ScrollMenu*>(menu), nullptr);
+  }
+  for (engine::Node* child : layer->infoContainer->getChildren()) {
+    if (dynamic_cast<engine::Sprite*>(child)) {
+      EXPECT_EQ(child->getLocalZOrder(), 1);
+    }
+  }
+}
+
 TEST_F(ParentsTest, TheScrollOpensAtTheTopAndReachesTheBottomLinks) {
   parents* layer = openPage();
   ASSERT_NE(layer, nullptr);
@@ -199,6 +299,11 @@ TEST_F(ParentsTest, TheScrollOpensAtTheTopAndReachesTheBottomLinks) {
   EXPECT_EQ(view->getContentSize(), engine::Size(W, 3872.f));
   EXPECT_EQ(view->getContentOffset(), Vec2(0.f, -3232.f));
   EXPECT_EQ(view->getPosition(), Vec2::ZERO);
+  EXPECT_EQ(view->getParent(), layer);
+  EXPECT_EQ(view->getLocalZOrder(), 1);
+  EXPECT_EQ(view->getDirection(), engine::ScrollView::Direction::VERTICAL);
+  EXPECT_TRUE(view->isBounceable());
+  EXPECT_TRUE(view->isClippingToBounds()) << "only the bottom 645 points show the information";
   // Picture 1 (centre y 3512) shows at 3512 - 3232 = 280 points up the screen.
   EXPECT_EQ(view->getContainer()->convertToWorldSpace(Vec2(W / 2, 3512.f)), Vec2(W / 2, 280.f));
   // Dragged far down, the view springs back to the content's bottom: the links at y 90 show.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
 
 #include "ScreenTestSupport.h"
 #include "core/ScreenParts.h"
@@ -54,21 +55,22 @@ class ProfileTest : public ScreenTest {
 };
 
 TEST_F(ProfileTest, AFirstOpeningDrawsFacesOneToElevenAndTheOtherPartsOneToTen) {
-  std::vector<int> seen(12, 0);
-  for (unsigned seed = 1; seed <= 60; ++seed) {
+  // Per part (eye, nose, mouth, face), the numbers seen over many first openings.
+  std::vector<std::set<int>> seen(4);
+  for (unsigned seed = 1; seed <= 80; ++seed) {
     srand48(seed);
     h().clearLog();
     profile* editor = open();
     EXPECT_TRUE(h().logContains("new profile"));
-    for (int n : {editor->eyeNumber, editor->noseNumber, editor->mouthNumber}) {
-      EXPECT_GE(n, 1);
-      EXPECT_LE(n, 10);
-    }
-    EXPECT_GE(editor->faceNumber, 1);
-    EXPECT_LE(editor->faceNumber, 11);
-    ++seen[editor->faceNumber];
+    const std::vector<int> drawn = numbers(editor);
+    for (int part = 0; part < 4; ++part) seen[part].insert(drawn[part]);
   }
-  EXPECT_GT(seen[11], 0) << "face 11 is one of the first draws";
+  for (int part = 0; part < 4; ++part) {
+    SCOPED_TRACE(part);
+    const int last = part == 3 ? 11 : 10;
+    EXPECT_EQ(*seen[part].begin(), 1);
+    EXPECT_EQ(*seen[part].rbegin(), last) << "the whole range is drawn, and no more";
+  }
 }
 
 TEST_F(ProfileTest, StoredPartsAreShownKeptToTheirRangesAndNothingIsDrawn) {
@@ -120,6 +122,7 @@ TEST_F(ProfileTest, PartsFramesButtonsAndPicturesStandAtTheirPlaces) {
   for (const Picture& p : {Picture{"img/profile/bg1.png", 20}, Picture{"img/profile/bg2.png", 0},
                            Picture{"img/profile/line.png", 9}}) {
     EXPECT_EQ(h().findByPicture(p.file)->getLocalZOrder(), p.z) << p.file;
+    EXPECT_EQ(h().findByPicture(p.file)->getPosition(), Vec2(w / 2, hh / 2)) << p.file;
   }
   struct Button {
     const char* file;
@@ -145,10 +148,13 @@ TEST_F(ProfileTest, ATapInsideAPartsBandAdvancesItAndTheBoundsChangeNothing) {
     Vec2 at;
     int part;  // 0 eye, 1 nose, 2 mouth, 3 face; -1 none
   };
+  // Each band's inner points next to its bounds, and the bounds themselves.
   const Row rows[] = {
       {{512, 565}, 3},  {{512, 420}, 0},  {{512, 325}, 1},  {{512, 200}, 2},  {{263, 420}, 0},
-      {{761, 420}, 0},  {{512, 649}, 3},  {{512, 101}, 2},  {{512, 650}, -1}, {{512, 480}, -1},
-      {{512, 360}, -1}, {{512, 290}, -1}, {{512, 100}, -1}, {{262, 420}, -1}, {{762, 420}, -1},
+      {{761, 420}, 0},  {{512, 649}, 3},  {{512, 481}, 3},  {{512, 479}, 0},  {{512, 361}, 0},
+      {{512, 359}, 1},  {{512, 291}, 1},  {{512, 289}, 2},  {{512, 101}, 2},  {{761, 565}, 3},
+      {{263, 200}, 2},  {{512, 650}, -1}, {{512, 480}, -1}, {{512, 360}, -1}, {{512, 290}, -1},
+      {{512, 100}, -1}, {{262, 420}, -1}, {{762, 420}, -1}, {{762, 565}, -1}, {{262, 200}, -1},
   };
   // Eye 10 and face 11 wrap round to 1.
   const std::vector<int> start{10, 3, 4, 11};
@@ -164,7 +170,23 @@ TEST_F(ProfileTest, ATapInsideAPartsBandAdvancesItAndTheBoundsChangeNothing) {
     EXPECT_EQ(numbers(editor), expected);
     EXPECT_EQ(frames(editor)[3], "face" + std::to_string(expected[3]) + ".png");
     EXPECT_EQ(frames(editor)[0], "eye" + std::to_string(expected[0]) + ".png");
-    EXPECT_EQ(effects().size(), row.part >= 0 ? 1u : 0u);
+    EXPECT_EQ(effects(), row.part >= 0 ? std::vector<std::string>{ScreenParts::kPopSound}
+                                       : std::vector<std::string>{});
+  }
+  // Only the first touch of a set counts.
+  struct Pair {
+    Vec2 first, second;
+    std::vector<int> numbers;
+  };
+  for (const Pair& pair : {Pair{{150, 420}, {512, 420}, {10, 3, 4, 11}},
+                           Pair{{512, 420}, {512, 565}, {1, 3, 4, 11}}}) {
+    SCOPED_TRACE(pair.first.x);
+    profile* editor = open(start);
+    h().touchesBegin({{0, pair.first}, {1, pair.second}});
+    h().step();
+    h().touchesEnd({{0, pair.first}, {1, pair.second}});
+    h().step();
+    EXPECT_EQ(numbers(editor), pair.numbers);
   }
 }
 
@@ -213,6 +235,66 @@ TEST_F(ProfileTest, DuringTheRandomRollOnlyTheFlagActsAndTheRollNeverGivesFace11
   }
 }
 
+TEST_F(ProfileTest, TheRollFadesThePartsOutUnderTheFogAndBackInASecondLater) {
+  profile* editor = open({1, 1, 1, 11});
+  editor->callBackRandom(nullptr);
+  auto opacities = [editor] {
+    std::vector<int> out;
+    for (engine::Sprite* s :
+         {editor->eyeSprite, editor->noseSprite, editor->mouthSprite, editor->faceSprite}) {
+      out.push_back(s->getOpacity());
+    }
+    return out;
+  };
+  // Frames after the tap, at 60 a second: out over 0.5 s, the roll at 1 s, in over 0.5 s.
+  struct Row {
+    int frames;
+    int opacity;
+    int busy;
+  };
+  int stepped = 0;
+  for (const Row& row : {Row{15, 128, 1}, Row{30, 0, 1}, Row{57, 0, 1}, Row{63, -1, 0},
+                         Row{75, 128, 0}, Row{90, 255, 0}, Row{120, 255, 0}}) {
+    SCOPED_TRACE(row.frames);
+    h().step(row.frames - stepped);
+    stepped = row.frames;
+    EXPECT_EQ(editor->isBusy, row.busy);
+    if (row.opacity < 0) continue;
+    for (int opacity : opacities()) EXPECT_NEAR(opacity, row.opacity, 12);
+  }
+  // The roll shows its new numbers.
+  EXPECT_EQ(frames(editor),
+            (std::vector<std::string>{"eye" + std::to_string(editor->eyeNumber) + ".png",
+                                      "nose" + std::to_string(editor->noseNumber) + ".png",
+                                      "mouth" + std::to_string(editor->mouthNumber) + ".png",
+                                      "face" + std::to_string(editor->faceNumber) + ".png"}));
+}
+
+TEST_F(ProfileTest, TheRollGivesEveryPartOneToTenAndSpeaksOneOfFiveVoices) {
+  profile* editor = open({1, 1, 1, 11});
+  std::vector<std::set<int>> seen(4);
+  std::set<std::string> voices;
+  for (unsigned seed = 1; seed <= 80; ++seed) {
+    srand48(seed);
+    editor->isBusy = 0;
+    h().clearAudio();
+    editor->callBackRandom(nullptr);
+    ASSERT_EQ(effects().size(), 2u);
+    voices.insert(effects()[1]);
+    editor->setRandom();
+    const std::vector<int> rolled = numbers(editor);
+    for (int part = 0; part < 4; ++part) seen[part].insert(rolled[part]);
+  }
+  for (int part = 0; part < 4; ++part) {
+    SCOPED_TRACE(part);
+    EXPECT_EQ(*seen[part].begin(), 1);
+    EXPECT_EQ(*seen[part].rbegin(), 10) << "never face 11";
+  }
+  std::set<std::string> five;
+  for (int n = 1; n <= 5; ++n) five.insert("snd/voice/vumbo_" + std::to_string(n) + ".mp3");
+  EXPECT_EQ(voices, five);
+}
+
 TEST_F(ProfileTest, SavingStoresTheAvatarStampsTheTimeAndMovesToMyPlanet) {
   profile* editor = open({2, 3, 4, 5});
   editor->setEye();
@@ -256,10 +338,19 @@ TEST_F(ProfileTest, TheFlagPulsesUntilOneIsChosenAndTheChoiceRedrawsIt) {
   for (const Row& row : {Row{0, true}, Row{5, false}}) {
     SCOPED_TRACE(row.nation);
     profile* editor = open({1, 1, 1, 1}, row.nation);
-    h().stepSeconds(0.4);
-    EXPECT_NEAR(flagItem(editor)->getScale(), row.pulses ? 1.15f : 1.3f, 0.01f);
-    h().stepSeconds(0.3);
-    EXPECT_NEAR(flagItem(editor)->getScale(), row.pulses ? 1.0f : 1.3f, 0.01f);
+    // From 1.3 down to 1.15 in 0.4 s, to 1.0 in 0.3 s, and round again for ever.
+    struct Moment {
+      double at;
+      float scale;
+    };
+    double elapsed = 1.0 / 60;  // the frame that ran the editor
+    for (const Moment& m :
+         {Moment{0.2, 1.225f}, Moment{0.4, 1.15f}, Moment{0.55, 1.075f}, Moment{0.7, 1.0f},
+          Moment{1.1, 1.15f}, Moment{1.4, 1.0f}, Moment{2.5, 1.15f}, Moment{2.8, 1.0f}}) {
+      h().stepSeconds(m.at - elapsed);
+      elapsed = m.at;
+      EXPECT_NEAR(flagItem(editor)->getScale(), row.pulses ? m.scale : 1.3f, 0.01f) << m.at;
+    }
   }
 
   // The tap stops the pulse where it is; closing the chooser leaves that flag as it is.

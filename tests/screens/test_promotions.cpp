@@ -5,12 +5,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 #include "ScreenTestSupport.h"
 #include "core/Management.h"
+#include "core/PopupFrame.h"
 #include "core/ScreenParts.h"
 #include "engine/platform/UserDefault.h"
+#include "engine/scene/LayerColor.h"
 #include "engine/scene/MenuItemImage.h"
 #include "engine/scene/Sprite.h"
 #include "frame/page_list.h"
@@ -28,6 +31,13 @@ using ::testing::ElementsAre;
 
 constexpr float W = 1024.f;
 constexpr float H = 768.f;
+
+template <typename Board>
+PopupFrame* shownBoard() {
+  Board* board = Board::create();
+  board->show();
+  return board;
+}
 
 class PromotionTest : public ScreenTest {
  protected:
@@ -63,10 +73,8 @@ TEST_F(PromotionTest, TheIconWaitsASecondBelowTheEdgeThenRestsInTheCornerAt2Poin
     double at;
     Vec2 centre;
   };
-  const Row rows[] = {{0.95, {90.f, -110.f}},
-                      {1.5, {90.f, -5.f}},
-                      {2.0, {90.f, 100.f}},
-                      {2.25, {90.f, 90.f}},
+  const Row rows[] = {{0.95, {90.f, -110.f}}, {1.05, {90.f, -99.5f}}, {1.5, {90.f, -5.f}},
+                      {2.0, {90.f, 100.f}},   {2.1, {90.f, 95.f}},    {2.25, {90.f, 90.f}},
                       {4.0, {90.f, 90.f}}};
   double elapsed = 1.0 / 60;  // the frame that ran the home screen
   for (const Row& row : rows) {
@@ -94,10 +102,65 @@ TEST_F(PromotionTest, TheBannerAlwaysShowsIcon1AndEachShopIconDrawsItsOwn) {
         static_cast<engine::Sprite*>(shop->iconItem()->getChildren().front())->getResourceName());
   }
   EXPECT_GT(shopIcons.size(), 1u);
-  for (const std::string& icon : shopIcons) {
-    const int number = std::stoi(icon.substr(icon.rfind('_') + 1));
-    EXPECT_GE(number, 1);
-    EXPECT_LE(number, 10);
+  // Enough shop icons show each of the ten, and no other.
+  for (int more = 0; more < 120; ++more) {
+    shop_icn* shop = shop_icn::create();
+    ASSERT_NE(shop->iconItem(), nullptr);
+    shopIcons.insert(
+        static_cast<engine::Sprite*>(shop->iconItem()->getChildren().front())->getResourceName());
+  }
+  std::set<std::string> ten;
+  for (int n = 1; n <= 10; ++n) ten.insert("img/moreapps/icon_" + std::to_string(n) + ".png");
+  EXPECT_EQ(shopIcons, ten);
+}
+
+TEST_F(PromotionTest, EachBoardDarkensTheScreenAndBouncesDownFromAboveIn0Point8Seconds) {
+  struct Row {
+    const char* name;
+    std::function<PopupFrame*()> show;
+    std::function<engine::Node*(PopupFrame*)> sprite;  // the poster or the board picture
+    const char* close;
+  };
+  const Row rows[] = {
+      {"poster", shownBoard<tavik_detail>,
+       [](PopupFrame* b) { return static_cast<tavik_detail*>(b)->posterSprite; },
+       "img/moreapps/x.png"},
+      {"more apps", shownBoard<shop_detail>,
+       [](PopupFrame* b) { return static_cast<shop_detail*>(b)->boardSprite; },
+       "img/shop/bt_popup_end.png"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    run(engine::Scene::create());
+    PopupFrame* board = row.show();
+    ASSERT_FALSE(board->getChildren().empty());
+    auto* dark = dynamic_cast<engine::LayerColor*>(board->getChildren().front());
+    ASSERT_NE(dark, nullptr) << "the first child";
+    EXPECT_EQ(dark->getColor(), engine::Color3B(0, 0, 0));
+    EXPECT_EQ(dark->getOpacity(), 100);
+    EXPECT_EQ(dark->getContentSize(), engine::Size(W, H));
+    engine::Node* close = h().findByPicture(row.close)->getParent()->getParent();
+    EXPECT_EQ(close->getParent(), board) << "on the board itself";
+    EXPECT_EQ(close->getPosition(), Vec2(W - 60.f, H - 60.f));
+    EXPECT_EQ(close->getLocalZOrder(), 12);
+    engine::Node* sprite = row.sprite(board);
+    EXPECT_EQ(sprite->getLocalZOrder(), 10);
+    // Bounce-out: half the time takes it 49/64 of the way; it lands at 0.8 s.
+    struct Moment {
+      int frames;
+      float y;
+    };
+    const float from = H + 768.f, to = H / 2;
+    int stepped = 0;
+    for (const Moment& m :
+         {Moment{0, from}, Moment{24, from + (to - from) * 49.f / 64.f},
+          Moment{45, from + (to - from) * 0.98657f}, Moment{48, to}, Moment{60, to}}) {
+      h().step(m.frames - stepped);
+      stepped = m.frames;
+      EXPECT_NEAR(sprite->getPositionY(), m.y, 0.5f) << m.frames;
+      EXPECT_EQ(sprite->getPositionX(), W / 2);
+    }
+    board->dismiss();
   }
 }
 
@@ -175,7 +238,24 @@ TEST_F(PromotionTest, TheBoardHandsEachIconAndBannerItsNumber) {
   EXPECT_EQ(shop_detail::iconPosition(1, bgW), Vec2(bgW / 2 - 380.f, 270.f));
   EXPECT_EQ(shop_detail::iconPosition(5, bgW), Vec2(bgW / 2 + 380.f, 270.f));
   EXPECT_EQ(shop_detail::iconPosition(6, bgW), Vec2(bgW / 2 - 380.f, 100.f));
-  EXPECT_FLOAT_EQ(h().findByPicture("img/moreapps/big_1.png")->getParent()->getScale(), 1.65f);
+  for (int number = 1; number <= 10; ++number) {
+    engine::Node* icon =
+        h().findAllByPicture("img/moreapps/icon_" + std::to_string(number) + ".png").back();
+    EXPECT_EQ(icon->getParent()->getParent()->getLocalZOrder(), 12) << number;
+  }
+  struct Banner {
+    const char* picture;
+    Vec2 at;
+  };
+  for (const Banner& b : {Banner{"img/moreapps/big_1.png", {bgW / 2 - 260.f, 520.f}},
+                          Banner{"img/moreapps/big_2.png", {bgW / 2 + 260.f, 520.f}}}) {
+    SCOPED_TRACE(b.picture);
+    engine::Node* item = h().findByPicture(b.picture)->getParent();
+    EXPECT_FLOAT_EQ(item->getScale(), 1.65f);
+    EXPECT_EQ(item->getParent()->getParent(), board->boardSprite);
+    EXPECT_EQ(item->getParent()->getPosition(), b.at);
+    EXPECT_EQ(item->getParent()->getLocalZOrder(), 12);
+  }
 
   struct Row {
     const char* picture;
@@ -205,7 +285,9 @@ TEST_F(PromotionTest, TheBoardHandsEachIconAndBannerItsNumber) {
   EXPECT_TRUE(javaCalls().empty());
   EXPECT_NE(index_page::sharedindex_page(), nullptr);
   h().clearLog();
+  h().clearAudio();
   tapPicture("img/shop/bt_popup_end.png");
+  EXPECT_EQ(effects(), std::vector<std::string>{ScreenParts::kPopSound});
   EXPECT_EQ(h().findFirst<shop_detail>(), nullptr);
   EXPECT_TRUE(h().logContains("shop_detail::~shop_detail()"));
 }
@@ -220,12 +302,16 @@ TEST_F(PromotionTest, ABoardStillUpWhenItsScreenLeavesByTheBackKeyGoesWithIt) {
   h().tap(iconCentre(shop));
   shop_detail* board = h().findFirst<shop_detail>();
   ASSERT_NE(board, nullptr);
-  board->retain();  // ours, to see whether anyone else still holds it
+  // Ours, both: the button outlives its stage here, so only its leaving can close the board.
+  board->retain();
+  shop->retain();
   h().sendKeyReleased(6);
   h().step();
   EXPECT_EQ(h().findFirst<page_list>(), nullptr);
-  EXPECT_EQ(board->getReferenceCount(), 1u) << "closed with its screen";
+  EXPECT_FALSE(shop->isRunning());
+  EXPECT_EQ(board->getReferenceCount(), 1u) << "closed as its screen left";
   EXPECT_EQ(board->getParent(), nullptr);
+  shop->release();
   board->release();
 }
 
