@@ -63,6 +63,10 @@ TEST_F(ParticleTest, EmitsAtItsRateUpToItsCap) {
       {10, 100, 5, 1.0, 10},    // ten a second
       {100, 5, 5, 1.0, 5},      // capped
       {30, 100, 0.5, 2.0, 15},  // as many die as are born
+      // A rate far beyond the frame rate fills the free places at once, and particles born
+      // without life take none of them: neither stalls the frame.
+      {1e30, 10, 5, 0.1, 10},
+      {1e30, 10, 0, 0.1, 0},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.rate);

@@ -155,12 +155,16 @@ void ParticleSystem::update(float dt) {
   if (active_ && emissionRate_ > 0.f) {
     float interval = 1.f / emissionRate_;
     emitCounter_ += dt;
-    while (emitCounter_ >= interval && getParticleCount() < totalParticles_) {
+    // At most one birth per free place a frame: a particle born without life takes its turn
+    // too, so a rate far beyond the frame rate (or an interval lost below the counter's
+    // precision) cannot spin.
+    for (int room = totalParticles_ - getParticleCount(); emitCounter_ >= interval && room > 0;
+         --room) {
       emitOne();
       emitCounter_ -= interval;
     }
-    // A full system does not save up particles for later.
-    if (getParticleCount() >= totalParticles_) emitCounter_ = std::min(emitCounter_, interval);
+    // A system that is full, or could not place every particle due, does not save them up.
+    emitCounter_ = std::min(emitCounter_, interval);
   }
   if (active_) {
     elapsed_ += dt;
