@@ -2,7 +2,10 @@
 // nose, the copy blown into the middle and sent sliding away, the page without a drawing, cloud
 // mode, leaving at awkward moments, and where the pictures show on a screenshot.
 
+#include <algorithm>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "StoryPageTest.h"
@@ -95,6 +98,7 @@ TEST_F(Page6Test, TimelineOfStretchesSneezeAndSlide) {
   const TimelineRow rows[] = {
       {0.0, Tap::kNose, page_6::kStretched, false, {kRunny2}, 0.f, "first stretch"},
       {0.2, Tap::kNose, page_6::kStretched, false, {}, 0.f, "nose still running: ignored"},
+      {0.4, Tap::kNose, page_6::kStretched, false, {}, 0.f, "still running just before 0.45 s"},
       {0.6, Tap::kNone, page_6::kStretched, false, {}, 2.f, "stretched to twice"},
       {0.7, Tap::kNose, page_6::kStretchedMore, false, {kRunny2}, 0.f, "second stretch"},
       {1.3, Tap::kNone, page_6::kStretchedMore, false, {}, 2.6f, "stretched to 2.6 times"},
@@ -146,22 +150,89 @@ TEST_F(Page6Test, TimelineOfStretchesSneezeAndSlide) {
   runTimeline(moments);
 }
 
+// Frame by frame after a tap on the nose: its three frames, 0.15 s each, then its own picture
+// again; and the drawing's stretch, to (1.1, 2.2) base scales over 0.35 s and to (1, 2) over
+// 0.15 s the first time, to (1.1, 2.8) and (1, 2.6) the second time.
+TEST_F(Page6Test, TheNoseAnimatesAndTheDrawingOvershootsEachStretch) {
+  page_6* page = open();
+  ASSERT_NE(page, nullptr);
+  struct Stretch {
+    float fromY, peakY, endY;
+  };
+  for (const Stretch& stretch : {Stretch{1.f, 2.2f, 2.f}, Stretch{2.f, 2.8f, 2.6f}}) {
+    SCOPED_TRACE("to " + std::to_string(stretch.endY));
+    // From a drawing at rest.
+    while (page->drawing->getNumberOfRunningActions() != 0) h().step();
+    tapIdleNose();
+    const auto frames = film<std::pair<int, engine::Vec2>>(0.7, [&] {
+      return std::make_pair(shownFrame(page->nose, "page6_nose%d.png", {1, 2, 3}),
+                            engine::Vec2(page->drawing->getScaleX() / page->baseScaleX,
+                                         page->drawing->getScaleY() / page->baseScaleY));
+    });
+    for (const auto& [t, sample] : frames) {
+      // The tap's two frames ran the first steps.
+      const double phase = t + 2.0 / 60.0;
+      const int frame = phase < 0.15 - 1e-6   ? 1
+                        : phase < 0.3 - 1e-6  ? 2
+                        : phase < 0.45 - 1e-6 ? 3
+                                              : 0;
+      EXPECT_EQ(sample.first, frame) << "at " << t;
+      float wantX, wantY;
+      if (phase < 0.35) {
+        const float u = static_cast<float>(phase / 0.35);
+        wantX = 1.f + 0.1f * u;
+        wantY = stretch.fromY + (stretch.peakY - stretch.fromY) * u;
+      } else if (phase < 0.5) {
+        const float u = static_cast<float>((phase - 0.35) / 0.15);
+        wantX = 1.1f - 0.1f * u;
+        wantY = stretch.peakY + (stretch.endY - stretch.peakY) * u;
+      } else {
+        wantX = 1.f;
+        wantY = stretch.endY;
+      }
+      EXPECT_NEAR(sample.second.x, wantX, 0.005f) << "at " << t;
+      EXPECT_NEAR(sample.second.y, wantY, 0.02f) << "at " << t;
+    }
+  }
+}
+
 TEST_F(Page6Test, SneezeThrowsTheDrawingAcrossAndBlowsACopyIntoTheMiddle) {
   page_6* page = open();
   ASSERT_NE(page, nullptr);
   const float left = W() / 2.f - 110.f;
   const float right = W() / 2.f + 130.f;
-  // The drawing changes sides at every sneeze, always back at its base scale.
-  for (float side : {right, left, right}) {
+  // The drawing changes sides at every sneeze, always back at its base scale; the copy flies
+  // from there to the middle over 0.15 s, turning once and growing to three times its size.
+  std::set<std::string> sneezes;
+  for (int i = 0; i < 8; ++i) {
+    const float side = i % 2 == 0 ? right : left;
+    h().clearAudio();
     sneezeNow();
+    for (const std::string& call : audio()) {
+      if (call.rfind(kSneezePrefix, 0) == 0) sneezes.insert(call);
+    }
     ASSERT_EQ(page->sneezeState, page_6::kSneezed);
-    EXPECT_EQ(page->drawing->getPosition(), engine::Vec2(side, H() / 2.f + 115.f));
+    const engine::Vec2 from(side, H() / 2.f + 115.f);
+    EXPECT_EQ(page->drawing->getPosition(), from);
     engine::Sprite* copy = page->sneezeCopy;
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->getTexture(), page->drawing->getTexture());
     EXPECT_EQ(copy->getLocalZOrder(), 100);
     EXPECT_EQ(copy->getAnchorPoint(), engine::Vec2(0.5f, 0.5f));
-    h().stepSeconds(0.2);
+    struct Pose {
+      engine::Vec2 at;
+      float rotation, scale;
+    };
+    const auto flight = film<Pose>(0.2, [&] {
+      return Pose{copy->getPosition(), copy->getRotation(), copy->getScaleX()};
+    });
+    for (const auto& [t, pose] : flight) {
+      const float u = std::min(1.f, static_cast<float>((t + 2.0 / 60.0) / 0.15));
+      EXPECT_NEAR(pose.at.x, from.x + (W() / 2.f - from.x) * u, 0.5f) << "at " << t;
+      EXPECT_NEAR(pose.at.y, from.y + (H() / 2.f - from.y) * u, 0.5f) << "at " << t;
+      EXPECT_NEAR(pose.rotation, 360.f * u, 0.5f) << "at " << t;
+      EXPECT_NEAR(pose.scale, 1.f + 2.f * u, 0.01f) << "at " << t;
+    }
     EXPECT_EQ(copy->getPosition(), engine::Vec2(W() / 2.f, H() / 2.f));
     EXPECT_FLOAT_EQ(copy->getScaleX(), 3.f);
     EXPECT_FLOAT_EQ(copy->getScaleY(), 3.f);
@@ -172,6 +243,8 @@ TEST_F(Page6Test, SneezeThrowsTheDrawingAcrossAndBlowsACopyIntoTheMiddle) {
     h().stepSeconds(2.1);
     ASSERT_EQ(page->sneezeState, page_6::kCalm);
   }
+  // Either sneeze can come.
+  EXPECT_EQ(sneezes.size(), 2u);
 }
 
 TEST_F(Page6Test, QuickTapsStillLeaveTheDrawingAtItsBaseScaleAfterTheSneeze) {
@@ -253,6 +326,11 @@ TEST_F(Page6Test, CloudModeUsesTheGalleryPicture) {
   h().tap(middle());
   h().stepSeconds(2.1);
   EXPECT_EQ(page->sneezeState, page_6::kCalm);
+  page->retain();
+  page->RemoveLayer();
+  EXPECT_TRUE(page->isRemoved);
+  EXPECT_EQ(page_6::sharedpage_6(), nullptr);
+  page->release();
 }
 
 TEST_F(Page6Test, LeavingMidwayLeavesNothingRunning) {
