@@ -3,9 +3,11 @@
 // and its database is read directly: every insert that was answered 200 must be stored
 // exactly once.
 //
-// Figures per run: p50 and p99 latency, and the p50 against that of one client alone measured
-// in the same run (the baseline); the slowest client's answer count against the median
-// client's; the program's resident memory after the run against before it.
+// Figures per run: answers per second, and that rate against the rate of one client alone
+// measured in the same run (the baseline); p50 and p99 latency, and the p50 against one
+// client's; the slowest client's answer count against the median client's; the program's
+// resident memory after the run against before it; the machine's load average while it ran,
+// since the figures mean little on a machine that other work keeps busy.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -102,6 +104,15 @@ void runClient(const std::string& settings, int id, Clock::time_point end,
 }
 
 double baselineP50 = 0;
+double baselineRate = 0;
+
+// The load average of the last minute.
+double loadAverage() {
+  std::ifstream in("/proc/loadavg");
+  double load = 0;
+  in >> load;
+  return load;
+}
 
 void BM_KeepAliveClients(benchmark::State& state) {
   const int clients = static_cast<int>(state.range(0));
@@ -121,8 +132,11 @@ void BM_KeepAliveClients(benchmark::State& state) {
       threads.emplace_back(runClient, settings, i, end, std::cref(go),
                            std::ref(records[static_cast<std::size_t>(i)]));
     }
+    const auto started = Clock::now();
     go = true;
     for (auto& thread : threads) thread.join();
+    const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+    const double load = loadAverage();
     const long rssAfter = statusKb(process->pid(), "VmRSS");
     const long peak = statusKb(process->pid(), "VmHWM");
     process->stop();
@@ -159,8 +173,15 @@ void BM_KeepAliveClients(benchmark::State& state) {
     }
 
     const double p50 = percentile(all, 0.5);
-    if (clients == 1) baselineP50 = p50;
+    const double rate = static_cast<double>(all.size()) / seconds;
+    if (clients == 1) {
+      baselineP50 = p50;
+      baselineRate = rate;
+    }
     state.counters["answers"] = static_cast<double>(all.size());
+    state.counters["answers_per_s"] = rate;
+    if (baselineRate > 0) state.counters["answers_per_s_vs_1_client"] = rate / baselineRate;
+    state.counters["load_1min"] = load;
     state.counters["p50_ms"] = p50;
     state.counters["p99_ms"] = percentile(all, 0.99);
     if (baselineP50 > 0) state.counters["p50_vs_1_client"] = p50 / baselineP50;

@@ -24,9 +24,15 @@ std::string schemaSql() {
   }
   sql += ");";
   sql += "CREATE INDEX IF NOT EXISTS documents_created ON documents(db, coll, created_at, id);";
+  // Each member's index ends in the saving time, so that one value's documents come newest
+  // first from the index alone (one uploader's pictures): without it, SQLite walks the time
+  // index through every document of the collection to find a page of them. The indexes of
+  // earlier versions, without the time, go.
   for (const auto& member : DocumentQuery::indexedMembers()) {
-    sql += "CREATE INDEX IF NOT EXISTS documents_" + member.name + " ON documents(db, coll, " +
-           member.typeColumn + ", " + member.valueColumn + ", id);";
+    sql += "DROP INDEX IF EXISTS documents_" + member.name + ";";
+    sql += "CREATE INDEX IF NOT EXISTS documents_" + member.name +
+           "_created ON documents(db, coll, " + member.typeColumn + ", " + member.valueColumn +
+           ", created_at, id);";
   }
   // The gallery's hearts list: one week's documents sorted by "heart", from the index alone.
   sql +=
@@ -53,7 +59,12 @@ std::string schemaSql() {
 
 }  // namespace
 
-Database::Database(const std::string& path) {
+Database::Database(const std::string& path, WriteBatches* batches) : batches_(batches) {
+  // SQLite counts its memory under one lock of the whole process, which every connection
+  // takes at each allocation: with many threads, a write would wait there behind the reads.
+  // It must be switched off before SQLite's first use, which this is in every program here.
+  static const bool uncounted = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+  (void)uncounted;
   if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
       SQLITE_OK) {
     std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
@@ -66,10 +77,14 @@ Database::Database(const std::string& path) {
   exec("PRAGMA journal_mode=WAL;");
   exec("PRAGMA synchronous=NORMAL;");
   exec("PRAGMA foreign_keys=ON;");
+  // Up to date already when another connection made it; otherwise written as any change.
+  Transaction schema(*this);
   exec(schemaSql().c_str());
+  schema.commit();
 }
 
 Database::~Database() {
+  for (auto& [sql, stmt] : cached_) sqlite3_finalize(stmt);
   sqlite3_close(db_);
 }
 
@@ -86,6 +101,34 @@ void Database::exec(const char* sql) {
   }
 }
 
+void Database::watchWal(std::function<void(int pages)> grew) {
+  walGrew_ = std::move(grew);
+  sqlite3_wal_hook(
+      db_,
+      [](void* self, sqlite3*, const char*, int pages) {
+        static_cast<Database*>(self)->walGrew_(pages);
+        return SQLITE_OK;
+      },
+      this);
+}
+
+bool Database::checkpoint() {
+  return sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) ==
+         SQLITE_OK;
+}
+
+void Database::run(std::string_view sql) {
+  Statement(*this, sql).step();
+}
+
+void Database::runQuietly(std::string_view sql) noexcept {
+  try {
+    run(sql);
+  } catch (...) {
+    // Only in clean-up, where nothing better can be done: the connection stays usable.
+  }
+}
+
 std::int64_t Database::lastInsertId() const {
   return sqlite3_last_insert_rowid(db_);
 }
@@ -94,14 +137,30 @@ int Database::changes() const {
   return sqlite3_changes(db_);
 }
 
-Database::Statement::Statement(Database& db, std::string_view sql) : db_(db) {
-  if (sqlite3_prepare_v2(db.db_, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr) !=
-      SQLITE_OK) {
+Database::Statement::Statement(Database& db, std::string_view sql) : db_(db), sql_(sql) {
+  {
+    std::lock_guard<std::mutex> lock(db.cacheMutex_);
+    auto kept = db.cached_.find(sql_);
+    if (kept != db.cached_.end()) {
+      stmt_ = kept->second;
+      db.cached_.erase(kept);
+      return;
+    }
+  }
+  if (sqlite3_prepare_v3(db.db_, sql.data(), static_cast<int>(sql.size()),
+                         SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(stmt_);
     db.fail("cannot prepare a statement");
   }
 }
 
 Database::Statement::~Statement() {
+  sqlite3_reset(stmt_);
+  sqlite3_clear_bindings(stmt_);
+  {
+    std::lock_guard<std::mutex> lock(db_.cacheMutex_);
+    if (db_.cached_.size() < kCachedStatements && db_.cached_.emplace(sql_, stmt_).second) return;
+  }
   sqlite3_finalize(stmt_);
 }
 
@@ -149,6 +208,19 @@ std::int64_t Database::Statement::int64(int column) const {
   return sqlite3_column_int64(stmt_, column);
 }
 
+SqlValue Database::Statement::value(int column) const {
+  switch (sqlite3_column_type(stmt_, column)) {
+    case SQLITE_NULL:
+      return nullptr;
+    case SQLITE_INTEGER:
+      return int64(column);
+    case SQLITE_FLOAT:
+      return sqlite3_column_double(stmt_, column);
+    default:
+      return text(column);
+  }
+}
+
 std::string Database::Statement::text(int column) const {
   const unsigned char* data = sqlite3_column_text(stmt_, column);
   int size = sqlite3_column_bytes(stmt_, column);
@@ -156,26 +228,91 @@ std::string Database::Statement::text(int column) const {
               : std::string();
 }
 
-Database::Transaction::Transaction(Database& db) : db_(db), outermost_(db.transactionDepth_ == 0) {
-  if (outermost_) db_.exec("BEGIN IMMEDIATE;");
+Database::Transaction::Transaction(Database& db) : db_(db) {
+  if (!db_.batches_) {
+    outermost_ = db_.transactionDepth_ == 0;
+    if (outermost_) db_.run("BEGIN IMMEDIATE");
+  } else if (!db_.batches_->heldHere()) {
+    // Only the holder of a turn may look at the connection, its depth included.
+    turn_ = db_.batches_->take();
+    outermost_ = true;
+    if (turn_->beginsBatch) {
+      try {
+        db_.run("BEGIN IMMEDIATE");
+      } catch (...) {
+        db_.batches_->abandon();
+        throw;
+      }
+    }
+    try {
+      db_.run("SAVEPOINT write");
+    } catch (...) {
+      endTurn(false);
+      throw;
+    }
+  }
   ++db_.transactionDepth_;
+}
+
+bool Database::Transaction::endTurn(bool kept) noexcept {
+  WriteBatches& batches = *db_.batches_;
+  if (kept) batches.wrote();
+  if (sqlite3_get_autocommit(db_.db_) != 0) {
+    // SQLite rolled the whole batch back itself (a full disk, an I/O error): its writes are
+    // lost, and their writers learn it now.
+    batches.finishBatch(false);
+    return false;
+  }
+  if (batches.mustCommit()) {
+    bool committed = true;
+    try {
+      db_.run("COMMIT");
+    } catch (...) {
+      committed = false;
+      db_.runQuietly("ROLLBACK");
+    }
+    batches.finishBatch(committed);
+    return committed;
+  }
+  batches.pass();
+  return !kept || batches.await(turn_->batch);
 }
 
 void Database::Transaction::commit() {
   if (done_) return;
-  if (outermost_) db_.exec("COMMIT;");
+  if (outermost_) db_.run(turn_ ? "RELEASE write" : "COMMIT");
   done_ = true;
   --db_.transactionDepth_;
+  if (outermost_ && turn_ && !endTurn(true)) {
+    throw std::runtime_error("a write could not be committed");
+  }
 }
 
 Database::Transaction::~Transaction() {
   if (done_) return;
   --db_.transactionDepth_;
-  if (outermost_) {
-    sqlite3_exec(db_.db_, "ROLLBACK;", nullptr, nullptr, nullptr);
+  if (outermost_ && turn_) {
+    db_.runQuietly("ROLLBACK TO write");
+    db_.runQuietly("RELEASE write");
+    endTurn(false);
+  } else if (outermost_) {
+    db_.runQuietly("ROLLBACK");
   }
   // An inner scope left without commit cannot undo its own part alone; the outer scope sees
   // the exception that caused it and rolls the whole transaction back.
+}
+
+Database::Snapshot::Snapshot(Database& db) : db_(db), began_(db.transactionDepth_ == 0) {
+  if (began_) {
+    db_.run("BEGIN DEFERRED");
+    ++db_.transactionDepth_;
+  }
+}
+
+Database::Snapshot::~Snapshot() {
+  if (!began_) return;
+  --db_.transactionDepth_;
+  db_.runQuietly("COMMIT");  // it only read: ending it cannot lose anything
 }
 
 }  // namespace standin

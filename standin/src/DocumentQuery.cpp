@@ -210,22 +210,29 @@ std::string DocumentQuery::indexedColumnList() {
   return list;
 }
 
-std::string DocumentQuery::indexedValueList(int docParam) {
-  std::string doc = "?" + std::to_string(docParam);
-  std::string list;
+std::string DocumentQuery::indexedValuesSelect() {
+  std::string sql = "SELECT ";
   for (const auto& member : indexedMembers()) {
-    list += ", json_type(" + doc + ", '$." + member.name + "'), json_extract(" + doc + ", '$." +
-            member.name + "')";
+    if (sql.size() > 7) sql += ", ";
+    sql += "json_type(?1, '$." + member.name + "'), json_extract(?1, '$." + member.name + "')";
+  }
+  return sql;
+}
+
+std::string DocumentQuery::indexedParameterList(int firstParam) {
+  std::string list;
+  for (std::size_t i = 0; i < indexedMembers().size() * 2; ++i) {
+    list += ", ?" + std::to_string(firstParam + static_cast<int>(i));
   }
   return list;
 }
 
-std::string DocumentQuery::indexedAssignments(int docParam) {
-  std::string doc = "?" + std::to_string(docParam);
+std::string DocumentQuery::indexedAssignments(int firstParam) {
   std::string list;
+  int param = firstParam;
   for (const auto& member : indexedMembers()) {
-    list += ", " + member.typeColumn + " = json_type(" + doc + ", '$." + member.name + "'), " +
-            member.valueColumn + " = json_extract(" + doc + ", '$." + member.name + "')";
+    list += ", " + member.typeColumn + " = ?" + std::to_string(param++);
+    list += ", " + member.valueColumn + " = ?" + std::to_string(param++);
   }
   return list;
 }

@@ -32,7 +32,10 @@ DocumentStore::DocumentStore(Database& db, WallClock clock)
     : DocumentStore(db, std::move(clock), Limits()) {}
 
 DocumentStore::DocumentStore(Database& db, WallClock clock, Limits limits)
-    : db_(db), clock_(std::move(clock)), limits_(limits) {}
+    : DocumentStore(db, db, std::move(clock), limits) {}
+
+DocumentStore::DocumentStore(Database& reads, Database& writes, WallClock clock, Limits limits)
+    : db_(reads), writes_(writes), clock_(std::move(clock)), limits_(limits) {}
 
 bool DocumentStore::withinLimits(std::size_t documents, std::size_t bytes, std::size_t next) const {
   if (documents == 0) return limits_.maxDocuments > 0;  // one document always fits
@@ -44,7 +47,7 @@ std::string DocumentStore::now() const {
   return signing::formatServiceTime(clock_());
 }
 
-std::string DocumentStore::normalise(const std::string& docJson) {
+DocumentStore::Normalised DocumentStore::normalise(const std::string& docJson) {
   // Every reader of the answers must take the document: text, depth and escapes are checked
   // before SQLite, which would store all three.
   if (!textcheck::isValidUtf8(docJson))
@@ -80,24 +83,40 @@ std::string DocumentStore::normalise(const std::string& docJson) {
   if (!stmt.step() || stmt.isNull(0)) {
     throw ServiceError::badRequest("jsonDoc must be a JSON object");
   }
-  return stmt.text(0);
+  Normalised document{stmt.text(0), {}};
+  // Read here, before any write waits for this one.
+  Database::Statement indexed(db_, DocumentQuery::indexedValuesSelect());
+  indexed.bind(1, document.doc);
+  indexed.step();
+  for (int column = 0; column < static_cast<int>(DocumentQuery::indexedMembers().size()) * 2;
+       ++column) {
+    document.indexed.push_back(indexed.value(column));
+  }
+  return document;
 }
 
 StoredDocument DocumentStore::insert(const std::string& dbName, const std::string& collection,
                                      const std::string& docJson) {
+  return insertNormalised(dbName, collection, normalise(docJson));
+}
+
+StoredDocument DocumentStore::insertNormalised(const std::string& dbName,
+                                               const std::string& collection,
+                                               const Normalised& document) {
   StoredDocument stored;
-  stored.doc = normalise(docJson);
+  stored.doc = document.doc;
   stored.oid = signing::randomHex(12);
   stored.createdAt = now();
   stored.updatedAt = stored.createdAt;
-  Database::Transaction transaction(db_);
-  Database::Statement stmt(db_, "INSERT INTO documents(db, coll, oid, created_at, updated_at, doc" +
-                                    DocumentQuery::indexedColumnList() +
-                                    ") VALUES (?1, ?2, ?3, ?4, ?5, ?6" +
-                                    DocumentQuery::indexedValueList(6) + ")");
+  Database::Transaction transaction(writes_);
+  Database::Statement stmt(
+      writes_, "INSERT INTO documents(db, coll, oid, created_at, updated_at, doc" +
+                   DocumentQuery::indexedColumnList() + ") VALUES (?1, ?2, ?3, ?4, ?5, ?6" +
+                   DocumentQuery::indexedParameterList(7) + ")");
   stmt.bindAll({dbName, collection, stored.oid, stored.createdAt, stored.updatedAt, stored.doc});
+  stmt.bindAll(document.indexed, 7);
   stmt.step();
-  stored.id = db_.lastInsertId();
+  stored.id = writes_.lastInsertId();
   transaction.commit();
   return stored;
 }
@@ -110,6 +129,7 @@ DocumentStore::Result DocumentStore::find(const std::string& dbName, const std::
   std::string where = "db = ? AND coll = ? AND " + query.toSql(whereParams);
 
   Result result;
+  Database::Snapshot snapshot(db_);  // the count and the page agree
   if (auto positive = query.negatedCondition()) {
     std::vector<SqlValue> params{dbName, collection};
     std::string matched = positive->toSql(params);
@@ -176,12 +196,13 @@ std::vector<StoredDocument> DocumentStore::saveOrUpdate(const std::string& dbNam
                                                         const std::string& docJson) {
   std::vector<SqlValue> params{dbName, collection};
   std::string condition = DocumentQuery::equals(key, value).toSql(params);
-  std::string doc = normalise(docJson);
-  Database::Transaction transaction(db_);
+  const Normalised document = normalise(docJson);
+  const std::string& doc = document.doc;
+  Database::Transaction transaction(writes_);
   // Every match is replaced, so only what identifies each one is read, not its old content.
   std::vector<StoredDocument> existing;
   {
-    Database::Statement select(db_,
+    Database::Statement select(writes_,
                                "SELECT id, oid, created_at FROM documents WHERE db = ? AND "
                                "coll = ? AND " +
                                    condition + " ORDER BY id ASC");
@@ -191,18 +212,19 @@ std::vector<StoredDocument> DocumentStore::saveOrUpdate(const std::string& dbNam
     }
   }
   if (existing.empty()) {
-    StoredDocument stored = insert(dbName, collection, doc);
+    StoredDocument stored = insertNormalised(dbName, collection, document);
     transaction.commit();
     return {stored};
   }
   std::string updatedAt = now();
-  Database::Statement update(db_, "UPDATE documents SET doc = ?1, updated_at = ?2" +
-                                      DocumentQuery::indexedAssignments(1) + " WHERE id = ?3");
+  Database::Statement update(writes_, "UPDATE documents SET doc = ?1, updated_at = ?2" +
+                                          DocumentQuery::indexedAssignments(4) + " WHERE id = ?3");
   std::vector<StoredDocument> answered;
   std::size_t bytes = 0;
   for (auto& stored : existing) {
     update.reset();
     update.bindAll({doc, updatedAt, stored.id});
+    update.bindAll(document.indexed, 4);
     update.step();
     stored.updatedAt = updatedAt;
     if (withinLimits(answered.size(), bytes, doc.size())) {
@@ -220,12 +242,12 @@ std::int64_t DocumentStore::deleteByKeyValue(const std::string& dbName,
                                              const std::string& value) {
   std::vector<SqlValue> params{dbName, collection};
   std::string condition = DocumentQuery::equals(key, value).toSql(params);
-  Database::Transaction transaction(db_);
-  Database::Statement remove(db_,
+  Database::Transaction transaction(writes_);
+  Database::Statement remove(writes_,
                              "DELETE FROM documents WHERE db = ? AND coll = ? AND " + condition);
   remove.bindAll(params);
   remove.step();
-  std::int64_t removed = db_.changes();
+  std::int64_t removed = writes_.changes();
   transaction.commit();
   return removed;
 }

@@ -50,7 +50,11 @@ void writeFile(const std::filesystem::path& path, const std::string& content) {
 }  // namespace
 
 FileStore::FileStore(Database& db, std::filesystem::path folder, WallClock clock)
-    : db_(db), folder_(std::move(folder)), clock_(std::move(clock)) {
+    : FileStore(db, db, std::move(folder), std::move(clock)) {}
+
+FileStore::FileStore(Database& reads, Database& writes, std::filesystem::path folder,
+                     WallClock clock)
+    : db_(reads), writes_(writes), folder_(std::move(folder)), clock_(std::move(clock)) {
   std::filesystem::create_directories(folder_);
   removeLeftovers();
 }
@@ -84,26 +88,26 @@ FileRecord FileStore::upload(const std::string& name, const std::string& type,
                              const std::string& description, const std::string& content) {
   checkName(name);
   FileRecord record{name, type, description, signing::formatServiceTime(clock_())};
-  Database::Transaction transaction(db_);
-  {
-    Database::Statement exists(db_, "SELECT 1 FROM files WHERE name = ?");
-    exists.bind(1, name);
-    if (exists.step()) {
-      throw ServiceError(400, appcode::kFileExists, "Bad Request",
-                         "The request parameters are invalid. The file already exists.");
-    }
-  }
-  Database::Statement insert(
-      db_, "INSERT INTO files(name, type, description, created_on) VALUES (?, ?, ?, ?)");
-  insert.bindAll({name, type, description, record.createdOn});
-  insert.step();
-
-  // The bytes go to a temporary name first, so a crash never leaves a half-written file
-  // under a stored name; the record commits only once the file is in place.
+  // The bytes go to a temporary name first, before any other write has to wait, so a crash
+  // never leaves a half-written file under a stored name; the record commits only once the
+  // file is in place.
   std::filesystem::path target = folder_ / name;
   std::filesystem::path temporary = folder_ / (kTemporaryPrefix + signing::randomHex(8));
   try {
     writeFile(temporary, content);
+    Database::Transaction transaction(writes_);
+    {
+      Database::Statement exists(writes_, "SELECT 1 FROM files WHERE name = ?");
+      exists.bind(1, name);
+      if (exists.step()) {
+        throw ServiceError(400, appcode::kFileExists, "Bad Request",
+                           "The request parameters are invalid. The file already exists.");
+      }
+    }
+    Database::Statement insert(
+        writes_, "INSERT INTO files(name, type, description, created_on) VALUES (?, ?, ?, ?)");
+    insert.bindAll({name, type, description, record.createdOn});
+    insert.step();
     // Plain rename(2): its error must not carry the paths, whose names hold the device id.
     if (::rename(temporary.c_str(), target.c_str()) != 0) {
       throw std::runtime_error(std::string("cannot store a file: ") + std::strerror(errno));
@@ -119,18 +123,28 @@ FileRecord FileStore::upload(const std::string& name, const std::string& type,
 
 void FileStore::remove(const std::string& name) {
   checkName(name);
-  Database::Transaction transaction(db_);
-  Database::Statement remove(db_, "DELETE FROM files WHERE name = ?");
+  const std::filesystem::path target = folder_ / name;
+  // Inside the write the file moves to a temporary name, which nothing serves and the next
+  // start removes; so an upload of the same name that follows in the batch is never hit.
+  const std::filesystem::path parked = folder_ / (kTemporaryPrefix + signing::randomHex(8));
+  Database::Transaction transaction(writes_);
+  Database::Statement remove(writes_, "DELETE FROM files WHERE name = ?");
   remove.bind(1, name);
   remove.step();
-  if (db_.changes() == 0) {
+  if (writes_.changes() == 0) {
     throw ServiceError(404, appcode::kFileNotFound, "Not Found",
                        "The request parameters are invalid. The file does not exist.");
   }
-  transaction.commit();
-  // After the commit the record is gone; a leftover file from a crash here is never served.
+  const bool moved = ::rename(target.c_str(), parked.c_str()) == 0;
+  try {
+    transaction.commit();
+  } catch (...) {
+    // The record stays, and so does its file.
+    if (moved) ::rename(parked.c_str(), target.c_str());
+    throw;
+  }
   std::error_code ignored;
-  std::filesystem::remove(folder_ / name, ignored);
+  if (moved) std::filesystem::remove(parked, ignored);
 }
 
 std::optional<std::filesystem::path> FileStore::pathOf(const std::string& name) {

@@ -7,12 +7,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 
 namespace standin {
 
@@ -23,6 +26,14 @@ struct RequestState {
   HttpServer::Request request;
   bool headersRead = false;
   bool overLimit = false;  // the body went past the limit; the rest is read and dropped
+  bool answered = false;   // a worker made the response and resumed the connection
+  HttpServer::Response response;
+};
+
+// A complete request waiting for a worker, its connection suspended meanwhile.
+struct Job {
+  MHD_Connection* connection;
+  RequestState* state;
 };
 
 }  // namespace
@@ -45,6 +56,7 @@ struct HttpServer::Impl {
         refusal(std::move(r)) {}
 
   ~Impl() {
+    stopWorkers();  // no connection may stay suspended when the daemon stops
     if (daemon)
       MHD_stop_daemon(daemon);  // it owns the listening socket by then
     else if (listener >= 0)
@@ -128,11 +140,53 @@ struct HttpServer::Impl {
       return MHD_YES;
     }
     if (state->overLimit) return queue(connection, impl.refusal(413));
-    try {
-      return queue(connection, impl.handler(state->request));
-    } catch (...) {
-      return queue(connection, impl.refusal(500));
+    if (state->answered) return queue(connection, std::move(state->response));
+    {
+      std::lock_guard<std::mutex> lock(impl.jobsMutex);
+      if (!impl.stopping) {
+        // Resumed by the worker once the response is made; the library then calls here again.
+        MHD_suspend_connection(connection);
+        impl.jobs.push_back({connection, state});
+        impl.jobAdded.notify_one();
+        return MHD_YES;
+      }
     }
+    return queue(connection, impl.answer(state->request));  // the workers have gone
+  }
+
+  Response answer(const Request& request) {
+    try {
+      return handler(request);
+    } catch (...) {
+      return refusal(500);
+    }
+  }
+
+  void work() {
+    std::unique_lock<std::mutex> lock(jobsMutex);
+    while (true) {
+      jobAdded.wait(lock, [&] { return stopping || !jobs.empty(); });
+      if (jobs.empty()) return;  // stopping, and every job taken is answered
+      Job job = jobs.front();
+      jobs.pop_front();
+      lock.unlock();
+      job.state->response = answer(job.state->request);
+      job.state->answered = true;
+      MHD_resume_connection(job.connection);
+      lock.lock();
+    }
+  }
+
+  // Lets the workers answer what they took and end; later requests are answered on the I/O
+  // threads until the daemon stops.
+  void stopWorkers() {
+    {
+      std::lock_guard<std::mutex> lock(jobsMutex);
+      stopping = true;
+    }
+    jobAdded.notify_all();
+    for (auto& worker : workers) worker.join();
+    workers.clear();
   }
 
   std::string certificatePem;
@@ -142,6 +196,11 @@ struct HttpServer::Impl {
   Refusal refusal;
   int listener = -1;
   MHD_Daemon* daemon = nullptr;
+  std::mutex jobsMutex;
+  std::condition_variable jobAdded;
+  std::deque<Job> jobs;
+  bool stopping = false;
+  std::vector<std::thread> workers;
   std::mutex mutex;
   std::condition_variable wake;
   bool stopRequested = false;
@@ -178,8 +237,8 @@ int HttpServer::bind(const std::string& host, int port) {
 
   const Limits& l = impl_->limits;
   impl_->daemon = MHD_start_daemon(
-      MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_TLS, 0, nullptr, nullptr, &Impl::onRequest,
-      impl_.get(), MHD_OPTION_LISTEN_SOCKET, static_cast<MHD_socket>(listener),
+      MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_TLS | MHD_ALLOW_SUSPEND_RESUME, 0, nullptr, nullptr,
+      &Impl::onRequest, impl_.get(), MHD_OPTION_LISTEN_SOCKET, static_cast<MHD_socket>(listener),
       MHD_OPTION_THREAD_POOL_SIZE, l.threads, MHD_OPTION_CONNECTION_LIMIT, l.connections,
       MHD_OPTION_PER_IP_CONNECTION_LIMIT, l.connectionsPerAddress, MHD_OPTION_CONNECTION_TIMEOUT,
       l.idleSeconds, MHD_OPTION_CONNECTION_MEMORY_LIMIT, l.connectionMemory,
@@ -187,6 +246,9 @@ int HttpServer::bind(const std::string& host, int port) {
       impl_->keyPem.c_str(), MHD_OPTION_URI_LOG_CALLBACK, &Impl::startRequest, nullptr,
       MHD_OPTION_NOTIFY_COMPLETED, &Impl::finishRequest, nullptr, MHD_OPTION_END);
   if (!impl_->daemon) throw std::runtime_error("cannot start the HTTPS server");
+  for (unsigned i = 0; i < std::max(1u, l.workers); ++i) {
+    impl_->workers.emplace_back(&Impl::work, impl_.get());
+  }
   return ntohs(address.sin_port);
 }
 
@@ -194,6 +256,7 @@ void HttpServer::run() {
   std::unique_lock<std::mutex> lock(impl_->mutex);
   impl_->wake.wait(lock, [&] { return impl_->stopRequested; });
   lock.unlock();
+  impl_->stopWorkers();
   if (impl_->daemon) {
     MHD_stop_daemon(impl_->daemon);
     impl_->daemon = nullptr;

@@ -10,8 +10,8 @@
 #include <fstream>
 #include <iostream>
 #include <map>
-#include <mutex>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "standin/Answers.h"
@@ -23,6 +23,7 @@
 #include "standin/RequestVerifier.h"
 #include "standin/ServiceError.h"
 #include "standin/Signing.h"
+#include "standin/StorePool.h"
 #include "standin/TextChecks.h"
 #include "standin/UserStore.h"
 
@@ -192,16 +193,22 @@ std::string readPem(const std::filesystem::path& path) {
   return text.str();
 }
 
+// One request worker per core: each request runs on its worker from the signature check to
+// the answer's text, on a set of stores of its own; only writes wait for each other.
+unsigned requestThreads() {
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
 }  // namespace
 
 struct StandinServer::Impl {
+  using Stores = StorePool::Stores;
+
   explicit Impl(StandinConfig c)
       : config(std::move(c)),
-        database(config.installation.database.string()),
-        documents(database, config.clock,
-                  DocumentStore::Limits{config.maxAnswerDocuments, config.maxAnswerBytes}),
-        users(database, config.clock),
-        files(database, config.installation.filesFolder, config.clock),
+        stores(config.installation, config.clock,
+               DocumentStore::Limits{config.maxAnswerDocuments, config.maxAnswerBytes},
+               requestThreads()),
         verifier(config.installation.apiKey, config.installation.secretKey, config.clock) {}
 
   HttpServer::Response handle(const HttpServer::Request& req);
@@ -216,11 +223,7 @@ struct StandinServer::Impl {
   }
 
   StandinConfig config;
-  std::mutex mutex;  // one request at a time touches the database and the file folder
-  Database database;
-  DocumentStore documents;
-  UserStore users;
-  FileStore files;
+  StorePool stores;
   RequestVerifier verifier;
   // Written once the server serves, read by the requests that answer file addresses.
   std::atomic<int> port{0};
@@ -236,7 +239,6 @@ void StandinServer::Impl::verify(const HttpServer::Request& req, signing::Params
 
 HttpServer::Response StandinServer::Impl::handle(const HttpServer::Request& req) {
   HttpServer::Response res;
-  std::lock_guard<std::mutex> lock(mutex);
   try {
     // HEAD is answered as GET; the HTTP layer leaves the body out.
     std::string method = req.method == "HEAD" ? "GET" : req.method;
@@ -259,7 +261,7 @@ HttpServer::Response StandinServer::Impl::handle(const HttpServer::Request& req)
 }
 
 void StandinServer::Impl::serveFile(const std::string& name, HttpServer::Response& res) {
-  auto path = files.pathOf(name);
+  auto path = stores.borrow()->files.pathOf(name);
   if (!path) throw notFound("No such file.");
   // The open file stays readable for the answer even when it is removed meanwhile. Its
   // bytes are streamed, and the answer is the whole file: byte ranges are not served.
@@ -304,9 +306,9 @@ void StandinServer::Impl::route(const std::string& method, const Target& target,
     UserRecord record;
     if (rest.size() == 1) {
       std::string email = textMember(body, {"cloud", "user", "email"});
-      record = users.create(userName, email, password);
+      record = stores.borrow()->users.create(userName, email, password);
     } else {
-      record = users.authenticate(userName, password);
+      record = stores.borrow()->users.authenticate(userName, password);
     }
     res.status = 200;
     res.body = answers::user(record.userName, record.email, record.createdOn);
@@ -330,7 +332,7 @@ void StandinServer::Impl::route(const std::string& method, const Target& target,
     std::string description = textField("description");
     verify(req, {{"name", name}, {"type", type}, {"description", description}});
     std::string content = field("uploadFile");
-    FileRecord record = files.upload(name, type, description, content);
+    FileRecord record = stores.borrow()->files.upload(name, type, description, content);
     res.status = 200;
     res.body = answers::file(record.name, record.type, fileUrl(record.name), record.description,
                              record.createdOn);
@@ -338,7 +340,7 @@ void StandinServer::Impl::route(const std::string& method, const Target& target,
   }
   if (method == "DELETE" && rest.size() == 2 && rest[0] == "upload") {
     verify(req, {{"name", rest[1]}});
-    files.remove(rest[1]);
+    stores.borrow()->files.remove(rest[1]);
     res.status = 200;
     res.body = answers::file(rest[1], "", "", "", "");
     return;
@@ -375,7 +377,8 @@ void StandinServer::Impl::storage(const std::string& method, const std::vector<s
     verify(req, params);
     requireSegment(dbName, "dbName");
     requireSegment(collection, "collectionName");
-    StoredDocument stored = documents.insert(dbName, collection, storedDoc());
+    const std::string doc = storedDoc();
+    StoredDocument stored = stores.borrow()->documents.insert(dbName, collection, doc);
     answerDocuments(1, {stored});
     return;
   }
@@ -407,7 +410,8 @@ void StandinServer::Impl::storage(const std::string& method, const std::vector<s
         order = DocumentStore::Order{*orderKey, descending};
       }
     }
-    DocumentStore::Result result = documents.find(dbName, collection, query, order, paging);
+    DocumentStore::Result result =
+        stores.borrow()->documents.find(dbName, collection, query, order, paging);
     if (result.recordCount == 0) {
       throw ServiceError(404, appcode::kNoDocumentByQuery, "Not Found",
                          "No document found for the query.");
@@ -421,7 +425,7 @@ void StandinServer::Impl::storage(const std::string& method, const std::vector<s
     verify(req, params);
     requireSegment(s[6], "key");
     DocumentStore::Result result =
-        documents.find(dbName, collection, DocumentQuery::equals(s[6], s[7]));
+        stores.borrow()->documents.find(dbName, collection, DocumentQuery::equals(s[6], s[7]));
     if (result.recordCount == 0) {
       throw ServiceError(404, appcode::kNoDocumentByKeyValue, "Not Found",
                          "No document found for the key and value.");
@@ -437,7 +441,8 @@ void StandinServer::Impl::storage(const std::string& method, const std::vector<s
     requireSegment(dbName, "dbName");
     requireSegment(collection, "collectionName");
     requireSegment(s[6], "key");
-    auto stored = documents.saveOrUpdate(dbName, collection, s[6], s[7], storedDoc());
+    const std::string doc = storedDoc();
+    auto stored = stores.borrow()->documents.saveOrUpdate(dbName, collection, s[6], s[7], doc);
     answerDocuments(static_cast<std::int64_t>(stored.size()), stored);
     return;
   }
@@ -450,7 +455,8 @@ void StandinServer::Impl::storage(const std::string& method, const std::vector<s
     requireSegment(s[6], "key");
     // The value travels as {"key": value}, whatever the member's name is.
     std::string matched = textMember(parseJson(*value, "value"), {"key"});
-    std::int64_t removed = documents.deleteByKeyValue(dbName, collection, s[6], matched);
+    std::int64_t removed =
+        stores.borrow()->documents.deleteByKeyValue(dbName, collection, s[6], matched);
     if (removed == 0) {
       throw ServiceError(404, appcode::kNoDocumentByKeyValue, "Not Found",
                          "No document found for the key and value.");
@@ -466,6 +472,8 @@ StandinServer::StandinServer(StandinConfig config)
   Impl* impl = impl_.get();
   HttpServer::Limits limits;
   limits.maxBodyBytes = impl->config.maxBodyBytes;
+  limits.workers = requestThreads();  // as many as the pool has stores
+  limits.threads = requestThreads();
   impl->http = std::make_unique<HttpServer>(
       readPem(impl->config.installation.certFile), readPem(impl->config.installation.keyFile),
       limits, [impl](const HttpServer::Request& req) { return impl->handle(req); },

@@ -45,7 +45,10 @@ ServiceError notAuthenticated() {
 
 }  // namespace
 
-UserStore::UserStore(Database& db, WallClock clock) : db_(db), clock_(std::move(clock)) {}
+UserStore::UserStore(Database& db, WallClock clock) : UserStore(db, db, std::move(clock)) {}
+
+UserStore::UserStore(Database& reads, Database& writes, WallClock clock)
+    : db_(reads), writes_(writes), clock_(std::move(clock)) {}
 
 UserRecord UserStore::create(const std::string& userName, const std::string& email,
                              const std::string& password) {
@@ -53,9 +56,9 @@ UserRecord UserStore::create(const std::string& userName, const std::string& ema
   std::string hash = hashPassword(password, salt);
   UserRecord record{userName, email, signing::formatServiceTime(clock_())};
 
-  Database::Transaction transaction(db_);
+  Database::Transaction transaction(writes_);
   {
-    Database::Statement exists(db_, "SELECT 1 FROM users WHERE name = ?");
+    Database::Statement exists(writes_, "SELECT 1 FROM users WHERE name = ?");
     exists.bind(1, userName);
     if (exists.step()) {
       throw ServiceError(400, appcode::kUserExists, "Bad Request",
@@ -63,7 +66,7 @@ UserRecord UserStore::create(const std::string& userName, const std::string& ema
     }
   }
   Database::Statement insert(
-      db_, "INSERT INTO users(name, email, salt, hash, created_on) VALUES (?, ?, ?, ?, ?)");
+      writes_, "INSERT INTO users(name, email, salt, hash, created_on) VALUES (?, ?, ?, ?, ?)");
   insert.bindAll({userName, email, salt, hash, record.createdOn});
   insert.step();
   transaction.commit();

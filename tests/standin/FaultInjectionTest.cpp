@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -24,6 +25,7 @@
 #include "SignedClient.h"
 #include "StandinProcess.h"
 #include "TempFolder.h"
+#include "standin/Database.h"
 #include "standin/Signing.h"
 
 namespace {
@@ -520,6 +522,85 @@ TEST(FaultInjectionRestart, AKillDuringUploadsLeavesNoTemporaryFileAfterTheNextS
   EXPECT_EQ(answer.status, 200);
   EXPECT_EQ(parse(answer.body)["cloud"]["response"]["storage"]["recordCount"].asInt(), 1);
   EXPECT_EQ(process->stop(), 0);
+}
+
+// Its own program: writers on many connections insert at once, it is killed with SIGKILL in
+// the middle, then started again. Every insert that was answered 200 is stored exactly once,
+// nothing is stored twice or that was never sent, and the database file is sound.
+TEST(FaultInjectionRestart, AKillUnderLoadKeepsEveryAcknowledgedInsertExactlyOnce) {
+  ::signal(SIGPIPE, SIG_IGN);
+  TempFolder folder;
+  auto data = folder.path() / "data";
+  auto process = std::make_unique<StandinProcess>(data);
+  const std::string settings = (data / "cloud.json").string();
+  constexpr int kWriters = 16;
+  std::vector<std::vector<std::string>> acknowledged(kWriters);
+  std::vector<int> sent(kWriters, 0);
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> writers;
+  for (int w = 0; w < kWriters; ++w) {
+    writers.emplace_back([&, w] {
+      SignedClient client(settings);
+      client.keepAlive = true;
+      for (int i = 0; !stop && i < 5000; ++i) {
+        const std::string tag = "w" + std::to_string(w) + "-" + std::to_string(i);
+        const std::string body =
+            storageBody(R"({"tag":")" + tag + R"(","n":)" + std::to_string(i) + "}");
+        sent[static_cast<std::size_t>(w)] = i + 1;
+        auto answer = client.send(
+            "POST", {"storage", "insert", "dbName", "page", "collectionName", "killed"},
+            {{"dbName", "page"}, {"collectionName", "killed"}, {"body", body}}, {}, body);
+        if (answer.status == 200) acknowledged[static_cast<std::size_t>(w)].push_back(tag);
+        if (answer.status == -1) break;  // the program is gone
+      }
+    });
+  }
+  std::this_thread::sleep_for(milliseconds(1500));
+  ::kill(process->pid(), SIGKILL);
+  stop = true;
+  for (auto& writer : writers) writer.join();
+  process->stop();
+
+  process = std::make_unique<StandinProcess>(data);
+  SignedClient client(settings);
+  std::map<std::string, int> stored;
+  const std::string query = R"([{"key":"none","value":"-","operator":"$ne"}])";
+  for (int offset = 0;; offset += 1000) {
+    const std::string o = std::to_string(offset);
+    auto page = client.send(
+        "GET",
+        {"storage", "findDocsByQuery", "dbName", "page", "collectionName", "killed", "1000", o},
+        {{"dbName", "page"},
+         {"collectionName", "killed"},
+         {"jsonQuery", query},
+         {"max", "1000"},
+         {"offset", o}},
+        {{"jsonQuery", query}, {"orderByKey", "_$createdAt"}, {"orderByType", "ASCENDING"}});
+    if (page.status == 404) break;
+    ASSERT_EQ(page.status, 200) << page.body.substr(0, 200);
+    const Json::Value docs = parse(page.body)["cloud"]["response"]["storage"]["jsonDoc"];
+    for (const auto& doc : docs) ++stored[doc["tag"].asString()];
+    if (docs.size() < 1000) break;
+  }
+  std::size_t acknowledgedCount = 0;
+  for (int w = 0; w < kWriters; ++w) {
+    for (const auto& tag : acknowledged[static_cast<std::size_t>(w)]) {
+      EXPECT_EQ(stored[tag], 1) << tag;
+      ++acknowledgedCount;
+    }
+  }
+  EXPECT_GT(acknowledgedCount, 100u);  // the kill came in the middle of the load
+  for (const auto& [tag, count] : stored) {
+    EXPECT_EQ(count, 1) << tag;
+    const int writer = std::stoi(tag.substr(1, tag.find('-') - 1));
+    EXPECT_LT(std::stoi(tag.substr(tag.find('-') + 1)), sent[static_cast<std::size_t>(writer)])
+        << tag << " was never sent";
+  }
+  EXPECT_EQ(process->stop(), 0);
+  standin::Database db((data / "cloud.db").string());
+  standin::Database::Statement check(db, "PRAGMA integrity_check");
+  ASSERT_TRUE(check.step());
+  EXPECT_EQ(check.text(0), "ok");
 }
 
 }  // namespace

@@ -52,12 +52,16 @@ class DocumentQuery {
   // counted as the collection's size minus the $eq matches, which an index finds at once.
   std::optional<DocumentQuery> negatedCondition() const;
 
-  // SQL that copies the indexed members of the document bound at parameter docParam into
-  // their columns: the column list and the matching value list.
+  // SQL that reads the indexed members of the document bound at ?1, as type and value of each
+  // in the order of indexedMembers(); a write binds them to the columns in that order, so the
+  // document is read before the write begins, not inside it.
+  static std::string indexedValuesSelect();
+  // The column list of those values for an INSERT (", column, ...") and the matching
+  // parameters from firstParam on (", ?N, ...").
   static std::string indexedColumnList();
-  static std::string indexedValueList(int docParam);
-  // The same as ", column = value" assignments for an UPDATE.
-  static std::string indexedAssignments(int docParam);
+  static std::string indexedParameterList(int firstParam);
+  // The same as ", column = ?N" assignments for an UPDATE.
+  static std::string indexedAssignments(int firstParam);
 
   struct Node;
 

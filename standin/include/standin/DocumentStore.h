@@ -52,6 +52,9 @@ class DocumentStore {
 
   DocumentStore(Database& db, WallClock clock);  // without limits
   DocumentStore(Database& db, WallClock clock, Limits limits);
+  // Reads on `reads` and writes on `writes`: connections of one database file, so that the
+  // writes of many stores can share one connection, whose cache then stays warm.
+  DocumentStore(Database& reads, Database& writes, WallClock clock, Limits limits);
 
   // Stores a new document; docJson must be a JSON object of UTF-8 text, nested at most
   // kMaxDepth deep, whose escapes name characters.
@@ -77,13 +80,21 @@ class DocumentStore {
   Database& database() { return db_; }
 
  private:
-  std::string normalise(const std::string& docJson);
+  // A checked document in its stored form, with the values of its indexed members.
+  struct Normalised {
+    std::string doc;
+    std::vector<SqlValue> indexed;
+  };
+  Normalised normalise(const std::string& docJson);
+  StoredDocument insertNormalised(const std::string& dbName, const std::string& collection,
+                                  const Normalised& document);
   // Whether one more document of `next` bytes may join an answer that holds `documents`
   // documents of `bytes` bytes.
   bool withinLimits(std::size_t documents, std::size_t bytes, std::size_t next) const;
   std::string now() const;
 
   Database& db_;
+  Database& writes_;
   WallClock clock_;
   Limits limits_;
 };

@@ -23,6 +23,8 @@ class FileStore {
  public:
   // Opens the folder and removes the temporary files of uploads that a crash cut short.
   FileStore(Database& db, std::filesystem::path folder, WallClock clock);
+  // Reads on `reads`, writes on `writes` (see DocumentStore).
+  FileStore(Database& reads, Database& writes, std::filesystem::path folder, WallClock clock);
 
   // True for 1 to 255 bytes of UTF-8 without "/" and control bytes, other than "." and "..".
   static bool validName(const std::string& name);
@@ -41,6 +43,7 @@ class FileStore {
   void removeLeftovers();
 
   Database& db_;
+  Database& writes_;
   std::filesystem::path folder_;
   WallClock clock_;
 };

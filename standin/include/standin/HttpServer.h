@@ -11,12 +11,16 @@
 namespace standin {
 
 // The HTTPS layer under the stand-in, on libmicrohttpd: an epoll thread pool with bounded
-// connections, header memory and bodies, that hands each whole request to one handler.
+// connections, header memory and bodies, that hands each whole request to one handler. The
+// handler runs on a pool of workers of its own, which take the requests in the order they
+// became complete, whatever connection and I/O thread they came on: so every client gets its
+// share, and a slow answer holds up no other connection of its I/O thread.
 class HttpServer {
  public:
   // What one peer, or all of them, may hold of the server at once.
   struct Limits {
-    unsigned threads = 4;                  // epoll threads of the pool
+    unsigned threads = 4;                  // epoll threads of the pool (TLS and HTTP)
+    unsigned workers = 4;                  // threads that run the handler
     unsigned connections = 1024;           // open connections in all
     unsigned connectionsPerAddress = 512;  // every peer of a loopback server shares one address
     unsigned idleSeconds = 15;  // a connection that sends nothing for this long is closed
@@ -57,7 +61,8 @@ class HttpServer {
   // Binds host:port (0 picks a free port) and starts serving; returns the bound port. Throws
   // when the port cannot be bound or the server cannot start.
   int bind(const std::string& host, int port);
-  // Blocks until stop(), then stops serving and waits for the pool's threads.
+  // Blocks until stop(), then answers the requests it took, stops serving and waits for the
+  // pool's threads.
   void run();
   // Ends run(); safe from any thread, also before run().
   void stop();

@@ -19,6 +19,8 @@ struct UserRecord {
 class UserStore {
  public:
   UserStore(Database& db, WallClock clock);
+  // Reads on `reads`, writes on `writes` (see DocumentStore).
+  UserStore(Database& reads, Database& writes, WallClock clock);
 
   // Registers a user; a taken name is refused with 400 and code 2001.
   UserRecord create(const std::string& userName, const std::string& email,
@@ -30,6 +32,7 @@ class UserStore {
 
  private:
   Database& db_;
+  Database& writes_;
   WallClock clock_;
 };
 
