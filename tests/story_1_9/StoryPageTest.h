@@ -135,6 +135,17 @@ class StoryPageTest : public FrameTest {
     if (seen == 0) return ::testing::AssertionFailure() << "no sample in " << from << " .. " << to;
     return ::testing::AssertionSuccess();
   }
+  // The film as runs of one value: each value and how long it held. The first and the last run
+  // may be cut short by the film's ends.
+  template <class T>
+  static std::vector<std::pair<T, double>> runsOf(const Film<T>& samples) {
+    std::vector<std::pair<T, double>> runs;
+    for (const auto& [t, value] : samples) {
+      if (runs.empty() || !(runs.back().first == value)) runs.emplace_back(value, 0.0);
+      runs.back().second += 1.0 / 60.0;
+    }
+    return runs;
+  }
   // The number n among `numbers` of the sheet frame `pattern` ("page2_ani1_%d.png") that `sprite`
   // shows; 0 when it shows none of them (its own picture, say).
   static int shownFrame(const engine::Sprite* sprite, const char* pattern,

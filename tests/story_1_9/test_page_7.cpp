@@ -3,7 +3,9 @@
 // out and the restart after the 40th, the page without a drawing, cloud mode, leaving in the
 // middle of a fall, and where the pictures show on a screenshot.
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "StoryPageTest.h"
@@ -28,13 +30,21 @@ constexpr const char* kVoice = "playEffect(snd/voice/vumbo_";
 constexpr const char* kBoom = "playEffect(snd/page_7/page7_boom2.mp3,false,1,0,1)";
 constexpr const char* kChildren = "playEffect(snd/page_7/children.mp3,false,1,0,1)";
 
+// Where each kernel waits, as an offset from (W/2, H), in index order.
+const engine::Vec2 kStarts[page_7::kKernelCount] = {
+    {100, 270},  {170, 120},  {300, 230},  {30, 120},   {220, 90},   {-340, 180}, {-120, 150},
+    {-280, 280}, {-50, 120},  {-240, 190}, {10, 270},   {20, 140},   {50, 300},   {300, 300},
+    {400, 60},   {-180, 180}, {-120, 160}, {-200, 220}, {-50, 160},  {-300, 300}, {50, 470},
+    {110, 420},  {30, 200},   {0, 570},    {220, 240},  {-300, 380}, {-120, 400}, {-90, 250},
+    {-150, 200}, {-200, 310}, {10, 370},   {20, 350},   {50, 340},   {300, 330},  {400, 120},
+    {-180, 380}, {-120, 410}, {-200, 440}, {-50, 400},  {-300, 400},
+};
+
 class Page7Test : public frametest::StoryPageTest<page_7> {
  protected:
   Page7Test() : StoryPageTest(7) {}
   engine::Vec2 pot() const { return {W() / 2.f, H() / 2.f + 160.f}; }
-  engine::Vec2 startOf(int i) const {
-    return {W() / 2.f + page_7::popcornStarts[i].x, H() + page_7::popcornStarts[i].y};
-  }
+  engine::Vec2 startOf(int i) const { return {W() / 2.f + kStarts[i].x, H() + kStarts[i].y}; }
   engine::PhysicsWorld* world() const { return engine::PhysicsWorld::of(page_); }
   void burst() {
     h().tap(pot());
@@ -88,6 +98,7 @@ TEST_F(Page7Test, BuildsThePotTheFireAndFortyParkedKernels) {
   for (int i = 0; i < page_7::kKernelCount; ++i) {
     page_7_obj* k = page->kernels[i];
     ASSERT_NE(k, nullptr);
+    EXPECT_EQ(k->getPosition(), startOf(i)) << i;
     EXPECT_EQ(k->startIndex, i);
     EXPECT_EQ(k->isOut, 1);
     EXPECT_EQ(k->getLocalZOrder(), 10);
@@ -116,6 +127,20 @@ TEST_F(Page7Test, BuildsThePotTheFireAndFortyParkedKernels) {
   EXPECT_EQ(floor->getNode()->getPosition(), engine::Vec2(W() / 2.f, 0.f));
   EXPECT_EQ(floor->getCategoryBitmask(), 0xFFFFFFFFu);
   EXPECT_FLOAT_EQ(floor->getFirstShape()->getMaterial().restitution, 0.5f);
+  EXPECT_FLOAT_EQ(floor->getFirstShape()->getMaterial().density, 0.1f);
+  EXPECT_FLOAT_EQ(floor->getFirstShape()->getMaterial().friction, 0.5f);
+  // It spans the whole width, 10 points high, around its node.
+  float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+  for (const engine::Vec2& p : floor->getFirstShape()->getPoints()) {
+    minX = std::min(minX, p.x);
+    maxX = std::max(maxX, p.x);
+    minY = std::min(minY, p.y);
+    maxY = std::max(maxY, p.y);
+  }
+  EXPECT_FLOAT_EQ(minX, -W() / 2.f);
+  EXPECT_FLOAT_EQ(maxX, W() / 2.f);
+  EXPECT_FLOAT_EQ(minY, -5.f);
+  EXPECT_FLOAT_EQ(maxY, 5.f);
   // Parked kernels stay where they wait.
   h().stepSeconds(2.0);
   EXPECT_TRUE(allParkedAtTheirStart());
@@ -197,6 +222,50 @@ TEST_F(Page7Test, TimelineOfHeatingBurstAndTilt) {
        [&] { EXPECT_EQ(h().findFirst<engine::ParticleSystem>(), nullptr); }},
   };
   runTimeline(moments);
+}
+
+// The pot's slow frames 0.2 s each, its fast ones after the first tap 0.1 s each, and the
+// fire's 0.15 s each, all going round for as long as they run.
+TEST_F(Page7Test, ThePotAndTheFireShowTheirFramesInTurn) {
+  page_7* page = open();
+  ASSERT_NE(page, nullptr);
+  auto* fire = static_cast<engine::Sprite*>(h().findByPicture("img/page/page_7/page7_fire1.png"));
+  ASSERT_NE(fire, nullptr);
+  struct Row {
+    const char* what;
+    engine::Sprite* sprite;
+    const char* pattern;
+    std::vector<int> frames;  // in their order
+    double each;
+  };
+  auto check = [&](const Row& row, const Film<int>& samples) {
+    SCOPED_TRACE(row.what);
+    const auto runs = runsOf(samples);
+    ASSERT_GE(runs.size(), 2 * row.frames.size() + 2);
+    size_t at = std::find(row.frames.begin(), row.frames.end(), runs[1].first) - row.frames.begin();
+    ASSERT_LT(at, row.frames.size()) << runs[1].first;
+    for (size_t i = 1; i + 1 < runs.size(); ++i, at = (at + 1) % row.frames.size()) {
+      EXPECT_EQ(runs[i].first, row.frames[at]) << "run " << i;
+      EXPECT_NEAR(runs[i].second, row.each, 0.5 / 60.0) << "run " << i;
+    }
+  };
+  const Row slow{"slow pot", page->pot, "page7_corn%d.png", {1, 2, 3}, 0.2};
+  const Row flames{"fire", fire, "page7_fire%d.png", {1, 2}, 0.15};
+  const Row fast{"fast pot", page->pot, "page7_corn_b_%d.png", {1, 2}, 0.1};
+  Film<int> potFrames, flameFrames;
+  auto both = film<std::pair<int, int>>(2.0, [&] {
+    return std::make_pair(shownFrame(page->pot, slow.pattern, slow.frames),
+                          shownFrame(fire, flames.pattern, flames.frames));
+  });
+  for (const auto& [t, v] : both) {
+    potFrames.emplace_back(t, v.first);
+    flameFrames.emplace_back(t, v.second);
+  }
+  check(slow, potFrames);
+  check(flames, flameFrames);
+  h().tap(pot());
+  ASSERT_EQ(page->potState, page_7::kPotHeating);
+  check(fast, film<int>(1.0, [&] { return shownFrame(page->pot, fast.pattern, fast.frames); }));
 }
 
 TEST_F(Page7Test, TiltIsFilteredClampedAndTurnedIntoSidewaysGravity) {
@@ -317,12 +386,16 @@ TEST_F(Page7Test, AKernelCountsOnceBelowTheScreenAndBeyondASide) {
   page_7_obj* kernel = page->kernels[0];
   for (const Row& row : rows) {
     const int before = page->outCnt;
+    // A tilt steers the world; parking a kernel sets it straight again.
+    world()->setGravity(engine::Vec2(200.f, -100.f));
     // Held still (its body stays off) while it sits there for a frame in play.
     kernel->setPosition(row.right ? W() + row.x : row.x, row.y);
     kernel->isOut = 0;
     h().step();
     EXPECT_EQ(page->outCnt - before, row.counted ? 1 : 0) << row.x << "," << row.y;
     EXPECT_EQ(kernel->isOut, row.counted ? 1 : 0) << row.x << "," << row.y;
+    EXPECT_EQ(world()->getGravity(),
+              row.counted ? engine::Vec2(0.f, -100.f) : engine::Vec2(200.f, -100.f));
     if (row.counted) {
       EXPECT_EQ(kernel->getPosition(), startOf(0));
     }
@@ -378,6 +451,17 @@ TEST_F(Page7Test, CloudModeSteersTheGalleryWorldAndGivesItBackOnClose) {
   EXPECT_EQ(page_7::sharedpage_7(), nullptr);
   EXPECT_FALSE(engine::Device::isAccelerometerEnabled());
   EXPECT_EQ(gallery()->getPhysicsWorld()->getGravity(), engine::Vec2(0.f, -600.f));
+}
+
+TEST_F(Page7Test, RemovingThePageFromAboveTheGalleryMarksItRemoved) {
+  page_7* page = open(true);
+  ASSERT_NE(page, nullptr);
+  EXPECT_FALSE(page->isRemoved);
+  page->retain();
+  page->RemoveLayer();
+  EXPECT_TRUE(page->isRemoved);
+  EXPECT_EQ(page_7::sharedpage_7(), nullptr);
+  page->release();
 }
 
 TEST_F(Page7Test, LeavingMidwayLeavesNothingRunning) {
