@@ -121,9 +121,15 @@ TEST_F(Page8Test, BuildsTheSeaTheRaftAndTheFishers) {
   EXPECT_NEAR(drawing->getRotation(), -20.f, 0.5f);
   h().stepSeconds(0.15);
   EXPECT_NEAR(drawing->getRotation(), 0.f, 0.5f);
-  // The wave bobs 10 points down over 1.5 s.
+  // The wave bobs 10 points down over 1.5 s and back up over 2.5 s, again and again.
   h().stepSeconds(1.2);
   EXPECT_NEAR(page->wave->getPositionY(), H() / 2.f - 300.f, 0.5f);
+  h().stepSeconds(1.25);
+  EXPECT_NEAR(page->wave->getPositionY(), H() / 2.f - 295.f, 0.5f);
+  h().stepSeconds(1.25);
+  EXPECT_NEAR(page->wave->getPositionY(), H() / 2.f - 290.f, 0.5f);
+  h().stepSeconds(0.75);
+  EXPECT_NEAR(page->wave->getPositionY(), H() / 2.f - 295.f, 0.5f);
 }
 
 TEST_F(Page8Test, EngineStepsTargetsInTheOrderTheyFirstGotAnAction) {
@@ -165,6 +171,11 @@ TEST_F(Page8Test, FirstCastComesInTheFrameTheRaftArrivesAndTheRaftStartsBobbing)
   while (page->status == page_8::kArriving && frames < 400) {
     h().step();
     ++frames;
+    // Halfway in, 1.5 s into its 3 s sail.
+    if (frames == 90) {
+      EXPECT_NEAR(page->raftSprite->getPositionX(), (W() + 500.f + W() / 2.f) / 2.f, 8.f);
+      EXPECT_EQ(page->raftSprite->getPositionY(), arrived().y);
+    }
   }
   ASSERT_EQ(page->status, page_8::kResting);
   EXPECT_NEAR(frames, 180, 1);
@@ -263,6 +274,37 @@ TEST_F(Page8Test, TimelineOfWaitPullsCatchAndTheNextCast) {
   runTimeline(moments);
 }
 
+// The fisher's frames: while waiting, 2, 3, 2 for 0.2 s each and then 2 s with the last one
+// held, again and again; a pull, 3, 4, 3 for 0.2 s each, the last one held.
+TEST_F(Page8Test, TheFisherTugsWhileWaitingAndPullsOnATouch) {
+  page_8* page = open();
+  ASSERT_NE(page, nullptr);
+  stepUntilStatus(page_8::kWaiting);
+  auto fisherFrame = [&] {
+    return shownFrame(page->fisherPulling, "page8_fishing%d.png", {2, 3, 4});
+  };
+  const auto waiting = runsOf(film<int>(5.5, fisherFrame));
+  ASSERT_GE(waiting.size(), 4u);
+  const std::vector<std::pair<int, double>> wantWaiting = {{2, 0.2}, {3, 0.2}, {2, 2.4}, {3, 0.2}};
+  for (size_t i = 0; i < wantWaiting.size(); ++i) {
+    EXPECT_EQ(waiting[i].first, wantWaiting[i].first) << "run " << i;
+    EXPECT_NEAR(waiting[i].second, wantWaiting[i].second, 1.5 / 60.0) << "run " << i;
+  }
+  // Touch while frame 2 is held.
+  while (fisherFrame() != 2) h().step();
+  h().step(30);
+  h().tap(raft());
+  ASSERT_EQ(page->status, page_8::kPulling);
+  const auto pulling = runsOf(film<int>(1.5, fisherFrame));
+  ASSERT_EQ(pulling.size(), 3u);
+  EXPECT_EQ(pulling[0].first, 3);
+  EXPECT_NEAR(pulling[0].second, 0.2 - 2.0 / 60.0, 1.5 / 60.0);  // the tap took two frames
+  EXPECT_EQ(pulling[1].first, 4);
+  EXPECT_NEAR(pulling[1].second, 0.2, 1.5 / 60.0);
+  EXPECT_EQ(pulling[2].first, 3);
+  EXPECT_GT(pulling[2].second, 1.0);
+}
+
 TEST_F(Page8Test, CatchesAreTheDrawingInThreeSizesOrTheOtherCatch) {
   page_8* page = open();
   ASSERT_NE(page, nullptr);
@@ -271,11 +313,15 @@ TEST_F(Page8Test, CatchesAreTheDrawingInThreeSizesOrTheOtherCatch) {
   };
   const std::vector<Kind> kinds = {{300.f, 200.f}, {280.f, 50.f}, {330.f, 400.f}};
   std::set<int> seen;
-  for (int cast = 0; cast < 16 && seen.size() < 4; ++cast) {
+  std::set<std::string> pulls;
+  for (int cast = 0; cast < 16 && (seen.size() < 4 || pulls.size() < 3); ++cast) {
     const engine::Vec2 before = page->drawingSprite->getPosition();
     const float beforeScale = page->drawingSprite->getScaleX();
     h().clearAudio();
     pullFourTimes();
+    for (const std::string& call : audio()) {
+      if (call.rfind(kPull, 0) == 0) pulls.insert(call);
+    }
     if (page->fisherWithOther->isVisible()) {
       seen.insert(3);
       EXPECT_FALSE(page->fisherWithDrawing->isVisible());
@@ -299,6 +345,10 @@ TEST_F(Page8Test, CatchesAreTheDrawingInThreeSizesOrTheOtherCatch) {
     h().tap(beside());
   }
   EXPECT_EQ(seen.size(), 4u);
+  std::set<std::string> allPulls;
+  for (int n = 1; n <= 3; ++n)
+    allPulls.insert(oneShot("snd/page_8/pull_" + std::to_string(n) + ".mp3"));
+  EXPECT_EQ(pulls, allPulls);
 }
 
 TEST_F(Page8Test, SeagullsCryEveryNineSeconds) {
@@ -308,7 +358,14 @@ TEST_F(Page8Test, SeagullsCryEveryNineSeconds) {
   const std::vector<Moment> moments = {
       {8.9, "one cry so far", nullptr, [&] { EXPECT_EQ(playedLike(kSeagull), 1u); }},
       {9.1, "the second", nullptr, [&] { EXPECT_EQ(playedLike(kSeagull), 2u); }},
+      {17.9, "two so far", nullptr, [&] { EXPECT_EQ(playedLike(kSeagull), 2u); }},
       {18.1, "the third", nullptr, [&] { EXPECT_EQ(playedLike(kSeagull), 3u); }},
+      {72.1, "nine in all, of both kinds", nullptr,
+       [&] {
+         EXPECT_EQ(playedLike(kSeagull), 9u);
+         EXPECT_TRUE(played(oneShot("snd/page_8/seagull_1.mp3")));
+         EXPECT_TRUE(played(oneShot("snd/page_8/seagull_2.mp3")));
+       }},
   };
   runTimeline(moments);
 }
@@ -339,6 +396,11 @@ TEST_F(Page8Test, CloudModeHangsTheGalleryPicture) {
   EXPECT_TRUE(h().logContains("file exist [" + h().writablePath() + "temp/page8_s.png]"));
   pullFourTimes();
   EXPECT_FALSE(page->fisherPulling->isVisible());
+  page->retain();
+  page->RemoveLayer();
+  EXPECT_TRUE(page->isRemoved);
+  EXPECT_EQ(page_8::sharedpage_8(), nullptr);
+  page->release();
 }
 
 TEST_F(Page8Test, LeavingMidwayLeavesNothingRunning) {
