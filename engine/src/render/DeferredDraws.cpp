@@ -17,8 +17,9 @@ class StampDraw : public DeferredDraws::Draw {
  public:
   StampDraw(StampRasterizer::Stamp stamp, std::shared_ptr<cairo_surface_t> mask)
       : stamp_(std::move(stamp)), mask_(std::move(mask)) {}
-  void drawRows(const DeferredDraws::Target& target, int rowFrom, int rowTo) const override {
-    StampRasterizer::drawRows(stamp_, target.data, target.stride, rowFrom, rowTo);
+  void drawRows(const DeferredDraws::Target& target, int rowFrom, int rowTo, int colFrom,
+                int colTo) const override {
+    StampRasterizer::drawRows(stamp_, target.data, target.stride, rowFrom, rowTo, colFrom, colTo);
   }
 
  private:
@@ -49,13 +50,15 @@ class CopyDraw : public DeferredDraws::Draw {
         dstY_(dstY),
         op_(op),
         opacity_(opacity) {}
-  void drawRows(const DeferredDraws::Target& target, int rowFrom, int rowTo) const override {
+  void drawRows(const DeferredDraws::Target& target, int rowFrom, int rowTo, int colFrom,
+                int colTo) const override {
     const int from = std::max(rowFrom, top), to = std::min(rowTo, bottom);
-    if (from >= to || left >= right) return;
+    const int x0 = std::max(colFrom, left), x1 = std::min(colTo, right);
+    if (from >= to || x0 >= x1) return;
     pixman_image_t* mask = opacity_ == 255 ? nullptr : solidMask(target.part, opacity_);
     pixman_image_composite32(op_, picture_->pixmanImage(target.part), mask, target.pixman,
-                             srcX_ + (left - dstX_), srcY_ + (from - dstY_), 0, 0, left, from,
-                             right - left, to - from);
+                             srcX_ + (x0 - dstX_), srcY_ + (from - dstY_), 0, 0, x0, from, x1 - x0,
+                             to - from);
   }
 
  private:
@@ -76,8 +79,10 @@ class BlendDraw : public DeferredDraws::Draw {
     if (solid != nullptr) std::copy(solid, solid + 4, solid_);
   }
   // Set the box first: large solid fills get their lookup tables here, on the queuing thread.
+  // The box is also where the coverage and the sampled picture start.
   void prepare();
-  void drawRows(const DeferredDraws::Target& target, int rowFrom, int rowTo) const override;
+  void drawRows(const DeferredDraws::Target& target, int rowFrom, int rowTo, int colFrom,
+                int colTo) const override;
 
  private:
   std::shared_ptr<cairo_surface_t> coverage_;
@@ -85,6 +90,7 @@ class BlendDraw : public DeferredDraws::Draw {
   std::shared_ptr<cairo_surface_t> mask_;
   float solid_[4] = {0, 0, 0, 0};
   BlendFunc blend_;
+  int originX_ = 0, originY_ = 0;  // of the coverage and the sampled picture
   // With one colour and factors that do not read the destination, a fully covered pixel's
   // channels each depend on their old value alone: these tables hold the results, worked out
   // by the very same arithmetic (in the byte order of the ARGB32 word: b, g, r, a).
@@ -93,6 +99,8 @@ class BlendDraw : public DeferredDraws::Draw {
 };
 
 void BlendDraw::prepare() {
+  originX_ = left;
+  originY_ = top;
   // Below this many pixels the tables cost more than they save.
   constexpr int kTableArea = 4096;
   if (sampled_ || (right - left) * (bottom - top) < kTableArea) return;
@@ -115,9 +123,11 @@ void BlendDraw::prepare() {
 
 // Every covered pixel blended by the GL formula, then mixed with the old pixel by its coverage
 // (as antialiasing would).
-void BlendDraw::drawRows(const DeferredDraws::Target& target, int rowFrom, int rowTo) const {
-  const int ix0 = left, iy0 = top, bw = right - left;
+void BlendDraw::drawRows(const DeferredDraws::Target& target, int rowFrom, int rowTo, int colFrom,
+                         int colTo) const {
+  const int ix0 = originX_, iy0 = originY_;
   const int from = std::max(rowFrom, top), to = std::min(rowTo, bottom);
+  const int xFrom = std::max(colFrom, left) - ix0, xTo = std::min(colTo, right) - ix0;
   const unsigned char* cdata = cairo_image_surface_get_data(coverage_.get());
   const int cstride = cairo_image_surface_get_stride(coverage_.get());
   const unsigned char* sdata = sampled_ ? cairo_image_surface_get_data(sampled_.get()) : nullptr;
@@ -129,7 +139,7 @@ void BlendDraw::drawRows(const DeferredDraws::Target& target, int rowFrom, int r
     const int y = row - iy0;
     auto* drow =
         reinterpret_cast<uint32_t*>(target.data + static_cast<ptrdiff_t>(row) * target.stride);
-    for (int x = 0; x < bw; ++x) {
+    for (int x = xFrom; x < xTo; ++x) {
       int cov = cdata[y * cstride + x];
       if (mdata != nullptr && mdata[row * mstride + x + ix0] == 0) cov = 0;
       if (cov == 0) continue;
@@ -197,10 +207,34 @@ std::unique_ptr<DeferredDraws::Draw> DeferredDraws::blend(int x, int y, int bw, 
   return draw;
 }
 
-void DeferredDraws::add(std::unique_ptr<Draw> draw) {
-  if (draw && draw->top < draw->bottom && draw->left < draw->right) {
-    draws_.push_back(std::move(draw));
+void DeferredDraws::Draw::drawClipped(const Target& target, int rowFrom, int rowTo) const {
+  if (!clip) {
+    drawRows(target, rowFrom, rowTo, left, right);
+    return;
   }
+  // The boxes are disjoint, so no pixel is drawn twice.
+  for (const Box& b : *clip) {
+    const int from = std::max(rowFrom, b.top), to = std::min(rowTo, b.bottom);
+    const int x0 = std::max(left, b.left), x1 = std::min(right, b.right);
+    if (from < to && x0 < x1) drawRows(target, from, to, x0, x1);
+  }
+}
+
+void DeferredDraws::add(std::unique_ptr<Draw> draw, std::shared_ptr<const std::vector<Box>> clip) {
+  if (!draw || draw->top >= draw->bottom || draw->left >= draw->right) return;
+  if (clip) {
+    Box reach;
+    for (const Box& b : *clip)
+      reach = reach.unite(b.intersect({draw->left, draw->top, draw->right, draw->bottom}));
+    if (reach.empty()) return;
+    // Only the rows and columns it can still touch count for the stripes.
+    draw->top = reach.top;
+    draw->bottom = reach.bottom;
+    draw->left = reach.left;
+    draw->right = reach.right;
+    draw->clip = std::move(clip);
+  }
+  draws_.push_back(std::move(draw));
 }
 
 bool DeferredDraws::flush() {
@@ -229,13 +263,13 @@ bool DeferredDraws::flush() {
     target.pixman = pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height,
                                              reinterpret_cast<uint32_t*>(data), stride);
     if (parts == 1) {
-      for (const auto& d : draws_) d->drawRows(target, d->top, d->bottom);
+      for (const auto& d : draws_) d->drawClipped(target, d->top, d->bottom);
     } else {
       for (int stripe = nextStripe++; stripe <= lastStripe; stripe = nextStripe++) {
         const int from = stripe * kStripeRows, to = from + kStripeRows;
         for (const auto& d : draws_) {
           if (d->top < to && d->bottom > from) {
-            d->drawRows(target, std::max(d->top, from), std::min(d->bottom, to));
+            d->drawClipped(target, std::max(d->top, from), std::min(d->bottom, to));
           }
         }
       }

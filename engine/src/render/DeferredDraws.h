@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "DamageRegion.h"
 #include "StampRasterizer.h"
 #include "engine/base/Types.h"
 
@@ -29,13 +30,20 @@ class DeferredDraws {
     int part = 0;  // which part of the pool draws: picks its per-thread pixman images
     pixman_image_t* pixman = nullptr;  // over the same rows, for this part only
   };
-  // One queued draw; drawRows() may be called for any row range, in any order of ranges.
+  // One queued draw; drawRows() may be called for any rectangle, in any order of rectangles,
+  // and every pixel comes out as drawing the whole draw at once makes it.
   class Draw {
    public:
     virtual ~Draw() = default;
     // Device rows it may touch, [top, bottom), and columns [left, right).
     int top = 0, bottom = 0, left = 0, right = 0;
-    virtual void drawRows(const Target& target, int rowFrom, int rowTo) const = 0;
+    // Disjoint boxes it is limited to, or null for none.
+    std::shared_ptr<const std::vector<Box>> clip;
+    // Draws rows [rowFrom, rowTo) and columns [colFrom, colTo), both within the draw's own.
+    virtual void drawRows(const Target& target, int rowFrom, int rowTo, int colFrom,
+                          int colTo) const = 0;
+    // Rows [rowFrom, rowTo) within its own, inside its clip.
+    void drawClipped(const Target& target, int rowFrom, int rowTo) const;
   };
 
   // Rows per stripe: small enough that a brush spans several stripes, large enough that the
@@ -62,7 +70,8 @@ class DeferredDraws {
   DeferredDraws(const DeferredDraws&) = delete;
   DeferredDraws& operator=(const DeferredDraws&) = delete;
 
-  void add(std::unique_ptr<Draw> draw);
+  // Queues a draw, limited to the disjoint boxes `clip` when given.
+  void add(std::unique_ptr<Draw> draw, std::shared_ptr<const std::vector<Box>> clip = nullptr);
   bool empty() const { return draws_.empty(); }
   // Runs every queued draw on the pool and empties the queue; true when anything was drawn.
   bool flush();

@@ -4,10 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 #include <vector>
 
+#include "DamageRegion.h"
 #include "DeferredDraws.h"
+#include "FrameDamageState.h"
+#include "FrameRecord.h"
 #include "LabelCache.h"
 #include "LabelRenderer.h"
 #include "Picture.h"
@@ -18,6 +22,7 @@
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/platform/GLView.h"
+#include "engine/render/FrameDamage.h"
 #include "engine/render/RenderSurface.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/scene/ClippingNode.h"
@@ -39,14 +44,6 @@ struct DeviceQuad {
   double x[4];
   double y[4];
 };
-
-// What limits drawing: rectangles of clipping-rectangle nodes (as device quads) and the
-// combined stencil mask of clipping nodes (A8, target-sized; 255 passes).
-struct ClipState {
-  std::vector<DeviceQuad> quads;
-  std::shared_ptr<cairo_surface_t> mask;
-};
-using ClipPtr = std::shared_ptr<const ClipState>;
 
 std::shared_ptr<cairo_surface_t> adoptSurface(cairo_surface_t* s) {
   return std::shared_ptr<cairo_surface_t>(s, cairo_surface_destroy);
@@ -126,6 +123,140 @@ bool exactOperator(const BlendFunc& b, cairo_operator_t* op) {
 // renderer, so a label's size never depends on whether something was drawn before.
 [[maybe_unused]] const bool kLabelMeasureInstalled = (render::LabelRenderer::install(), true);
 
+// What a picture is drawn from: a texture, a picture of the renderer's own (a label's raster)
+// or another surface as it is now (a render target shown as a node).
+struct Source {
+  Texture2D* texture = nullptr;
+  std::shared_ptr<render::Picture> picture;
+  RenderSurface* surface = nullptr;
+  int width() const {
+    return texture ? texture->getPixelsWide() : picture ? picture->width() : surface->getWidth();
+  }
+  int height() const {
+    return texture ? texture->getPixelsHigh() : picture ? picture->height() : surface->getHeight();
+  }
+};
+
+// A path to fill, in node points.
+struct Shape {
+  enum class Kind : uint8_t { RECT, CIRCLE, POLYGON };
+  Kind kind = Kind::RECT;
+  Rect rect;
+  Vec2 centre;
+  float radius = 0.f;
+  std::vector<Vec2> points;
+
+  void trace(cairo_t* ctx) const {
+    switch (kind) {
+      case Kind::RECT:
+        cairo_rectangle(ctx, rect.getMinX(), rect.getMinY(), rect.size.width, rect.size.height);
+        break;
+      case Kind::CIRCLE:
+        cairo_new_sub_path(ctx);
+        cairo_arc(ctx, centre.x, centre.y, radius, 0, 2 * M_PI);
+        break;
+      case Kind::POLYGON:
+        cairo_move_to(ctx, points[0].x, points[0].y);
+        for (size_t k = 1; k < points.size(); ++k) cairo_line_to(ctx, points[k].x, points[k].y);
+        cairo_close_path(ctx);
+        break;
+    }
+  }
+};
+
+struct ClipState;
+using ClipPtr = std::shared_ptr<const ClipState>;
+
+// One draw as recorded: a picture or a filled shape, with the transform and clip it had. It is
+// drawn after the whole tree is recorded, in full or only where a frame's damage lies.
+struct Item {
+  enum class Kind : uint8_t { PICTURE, FILL };
+  Kind kind = Kind::PICTURE;
+  AffineTransform transform;
+  ClipPtr clip;
+  // A picture: `srcRect` of the source over `dest` in node points.
+  Source source;
+  Rect srcRect;
+  Rect dest;
+  Color3B tint;
+  uint8_t opacity = 255;
+  bool rotated = false;
+  bool snap = false;
+  // A filled shape, in a straight colour.
+  Shape shape;
+  Color4B color;
+  BlendFunc blend;
+  // Device pixels it may touch (never fewer).
+  render::Box bounds;
+};
+
+// The draws of a tree in drawing order, and their record: record.draws()[i] is items[i].
+struct DrawList {
+  std::vector<Item> items;
+  render::FrameRecord record;
+};
+
+// A clipping node's stencil, combined with the one above it: an A8 mask of the target's size
+// (255 passes), made from the recorded stencil the first time a draw needs it.
+struct StencilMask {
+  std::shared_ptr<StencilMask> parent;
+  std::unique_ptr<DrawList> stencil;  // null: the node has no stencil
+  float threshold = 1.f;
+  bool inverted = false;
+  int width = 0;
+  int height = 0;
+  std::shared_ptr<cairo_surface_t> made;
+};
+
+// What limits drawing: rectangles of clipping-rectangle nodes (as device quads) and the
+// combined stencil of clipping nodes. The signature stands for all of it in the draws' records.
+struct ClipState {
+  std::vector<DeviceQuad> quads;
+  std::shared_ptr<StencilMask> mask;
+  uint64_t signature = 0;
+};
+
+uint64_t mixWord(uint64_t h, uint64_t w) {
+  return render::FrameRecord::mix(h, w);
+}
+uint64_t mixDouble(uint64_t h, double v) {
+  uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  return mixWord(h, bits);
+}
+uint64_t mixFloat(uint64_t h, float v) {
+  uint32_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  return mixWord(h, bits);
+}
+
+// The pixels a device-space box of doubles may touch, with a pixel to spare for rounding.
+render::Box pixelBox(double minX, double minY, double maxX, double maxY, int margin = 1) {
+  static constexpr double kFar = 1 << 28;
+  if (!(minX <= maxX) || !(minY <= maxY)) return {};
+  auto cut = [](double v) { return std::clamp(v, -kFar, kFar); };
+  return {static_cast<int>(std::floor(cut(minX))) - margin,
+          static_cast<int>(std::floor(cut(minY))) - margin,
+          static_cast<int>(std::ceil(cut(maxX))) + margin,
+          static_cast<int>(std::ceil(cut(maxY))) + margin};
+}
+
+// The bounds of points pushed one by one.
+struct Extent {
+  double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
+  void add(double x, double y) {
+    minX = std::min(minX, x);
+    minY = std::min(minY, y);
+    maxX = std::max(maxX, x);
+    maxY = std::max(maxY, y);
+  }
+  void add(const cairo_matrix_t& m, double x, double y) {
+    cairo_matrix_transform_point(&m, &x, &y);
+    add(x, y);
+  }
+  render::Box box(int margin = 1) const { return pixelBox(minX, minY, maxX, maxY, margin); }
+};
+
 }  // namespace
 
 struct Renderer::Impl {
@@ -151,21 +282,6 @@ struct Renderer::Impl {
     AffineTransform transform;
     ClipPtr clip;
     float globalZ;
-  };
-  // What a picture is drawn from: a texture, a picture of the renderer's own (a label's
-  // raster) or another surface as it is now (a render target shown as a node).
-  struct Source {
-    Texture2D* texture = nullptr;
-    std::shared_ptr<render::Picture> picture;
-    RenderSurface* surface = nullptr;
-    int width() const {
-      return texture ? texture->getPixelsWide() : picture ? picture->width() : surface->getWidth();
-    }
-    int height() const {
-      return texture   ? texture->getPixelsHigh()
-             : picture ? picture->height()
-                       : surface->getHeight();
-    }
   };
 
   // cairo is about to draw on the target itself: the queued drawing goes first, and pictures
@@ -194,32 +310,68 @@ struct Renderer::Impl {
            dynamic_cast<LayerColor*>(node) != nullptr;
   }
 
+  // ===== Recording ============================================================================
+
+  // Records `root` and its subtree into `out` in drawing order. `target` is the surface the
+  // draws are for (a render target is never drawn into itself), null for a stencil.
+  void recordTree(Node* root, const AffineTransform& parentToTarget, DrawList& out,
+                  const RenderSurface* target) {
+    // A stencil is recorded from inside the collection of its clipping node's tree.
+    std::vector<Command> outer;
+    outer.swap(commands);
+    DrawList* outerList = list;
+    const RenderSurface* outerTarget = recordTarget;
+    const void* outerNode = node;
+    const uint32_t outerOrdinal = ordinal;
+    ClipPtr outerClip = clip;
+    const AffineTransform outerTransform = self.transform_;
+    list = &out;
+    recordTarget = target;
+    collect(root, parentToTarget, nullptr, root->getEffectiveGlobalZOrder());
+    std::stable_sort(commands.begin(), commands.end(),
+                     [](const Command& a, const Command& b) { return a.globalZ < b.globalZ; });
+    for (const Command& c : commands) {
+      self.transform_ = c.transform;
+      clip = c.clip;
+      node = c.node;
+      ordinal = 0;
+      recordNode(c.node);
+    }
+    commands.swap(outer);
+    list = outerList;
+    recordTarget = outerTarget;
+    node = outerNode;
+    ordinal = outerOrdinal;
+    clip = outerClip;
+    self.transform_ = outerTransform;
+  }
+
   // `inheritedZ` is the global z of the nearest ancestor that sets one: a node's global z
   // orders its whole subtree, down to any node that sets its own.
-  void collect(Node* node, const AffineTransform& parentToTarget, const ClipPtr& parentClip,
+  void collect(Node* n, const AffineTransform& parentToTarget, const ClipPtr& parentClip,
                float inheritedZ) {
-    if (node == nullptr || !node->isVisible()) return;
-    const float z = node->getGlobalZOrder() != 0.f ? node->getGlobalZOrder() : inheritedZ;
-    AffineTransform t = parentToTarget.concat(node->getNodeToParentTransform());
+    if (n == nullptr || !n->isVisible()) return;
+    const float z = n->getGlobalZOrder() != 0.f ? n->getGlobalZOrder() : inheritedZ;
+    AffineTransform t = parentToTarget.concat(n->getNodeToParentTransform());
     ClipPtr childClip = parentClip;
-    if (auto* clipping = dynamic_cast<ClippingNode*>(node)) {
+    if (auto* clipping = dynamic_cast<ClippingNode*>(n)) {
       childClip = stencilClip(clipping, t, parentClip);
     }
-    if (auto* rectNode = dynamic_cast<ClippingRectangleNode*>(node)) {
+    if (auto* rectNode = dynamic_cast<ClippingRectangleNode*>(n)) {
       Rect r;
       if (rectNode->getClipRectForChildren(r)) childClip = rectClip(r, t, childClip);
     }
-    const auto& children = node->getChildren();
+    const auto& children = n->getChildren();
     size_t i = 0;
     for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) {
       collect(children[i], t, childClip, z);
     }
-    if (auto* transition = dynamic_cast<TransitionScene*>(node)) {
+    if (auto* transition = dynamic_cast<TransitionScene*>(n)) {
       // The two scenes are not children of the transition, but show under its own layers.
       collect(transition->getOutScene(), t, childClip, z);
       collect(transition->getInScene(), t, childClip, z);
     }
-    if (drawsItself(node)) commands.push_back({node, t, parentClip, z});
+    if (drawsItself(n)) commands.push_back({n, t, parentClip, z});
     for (; i < children.size(); ++i) collect(children[i], t, childClip, z);
   }
 
@@ -229,111 +381,81 @@ struct Renderer::Impl {
     DeviceQuad q;
     const double xs[4] = {r.getMinX(), r.getMaxX(), r.getMaxX(), r.getMinX()};
     const double ys[4] = {r.getMinY(), r.getMinY(), r.getMaxY(), r.getMaxY()};
+    uint64_t h = mixWord(parent ? parent->signature : 0, 'R');
     for (int k = 0; k < 4; ++k) {
       q.x[k] = xs[k];
       q.y[k] = ys[k];
       cairo_matrix_transform_point(&m, &q.x[k], &q.y[k]);
+      h = mixDouble(mixDouble(h, q.x[k]), q.y[k]);
     }
     state->quads.push_back(q);
+    state->signature = h;
     return state;
   }
 
+  // The stencil is recorded now and drawn only when a draw under it needs the mask.
   ClipPtr stencilClip(ClippingNode* clipping, const AffineTransform& t, const ClipPtr& parent) {
     auto state = std::make_shared<ClipState>(parent ? *parent : ClipState{});
-    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
-    RenderSurface stencilPicture(width, height);
-    const float threshold = clipping->getAlphaThreshold();
-    const bool coverage = threshold >= 1.f;
-    if (clipping->getStencil() != nullptr && stencilPicture.isValid()) {
-      Renderer stencilRenderer(stencilPicture);
-      stencilRenderer.impl_->coverageOnly = coverage;
-      stencilRenderer.drawTree(clipping->getStencil(), t);
+    auto mask = std::make_shared<StencilMask>();
+    mask->parent = parent ? parent->mask : nullptr;
+    mask->threshold = clipping->getAlphaThreshold();
+    mask->inverted = clipping->isInverted();
+    mask->width = width;
+    mask->height = height;
+    uint64_t h = mixWord(parent ? parent->signature : 0, 'S');
+    h = mixFloat(mixWord(h, mask->inverted ? 1 : 0), mask->threshold);
+    if (Node* stencil = clipping->getStencil()) {
+      mask->stencil = std::make_unique<DrawList>();
+      // Stencils with no alpha test count every covered pixel: pictures draw as solid quads.
+      const bool outerCoverage = coverageOnly;
+      coverageOnly = mask->threshold >= 1.f;
+      recordTree(stencil, t, *mask->stencil, nullptr);
+      coverageOnly = outerCoverage;
+      h = mixWord(h, mask->stencil->record.hash());
+    } else {
+      h = mixWord(h, 'N');
     }
-    cairo_surface_flush(mask);
-    unsigned char* mdata = cairo_image_surface_get_data(mask);
-    int mstride = cairo_image_surface_get_stride(mask);
-    const unsigned char* pmask = nullptr;
-    int pstride = 0;
-    if (parent && parent->mask) {
-      cairo_surface_flush(parent->mask.get());
-      pmask = cairo_image_surface_get_data(parent->mask.get());
-      pstride = cairo_image_surface_get_stride(parent->mask.get());
-    }
-    // The alpha test passes pixels strictly above the threshold; a covering stencil passes what
-    // it covers at least half.
-    const int limit = coverage ? 127 : static_cast<int>(std::floor(threshold * 255.f));
-    const unsigned char* sdata = nullptr;
-    int sstride = 0;
-    if (stencilPicture.isValid()) {
-      auto* ss = static_cast<cairo_surface_t*>(stencilPicture.nativeHandle());
-      cairo_surface_flush(ss);
-      sdata = cairo_image_surface_get_data(ss);
-      sstride = cairo_image_surface_get_stride(ss);
-    }
-    for (int y = 0; y < height; ++y) {
-      for (int x = 0; x < width; ++x) {
-        int alpha = sdata != nullptr
-                        ? static_cast<int>(reinterpret_cast<const uint32_t*>(
-                                               sdata + static_cast<ptrdiff_t>(y) * sstride)[x] >>
-                                           24)
-                        : 0;
-        bool pass = alpha > limit;
-        if (clipping->isInverted()) pass = !pass;
-        if (pmask != nullptr && pmask[y * pstride + x] == 0) pass = false;
-        mdata[y * mstride + x] = pass ? 255 : 0;
-      }
-    }
-    cairo_surface_mark_dirty(mask);
-    state->mask = adoptSurface(mask);
+    state->mask = std::move(mask);
+    state->signature = h;
     return state;
   }
 
-  void run() {
-    std::stable_sort(commands.begin(), commands.end(),
-                     [](const Command& a, const Command& b) { return a.globalZ < b.globalZ; });
-    for (const Command& c : commands) {
-      self.transform_ = c.transform;
-      clip = c.clip;
-      drawNode(c.node);
-    }
-    commands.clear();
-    clip.reset();
-  }
-
-  void drawNode(Node* node) {
-    if (auto* custom = dynamic_cast<RenderDrawable*>(node)) {
+  void recordNode(Node* n) {
+    if (auto* custom = dynamic_cast<RenderDrawable*>(n)) {
       custom->draw(self);
       return;
     }
-    const Size size = node->getContentSize();
-    const Color3B tint = node->getDisplayedColor();
-    const uint8_t opacity = node->getDisplayedOpacity();
-    if (auto* rt = dynamic_cast<RenderTexture*>(node)) {
+    const Size size = n->getContentSize();
+    const Color3B tint = n->getDisplayedColor();
+    const uint8_t opacity = n->getDisplayedOpacity();
+    if (auto* rt = dynamic_cast<RenderTexture*>(n)) {
       RenderSurface* picture = rt->getSurface();
-      if (picture == nullptr || picture->nativeHandle() == surface) return;  // never into itself
+      if (picture == nullptr || picture == recordTarget) return;  // never into itself
+      // Its version names its pixels as they are now, queued drawing included.
       picture->finishDrawing();
       Rect whole(0, 0, static_cast<float>(picture->getWidth()),
                  static_cast<float>(picture->getHeight()));
       Source source;
       source.surface = picture;
-      drawSurface(source, whole, {0, 0, size.width, size.height}, tint, opacity, rt->getBlendFunc(),
-                  false);
+      recordPicture(source, whole, {0, 0, size.width, size.height}, tint, opacity,
+                    rt->getBlendFunc(), false);
       return;
     }
-    if (auto* sprite = dynamic_cast<Sprite*>(node)) {
-      drawSprite(sprite, tint, opacity);
+    if (auto* sprite = dynamic_cast<Sprite*>(n)) {
+      recordSprite(sprite, tint, opacity);
       return;
     }
-    if (auto* label = dynamic_cast<Label*>(node)) {
-      drawLabel(label, tint, opacity);
+    if (auto* label = dynamic_cast<Label*>(n)) {
+      recordLabel(label, tint, opacity);
       return;
     }
-    if (auto* layer = dynamic_cast<LayerColor*>(node)) {
-      fillQuad({0, 0, size.width, size.height}, Color4B(tint, opacity), layer->getBlendFunc());
+    if (auto* layer = dynamic_cast<LayerColor*>(n)) {
+      recordFillRect({0, 0, size.width, size.height}, Color4B(tint, opacity),
+                     layer->getBlendFunc());
     }
   }
 
-  void drawSprite(Sprite* sprite, const Color3B& tint, uint8_t opacity) {
+  void recordSprite(Sprite* sprite, const Color3B& tint, uint8_t opacity) {
     Texture2D* texture = sprite->getTexture();
     if (texture == nullptr) return;
     const Rect& rect = sprite->getTextureRect();
@@ -352,11 +474,11 @@ struct Renderer::Impl {
       dest.origin.y += dest.size.height;
       dest.size.height = -dest.size.height;
     }
-    drawTextureImpl(texture, rect, dest, tint, opacity, sprite->getBlendFunc(),
-                    sprite->isTextureRectRotated());
+    recordTexture(texture, rect, dest, tint, opacity, sprite->getBlendFunc(),
+                  sprite->isTextureRectRotated());
   }
 
-  void drawLabel(Label* label, const Color3B& tint, uint8_t opacity) {
+  void recordLabel(Label* label, const Color3B& tint, uint8_t opacity) {
     Source source;
     source.picture = render::LabelCache::instance().raster(*label);
     if (!source.picture) return;
@@ -364,8 +486,272 @@ struct Renderer::Impl {
                static_cast<float>(source.picture->height()));
     // The picture is made at the content size, so it maps one to one; an untransformed label
     // lands on whole pixels, so its text stays sharp.
-    drawSurface(source, whole, whole, tint, opacity, label->getBlendFunc(), false,
-                /*snapToPixels=*/true);
+    recordPicture(source, whole, whole, tint, opacity, label->getBlendFunc(), false,
+                  /*snapToPixels=*/true);
+  }
+
+  void recordTexture(Texture2D* texture, const Rect& srcRect, const Rect& dest, const Color3B& tint,
+                     uint8_t opacity, const BlendFunc& blend, bool rotated) {
+    if (coverageOnly) {
+      recordFillRect(dest, Color4B(255, 255, 255, 255), BlendFunc::ALPHA_PREMULTIPLIED);
+      return;
+    }
+    Source source;
+    source.texture = texture;
+    recordPicture(source, srcRect, dest, tint, opacity, blend, rotated);
+  }
+
+  // `srcRect` of a picture over `dest` in node space.
+  void recordPicture(const Source& source, const Rect& srcRect, const Rect& dest,
+                     const Color3B& tint, uint8_t opacity, const BlendFunc& blend, bool rotated,
+                     bool snapToPixels = false) {
+    if (opacity == 0 || !usable(self.transform_)) return;
+    if (blend.src == blend::ZERO && blend.dst == blend::ONE) return;
+    if (coverageOnly) {
+      recordFillRect(dest, Color4B(255, 255, 255, 255), BlendFunc::ALPHA_PREMULTIPLIED);
+      return;
+    }
+    Item it;
+    it.kind = Item::Kind::PICTURE;
+    it.source = source;
+    it.srcRect = srcRect;
+    it.dest = dest;
+    it.tint = tint;
+    it.opacity = opacity;
+    it.blend = blend;
+    it.rotated = rotated;
+    it.snap = snapToPixels;
+    push(std::move(it));
+  }
+
+  // A solid rectangle in node space; the colour is straight, as the blend factors see it.
+  void recordFillRect(const Rect& rect, const Color4B& color, const BlendFunc& blend) {
+    if (!usable(self.transform_)) return;
+    if (blend.src == blend::ZERO && blend.dst == blend::ONE) return;
+    Shape shape;
+    shape.kind = Shape::Kind::RECT;
+    shape.rect = rect;
+    recordFill(std::move(shape), color, blend);
+  }
+
+  void recordFill(Shape shape, const Color4B& color, const BlendFunc& blend) {
+    Item it;
+    it.kind = Item::Kind::FILL;
+    it.shape = std::move(shape);
+    it.color = coverageOnly ? Color4B(255, 255, 255, 255) : color;
+    it.blend = coverageOnly ? BlendFunc::ALPHA_PREMULTIPLIED : blend;
+    push(std::move(it));
+  }
+
+  // Adds a draw made in the current transform and clip, with its record.
+  void push(Item it) {
+    it.transform = self.transform_;
+    it.clip = clip;
+    render::FrameRecord& r = list->record;
+    r.open(node, ordinal++);
+    if (it.kind == Item::Kind::PICTURE) {
+      r.put(1);
+      if (it.source.texture) {
+        r.put(11);
+        r.put(it.source.texture->getUniqueId());
+        r.put(it.source.texture->getVersion());
+      } else if (it.source.picture) {
+        r.put(12);
+        r.put(it.source.picture->id());
+      } else {
+        r.put(13);
+        r.put(it.source.surface->getUniqueId());
+        r.put(it.source.surface->getVersion());
+      }
+      putRect(r, it.srcRect);
+      putRect(r, it.dest);
+      r.put(uint64_t{it.tint.r} | uint64_t{it.tint.g} << 8 | uint64_t{it.tint.b} << 16 |
+            uint64_t{it.opacity} << 24 | uint64_t{it.rotated} << 32 | uint64_t{it.snap} << 33);
+    } else {
+      r.put(2);
+      r.put(static_cast<uint64_t>(it.shape.kind));
+      putRect(r, it.shape.rect);
+      r.putFloat(it.shape.centre.x);
+      r.putFloat(it.shape.centre.y);
+      r.putFloat(it.shape.radius);
+      r.put(it.shape.points.size());
+      for (const Vec2& p : it.shape.points) {
+        r.putFloat(p.x);
+        r.putFloat(p.y);
+      }
+      r.put(packColor(it.color));
+    }
+    r.put(uint64_t{it.blend.src} << 32 | it.blend.dst);
+    const AffineTransform& t = it.transform;
+    for (float v : {t.a, t.b, t.c, t.d, t.tx, t.ty}) r.putFloat(v);
+    r.put(it.clip ? it.clip->signature : 0);
+    it.bounds = boundsOf(it);
+    r.close(it.bounds);
+    list->items.push_back(std::move(it));
+  }
+
+  static void putRect(render::FrameRecord& r, const Rect& rect) {
+    r.putFloat(rect.origin.x);
+    r.putFloat(rect.origin.y);
+    r.putFloat(rect.size.width);
+    r.putFloat(rect.size.height);
+  }
+
+  // The device pixels a draw may touch, within the target and its clip rectangles.
+  render::Box boundsOf(const Item& it) const {
+    const cairo_matrix_t device = deviceFrom(it.transform);
+    render::Box box;
+    if (it.kind == Item::Kind::PICTURE) {
+      Geometry g;
+      if (!geometry(it, g)) return {};
+      // The quad the picture is painted through and the one per-pixel blends cover.
+      Extent e;
+      const double w = g.x1 - g.x0, h = g.y1 - g.y0;
+      for (double u : {0.0, w}) {
+        for (double v : {0.0, h}) e.add(g.srcToDevice, u, v);
+      }
+      const Rect& d = it.dest;
+      for (double x : {static_cast<double>(d.getMinX()), static_cast<double>(d.getMaxX())}) {
+        for (double y : {static_cast<double>(d.getMinY()), static_cast<double>(d.getMaxY())}) {
+          e.add(device, x, y);
+        }
+      }
+      box = e.box();
+    } else {
+      Extent e;
+      const Shape& s = it.shape;
+      int margin = 1;
+      switch (s.kind) {
+        case Shape::Kind::RECT:
+          for (double x :
+               {static_cast<double>(s.rect.getMinX()), static_cast<double>(s.rect.getMaxX())}) {
+            for (double y :
+                 {static_cast<double>(s.rect.getMinY()), static_cast<double>(s.rect.getMaxY())}) {
+              e.add(device, x, y);
+            }
+          }
+          break;
+        case Shape::Kind::CIRCLE:
+          for (double dx : {-1.0, 1.0}) {
+            for (double dy : {-1.0, 1.0}) {
+              e.add(device, s.centre.x + dx * s.radius, s.centre.y + dy * s.radius);
+            }
+          }
+          // Arcs are drawn as curves that may stray a little outside the circle.
+          margin =
+              2 + static_cast<int>(
+                      std::min(1e6, std::fabs(s.radius) *
+                                        std::max(std::fabs(device.xx) + std::fabs(device.xy),
+                                                 std::fabs(device.yx) + std::fabs(device.yy))) /
+                      1000);
+          break;
+        case Shape::Kind::POLYGON:
+          for (const Vec2& p : s.points) e.add(device, p.x, p.y);
+          break;
+      }
+      box = e.box(margin);
+    }
+    box = box.intersect({0, 0, width, height});
+    if (it.clip) {
+      for (const DeviceQuad& q : it.clip->quads) {
+        Extent e;
+        for (int k = 0; k < 4; ++k) e.add(q.x[k], q.y[k]);
+        box = box.intersect(e.box());
+      }
+    }
+    return box.empty() ? render::Box{} : box;
+  }
+
+  // Records and draws at once: the primitives called from outside a recorded tree.
+  template <typename Fn>
+  void immediate(const Fn& fn) {
+    if (list != nullptr) {
+      fn();
+      return;
+    }
+    DrawList once;
+    list = &once;
+    recordTarget = &surfaceOwner;
+    node = nullptr;
+    ordinal = 0;
+    fn();
+    list = nullptr;
+    const ClipPtr outerClip = clip;
+    const AffineTransform outerTransform = self.transform_;
+    execute(once);
+    clip = outerClip;
+    self.transform_ = outerTransform;
+  }
+
+  // ===== Drawing ==============================================================================
+
+  // Draws the recorded draws in order; with `damage` set, only those that meet it, and only
+  // inside it.
+  void execute(const DrawList& drawList) {
+    for (const Item& it : drawList.items) {
+      if (damage != nullptr && !damage->intersects(it.bounds)) continue;
+      self.transform_ = it.transform;
+      clip = it.clip;
+      if (it.kind == Item::Kind::PICTURE) {
+        drawPicture(it);
+      } else {
+        drawFill(it);
+      }
+    }
+    clip.reset();
+  }
+
+  // The clip's stencil mask, made on first use; null when no stencil limits drawing.
+  std::shared_ptr<cairo_surface_t> clipMask() const { return clip ? maskOf(clip->mask) : nullptr; }
+
+  static std::shared_ptr<cairo_surface_t> maskOf(const std::shared_ptr<StencilMask>& m) {
+    if (!m) return nullptr;
+    if (m->made) return m->made;
+    const int width = m->width, height = m->height;
+    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
+    RenderSurface stencilPicture(width, height);
+    const bool coverage = m->threshold >= 1.f;
+    if (m->stencil && stencilPicture.isValid()) {
+      Renderer stencilRenderer(stencilPicture);
+      stencilRenderer.impl_->execute(*m->stencil);
+    }
+    cairo_surface_flush(mask);
+    unsigned char* mdata = cairo_image_surface_get_data(mask);
+    int mstride = cairo_image_surface_get_stride(mask);
+    const unsigned char* pmask = nullptr;
+    int pstride = 0;
+    if (std::shared_ptr<cairo_surface_t> parent = maskOf(m->parent)) {
+      cairo_surface_flush(parent.get());
+      pmask = cairo_image_surface_get_data(parent.get());
+      pstride = cairo_image_surface_get_stride(parent.get());
+    }
+    // The alpha test passes pixels strictly above the threshold; a covering stencil passes what
+    // it covers at least half.
+    const int limit = coverage ? 127 : static_cast<int>(std::floor(m->threshold * 255.f));
+    const unsigned char* sdata = nullptr;
+    int sstride = 0;
+    if (stencilPicture.isValid()) {
+      auto* ss = static_cast<cairo_surface_t*>(stencilPicture.nativeHandle());
+      cairo_surface_flush(ss);
+      sdata = cairo_image_surface_get_data(ss);
+      sstride = cairo_image_surface_get_stride(ss);
+    }
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        int alpha = sdata != nullptr
+                        ? static_cast<int>(reinterpret_cast<const uint32_t*>(
+                                               sdata + static_cast<ptrdiff_t>(y) * sstride)[x] >>
+                                           24)
+                        : 0;
+        bool pass = alpha > limit;
+        if (m->inverted) pass = !pass;
+        if (pmask != nullptr && pmask[y * pstride + x] == 0) pass = false;
+        mdata[y * mstride + x] = pass ? 255 : 0;
+      }
+    }
+    cairo_surface_mark_dirty(mask);
+    m->made = adoptSurface(mask);
+    return m->made;
   }
 
   // The source with the tint baked in (and the opacity when asked), made once and kept across
@@ -412,58 +798,63 @@ struct Renderer::Impl {
     return cache.insert(key, std::move(made));
   }
 
-  void drawTextureImpl(Texture2D* texture, const Rect& srcRect, const Rect& dest,
-                       const Color3B& tint, uint8_t opacity, const BlendFunc& blend, bool rotated) {
-    if (coverageOnly) {
-      fillQuad(dest, Color4B(255, 255, 255, 255), BlendFunc::ALPHA_PREMULTIPLIED);
-      return;
-    }
-    Source source;
-    source.texture = texture;
-    drawSurface(source, srcRect, dest, tint, opacity, blend, rotated);
-  }
-
-  // Draws `srcRect` of a picture over `dest` in node space.
-  void drawSurface(const Source& source, Rect srcRect, const Rect& dest, const Color3B& tint,
-                   uint8_t opacity, const BlendFunc& blend, bool rotated,
-                   bool snapToPixels = false) {
-    if (cr == nullptr || opacity == 0 || !usable(self.transform_)) return;
-    if (blend.src == blend::ZERO && blend.dst == blend::ONE) return;
-    if (coverageOnly) {
-      fillQuad(dest, Color4B(255, 255, 255, 255), BlendFunc::ALPHA_PREMULTIPLIED);
-      return;
-    }
-    const int texW = source.width();
-    const int texH = source.height();
+  // Where a picture's source rectangle lands: the part of it inside the picture, and picture
+  // pixels (from that part's corner) to device pixels.
+  struct Geometry {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    cairo_matrix_t srcToDevice{};
+  };
+  // False when the picture draws nothing.
+  bool geometry(const Item& it, Geometry& g) const {
+    const Rect& srcRect = it.srcRect;
+    const Rect& dest = it.dest;
+    const int texW = it.source.width();
+    const int texH = it.source.height();
     // Keep the rectangle inside the picture.
-    float x0 = std::clamp(srcRect.getMinX(), 0.f, static_cast<float>(texW));
-    float y0 = std::clamp(srcRect.getMinY(), 0.f, static_cast<float>(texH));
-    float stored_w = rotated ? srcRect.size.height : srcRect.size.width;
-    float stored_h = rotated ? srcRect.size.width : srcRect.size.height;
-    float x1 = std::clamp(srcRect.getMinX() + stored_w, 0.f, static_cast<float>(texW));
-    float y1 = std::clamp(srcRect.getMinY() + stored_h, 0.f, static_cast<float>(texH));
-    if (x1 - x0 <= 0.f || y1 - y0 <= 0.f || dest.size.width == 0.f || dest.size.height == 0.f) {
-      return;
+    g.x0 = std::clamp(srcRect.getMinX(), 0.f, static_cast<float>(texW));
+    g.y0 = std::clamp(srcRect.getMinY(), 0.f, static_cast<float>(texH));
+    float stored_w = it.rotated ? srcRect.size.height : srcRect.size.width;
+    float stored_h = it.rotated ? srcRect.size.width : srcRect.size.height;
+    g.x1 = std::clamp(srcRect.getMinX() + stored_w, 0.f, static_cast<float>(texW));
+    g.y1 = std::clamp(srcRect.getMinY() + stored_h, 0.f, static_cast<float>(texH));
+    if (g.x1 - g.x0 <= 0.f || g.y1 - g.y0 <= 0.f || dest.size.width == 0.f ||
+        dest.size.height == 0.f) {
+      return false;
     }
-    cairo_operator_t op = CAIRO_OPERATOR_OVER;
-    const bool exact = exactOperator(blend, &op);
     // Picture pixels (y down) to node points (y up).
     const double sw = srcRect.size.width, sh = srcRect.size.height;
     cairo_matrix_t local;
-    if (rotated) {
+    if (it.rotated) {
       cairo_matrix_init(&local, 0, dest.size.height / sh, dest.size.width / sw, 0, dest.getMinX(),
                         dest.getMinY());
     } else {
       cairo_matrix_init(&local, dest.size.width / sw, 0, 0, -dest.size.height / sh, dest.getMinX(),
                         dest.getMinY() + dest.size.height);
     }
-    cairo_matrix_t device = deviceFrom(self.transform_), srcToDevice;
-    cairo_matrix_multiply(&srcToDevice, &local, &device);
-    if (snapToPixels && srcToDevice.xx == 1 && srcToDevice.yy == 1 && srcToDevice.xy == 0 &&
+    cairo_matrix_t device = deviceFrom(it.transform);
+    cairo_matrix_multiply(&g.srcToDevice, &local, &device);
+    cairo_matrix_t& srcToDevice = g.srcToDevice;
+    if (it.snap && srcToDevice.xx == 1 && srcToDevice.yy == 1 && srcToDevice.xy == 0 &&
         srcToDevice.yx == 0) {
       srcToDevice.x0 = std::floor(srcToDevice.x0 + 0.5);
       srcToDevice.y0 = std::floor(srcToDevice.y0 + 0.5);
     }
+    return true;
+  }
+
+  void drawPicture(const Item& it) {
+    if (cr == nullptr) return;
+    Geometry g;
+    if (!geometry(it, g)) return;
+    const Source& source = it.source;
+    const Rect& dest = it.dest;
+    const Color3B& tint = it.tint;
+    const uint8_t opacity = it.opacity;
+    const BlendFunc& blend = it.blend;
+    const float x0 = g.x0, y0 = g.y0, x1 = g.x1, y1 = g.y1;
+    const cairo_matrix_t& srcToDevice = g.srcToDevice;
+    cairo_operator_t op = CAIRO_OPERATOR_OVER;
+    const bool exact = exactOperator(blend, &op);
     // pixman is fast for plain copies at whole-pixel offsets; every other transform goes through
     // the stamp rasterizer, unless a clipping rectangle needs cairo's clip.
     const bool wholePixels = x0 == std::floor(x0) && y0 == std::floor(y0) && x1 == std::floor(x1) &&
@@ -499,13 +890,14 @@ struct Renderer::Impl {
                                         : op == CAIRO_OPERATOR_DEST_OUT
                                             ? render::StampRasterizer::Op::DEST_OUT
                                             : render::StampRasterizer::Op::OVER;
-      std::shared_ptr<cairo_surface_t> mask = clip ? clip->mask : nullptr;
+      std::shared_ptr<cairo_surface_t> mask = clipMask();
       const unsigned char* mdata = mask ? cairo_image_surface_get_data(mask.get()) : nullptr;
       const int mstride = mask ? cairo_image_surface_get_stride(mask.get()) : 0;
       render::StampRasterizer::Stamp stamp;
       if (render::StampRasterizer::prepare(std::move(padded), srcToDevice, width, height, rop,
                                            mdata, mstride, stamp)) {
-        surfaceOwner.deferredDraws().add(render::DeferredDraws::stamp(std::move(stamp), mask));
+        surfaceOwner.deferredDraws().add(render::DeferredDraws::stamp(std::move(stamp), mask),
+                                         damageBoxes);
       }
       return;
     }
@@ -519,25 +911,28 @@ struct Renderer::Impl {
     cairo_surface_t* base = picture ? picture->cairoSurface() : live;
     cairo_surface_t* sub = cairo_surface_create_for_rectangle(base, x0, y0, x1 - x0, y1 - y0);
     if (exact) {
-      drawDirectly();
-      cairo_save(cr);
-      applyClipQuads(cr, 0, 0);
-      cairo_set_matrix(cr, &srcToDevice);
-      cairo_set_source_surface(cr, sub, 0, 0);
-      // As a GL quad does: the picture clamps at its edges and the quad bounds what is drawn,
-      // so a scaled picture does not bleed half a texel beyond its box.
-      cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
-      cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-      cairo_rectangle(cr, 0, 0, x1 - x0, y1 - y0);
-      cairo_clip(cr);
-      cairo_set_operator(cr, op);
-      if (clip && clip->mask) {
-        cairo_identity_matrix(cr);
-        cairo_mask_surface(cr, clip->mask.get(), 0, 0);
-      } else {
-        cairo_paint_with_alpha(cr, opacity / 255.0);
-      }
-      cairo_restore(cr);
+      std::shared_ptr<cairo_surface_t> mask = clipMask();
+      onTarget(it.bounds, [&] {
+        drawDirectly();
+        cairo_save(cr);
+        applyClipQuads(cr, 0, 0);
+        cairo_set_matrix(cr, &srcToDevice);
+        cairo_set_source_surface(cr, sub, 0, 0);
+        // As a GL quad does: the picture clamps at its edges and the quad bounds what is drawn,
+        // so a scaled picture does not bleed half a texel beyond its box.
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+        cairo_rectangle(cr, 0, 0, x1 - x0, y1 - y0);
+        cairo_clip(cr);
+        cairo_set_operator(cr, op);
+        if (mask) {
+          cairo_identity_matrix(cr);
+          cairo_mask_surface(cr, mask.get(), 0, 0);
+        } else {
+          cairo_paint_with_alpha(cr, opacity / 255.0);
+        }
+        cairo_restore(cr);
+      });
     } else {
       blendPerPixel(sub, srcToDevice, dest, blend);
     }
@@ -556,26 +951,19 @@ struct Renderer::Impl {
     const pixman_op_t pop = op == CAIRO_OPERATOR_ADD        ? PIXMAN_OP_ADD
                             : op == CAIRO_OPERATOR_DEST_OUT ? PIXMAN_OP_OUT_REVERSE
                                                             : PIXMAN_OP_OVER;
-    surfaceOwner.deferredDraws().add(render::DeferredDraws::copy(
-        std::move(picture), static_cast<int>(sx + (left - dx)), static_cast<int>(sy + (top - dy)),
-        static_cast<int>(right - left), static_cast<int>(bottom - top), static_cast<int>(left),
-        static_cast<int>(top), pop, opacity));
+    surfaceOwner.deferredDraws().add(
+        render::DeferredDraws::copy(std::move(picture), static_cast<int>(sx + (left - dx)),
+                                    static_cast<int>(sy + (top - dy)),
+                                    static_cast<int>(right - left), static_cast<int>(bottom - top),
+                                    static_cast<int>(left), static_cast<int>(top), pop, opacity),
+        damageBoxes);
   }
 
-  // A solid rectangle in node space; the colour is straight, as the blend factors see it.
-  void fillQuad(const Rect& rect, const Color4B& color, const BlendFunc& blend) {
-    if (cr == nullptr || !usable(self.transform_)) return;
-    if (blend.src == blend::ZERO && blend.dst == blend::ONE) return;
-    Color4B c = coverageOnly ? Color4B(255, 255, 255, 255) : color;
-    BlendFunc b = coverageOnly ? BlendFunc::ALPHA_PREMULTIPLIED : blend;
-    auto path = [&](cairo_t* ctx) {
-      cairo_rectangle(ctx, rect.getMinX(), rect.getMinY(), rect.size.width, rect.size.height);
-    };
-    fillPath(path, c, b);
-  }
-
-  template <typename PathFn>
-  void fillPath(const PathFn& path, const Color4B& c, const BlendFunc& b) {
+  void drawFill(const Item& it) {
+    if (cr == nullptr) return;
+    const Color4B& c = it.color;
+    const BlendFunc& b = it.blend;
+    auto path = [&](cairo_t* ctx) { it.shape.trace(ctx); };
     // An opaque colour under either alpha pair is exactly cairo's OVER; so are the additive and
     // erasing pairs with any colour once it is premultiplied for them.
     cairo_operator_t op = CAIRO_OPERATOR_OVER;
@@ -590,26 +978,115 @@ struct Renderer::Impl {
     }
     cairo_matrix_t device = deviceFrom(self.transform_);
     if (exact) {
-      drawDirectly();
-      cairo_save(cr);
-      applyClipQuads(cr, 0, 0);
-      cairo_set_matrix(cr, &device);
-      path(cr);
-      cairo_set_operator(cr, op);
-      cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
-      if (clip && clip->mask) {
-        cairo_clip(cr);
-        cairo_identity_matrix(cr);
-        cairo_mask_surface(cr, clip->mask.get(), 0, 0);
-      } else {
-        cairo_fill(cr);
-      }
-      cairo_restore(cr);
+      std::shared_ptr<cairo_surface_t> mask = clipMask();
+      onTarget(it.bounds, [&] {
+        drawDirectly();
+        cairo_save(cr);
+        applyClipQuads(cr, 0, 0);
+        cairo_set_matrix(cr, &device);
+        path(cr);
+        cairo_set_operator(cr, op);
+        cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
+        if (mask) {
+          cairo_clip(cr);
+          cairo_identity_matrix(cr);
+          cairo_mask_surface(cr, mask.get(), 0, 0);
+        } else {
+          cairo_fill(cr);
+        }
+        cairo_restore(cr);
+      });
       return;
     }
     // The colour as given (straight), as a GL vertex colour would reach the blend.
     float solid[4] = {c.r / 255.f, c.g / 255.f, c.b / 255.f, c.a / 255.f};
     blendPerPixelPath(nullptr, device, path, solid, b);
+  }
+
+  // Runs a cairo draw on the target. Within a frame's damage, cairo cannot be clipped to it:
+  // its clip moves antialiased edges and filtered samples by a rounding step. The draw is then
+  // made unclipped on a scratch picture of the target's size that holds the target's damaged
+  // pixels under the draw's bounds, and only those pixels are taken back. Every operator used
+  // works pixel by pixel, so what lands on them is what drawing the target itself would give.
+  template <typename Fn>
+  void onTarget(const render::Box& bounds, const Fn& fn) {
+    if (damage == nullptr) {
+      fn();
+      return;
+    }
+    std::vector<render::Box> parts;
+    for (const render::Box& b : damage->boxes()) {
+      const render::Box part = b.intersect(bounds);
+      if (!part.empty()) parts.push_back(part);
+    }
+    if (parts.empty()) return;
+    cairo_surface_t* copy = scratchSurface();
+    if (copy == nullptr) return;
+    drawDirectly();
+    cairo_surface_flush(surface);
+    cairo_surface_flush(copy);
+    copyBoxes(surface, copy, parts);
+    cairo_surface_mark_dirty(copy);
+    cairo_t* onTargetContext = cr;
+    cr = cairo_create(copy);
+    fn();
+    cairo_destroy(cr);
+    cr = onTargetContext;
+    cairo_surface_flush(copy);
+    copyBoxes(copy, surface, parts);
+    for (const render::Box& p : parts) {
+      cairo_surface_mark_dirty_rectangle(surface, p.left, p.top, p.right - p.left,
+                                         p.bottom - p.top);
+    }
+  }
+
+  cairo_surface_t* scratchSurface() {
+    if (scratch == nullptr) return nullptr;
+    if (!*scratch || cairo_image_surface_get_width(scratch->get()) != width ||
+        cairo_image_surface_get_height(scratch->get()) != height) {
+      cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+      if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(s);
+        scratch->reset();
+        return nullptr;
+      }
+      *scratch = adoptSurface(s);
+    }
+    return scratch->get();
+  }
+
+  static void copyBoxes(cairo_surface_t* from, cairo_surface_t* to,
+                        const std::vector<render::Box>& boxes) {
+    const unsigned char* src = cairo_image_surface_get_data(from);
+    unsigned char* dst = cairo_image_surface_get_data(to);
+    const int sstride = cairo_image_surface_get_stride(from);
+    const int dstride = cairo_image_surface_get_stride(to);
+    for (const render::Box& b : boxes) {
+      const size_t bytes = static_cast<size_t>(b.right - b.left) * 4;
+      for (int y = b.top; y < b.bottom; ++y) {
+        std::memcpy(dst + static_cast<ptrdiff_t>(y) * dstride + b.left * 4,
+                    src + static_cast<ptrdiff_t>(y) * sstride + b.left * 4, bytes);
+      }
+    }
+  }
+
+  // Fills the boxes with a straight colour, as RenderSurface::clear fills the whole target.
+  void clearBoxes(const std::vector<render::Box>& boxes, const Color4B& color) {
+    surfaceOwner.finishDrawing();
+    cairo_surface_flush(surface);
+    const Color4B p = Image::premultiply(color);
+    const uint32_t v = (uint32_t{p.a} << 24) | (uint32_t{p.r} << 16) | (uint32_t{p.g} << 8) | p.b;
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (const render::Box& b : boxes) {
+      for (int y = b.top; y < b.bottom; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
+        std::fill(row + b.left, row + b.right, v);
+      }
+      cairo_surface_mark_dirty_rectangle(surface, b.left, b.top, b.right - b.left,
+                                         b.bottom - b.top);
+    }
+    surfaceOwner.markChanged();
   }
 
   void applyClipQuads(cairo_t* ctx, int ox, int oy) const {
@@ -634,7 +1111,8 @@ struct Renderer::Impl {
 
   // The general case: the source is sampled into a scratch picture, the covered area into an
   // 8-bit coverage, and every covered pixel is blended by the GL formula, then mixed with the old
-  // pixel by its coverage (as antialiasing would).
+  // pixel by its coverage (as antialiasing would). Within a frame's damage both are still made
+  // for the whole covered box, unclipped, and only the blend is limited to the damage.
   template <typename PathFn>
   void blendPerPixelPath(cairo_surface_t* picture, const cairo_matrix_t& srcToDevice,
                          const PathFn& path, const float* solid, const BlendFunc& blend,
@@ -653,6 +1131,7 @@ struct Renderer::Impl {
     int ix1 = std::min(width, static_cast<int>(std::ceil(bx1)));
     int iy1 = std::min(height, static_cast<int>(std::ceil(by1)));
     if (ix1 <= ix0 || iy1 <= iy0) return;
+    if (damage != nullptr && !damage->intersects({ix0, iy0, ix1, iy1})) return;
     const int bw = ix1 - ix0, bh = iy1 - iy0;
 
     auto coverage = adoptSurface(cairo_image_surface_create(CAIRO_FORMAT_A8, bw, bh));
@@ -682,10 +1161,12 @@ struct Renderer::Impl {
       cairo_destroy(c);
       cairo_surface_flush(sampled.get());
     }
-    std::shared_ptr<cairo_surface_t> mask = clip ? clip->mask : nullptr;
+    std::shared_ptr<cairo_surface_t> mask = clipMask();
     if (mask) cairo_surface_flush(mask.get());
-    surfaceOwner.deferredDraws().add(render::DeferredDraws::blend(
-        ix0, iy0, bw, bh, std::move(coverage), std::move(sampled), solid, blend, std::move(mask)));
+    surfaceOwner.deferredDraws().add(
+        render::DeferredDraws::blend(ix0, iy0, bw, bh, std::move(coverage), std::move(sampled),
+                                     solid, blend, std::move(mask)),
+        damageBoxes);
   }
 
   Renderer& self;
@@ -694,10 +1175,20 @@ struct Renderer::Impl {
   int height;
   RenderSurface& surfaceOwner;
   cairo_t* cr = nullptr;
+  // Recording: where draws go, for which target, and who is drawing.
   std::vector<Command> commands;
+  DrawList* list = nullptr;
+  const RenderSurface* recordTarget = nullptr;
+  const void* node = nullptr;
+  uint32_t ordinal = 0;
   ClipPtr clip;
   // Stencils with no alpha test count every covered pixel: pictures draw as solid quads.
   bool coverageOnly = false;
+  // Drawing within a frame's damage: the boxes (also shared with the queued draws) and the
+  // scratch picture kept with the damage.
+  const render::DamageRegion* damage = nullptr;
+  std::shared_ptr<const std::vector<render::Box>> damageBoxes;
+  std::shared_ptr<cairo_surface_t>* scratch = nullptr;
 };
 
 Renderer::Renderer(RenderSurface& target) : impl_(std::make_unique<Impl>(*this, target)) {}
@@ -706,53 +1197,117 @@ Renderer::~Renderer() = default;
 
 void Renderer::drawTree(Node* root, const AffineTransform& parentToTarget) {
   if (impl_->cr == nullptr || root == nullptr) return;
-  impl_->collect(root, parentToTarget, nullptr, root->getEffectiveGlobalZOrder());
-  impl_->run();
+  DrawList drawn;
+  impl_->recordTree(root, parentToTarget, drawn, &impl_->surfaceOwner);
+  impl_->execute(drawn);
 }
 
 void Renderer::drawTexture(const Texture2D* texture, const Rect& sourceRect, const Rect& destRect,
                            const Color3B& tint, uint8_t opacity, const BlendFunc& blend,
                            bool rotated) {
-  if (texture == nullptr) return;
-  impl_->drawTextureImpl(const_cast<Texture2D*>(texture), sourceRect, destRect, tint, opacity,
+  if (impl_->cr == nullptr || texture == nullptr) return;
+  impl_->immediate([&] {
+    impl_->recordTexture(const_cast<Texture2D*>(texture), sourceRect, destRect, tint, opacity,
                          blend, rotated);
+  });
 }
 
 void Renderer::fillRect(const Rect& rect, const Color4B& color, const BlendFunc& blend) {
-  impl_->fillQuad(rect, color, blend);
+  if (impl_->cr == nullptr) return;
+  impl_->immediate([&] { impl_->recordFillRect(rect, color, blend); });
 }
 
 void Renderer::fillCircle(const Vec2& centre, float radius, const Color4B& color,
                           const BlendFunc& blend) {
   if (impl_->cr == nullptr || radius <= 0.f || !usable(transform_)) return;
-  auto path = [&](cairo_t* ctx) {
-    cairo_new_sub_path(ctx);
-    cairo_arc(ctx, centre.x, centre.y, radius, 0, 2 * M_PI);
-  };
-  impl_->fillPath(path, impl_->coverageOnly ? Color4B(255, 255, 255, 255) : color,
-                  impl_->coverageOnly ? BlendFunc::ALPHA_PREMULTIPLIED : blend);
+  Shape shape;
+  shape.kind = Shape::Kind::CIRCLE;
+  shape.centre = centre;
+  shape.radius = radius;
+  impl_->immediate([&] { impl_->recordFill(std::move(shape), color, blend); });
 }
 
 void Renderer::fillPolygon(const Vec2* points, int count, const Color4B& color,
                            const BlendFunc& blend) {
   if (impl_->cr == nullptr || points == nullptr || count < 3 || !usable(transform_)) return;
-  auto path = [&](cairo_t* ctx) {
-    cairo_move_to(ctx, points[0].x, points[0].y);
-    for (int k = 1; k < count; ++k) cairo_line_to(ctx, points[k].x, points[k].y);
-    cairo_close_path(ctx);
-  };
-  impl_->fillPath(path, impl_->coverageOnly ? Color4B(255, 255, 255, 255) : color,
-                  impl_->coverageOnly ? BlendFunc::ALPHA_PREMULTIPLIED : blend);
+  Shape shape;
+  shape.kind = Shape::Kind::POLYGON;
+  shape.points.assign(points, points + count);
+  impl_->immediate([&] { impl_->recordFill(std::move(shape), color, blend); });
 }
+
+namespace {
+
+// The design resolution scaled to the surface, as the screen shows a scene; false when there
+// is no size to scale.
+bool sceneToTarget(const RenderSurface& target, AffineTransform& out) {
+  Size visible = Director::getInstance()->getVisibleSize();
+  if (visible.width <= 0.f || visible.height <= 0.f) return false;
+  out = AffineTransform{static_cast<float>(target.getWidth()) / visible.width,   0, 0,
+                        static_cast<float>(target.getHeight()) / visible.height, 0, 0};
+  return true;
+}
+
+}  // namespace
 
 void Renderer::renderScene(Scene* scene, RenderSurface& target) {
   if (scene == nullptr || !target.isValid()) return;
-  Size visible = Director::getInstance()->getVisibleSize();
-  if (visible.width <= 0.f || visible.height <= 0.f) return;
-  AffineTransform scale{static_cast<float>(target.getWidth()) / visible.width,   0, 0,
-                        static_cast<float>(target.getHeight()) / visible.height, 0, 0};
+  AffineTransform scale;
+  if (!sceneToTarget(target, scale)) return;
   Renderer renderer(target);
   renderer.drawTree(scene, scale);
+}
+
+void Renderer::redrawScene(Scene* scene, RenderSurface& target, const Color4B& background,
+                           FrameDamage& damage) {
+  FrameDamage::State& st = damage.state();
+  st.boxes.clear();
+  st.whole = false;
+  if (!target.isValid()) {
+    damage.invalidate();
+    return;
+  }
+  const int w = target.getWidth(), h = target.getHeight();
+  DrawList drawn;
+  {
+    Renderer renderer(target);
+    Impl& im = *renderer.impl_;
+    AffineTransform scale;
+    if (scene != nullptr && sceneToTarget(target, scale)) {
+      im.recordTree(scene, scale, drawn, &target);
+    }
+    render::DamageRegion region(w, h);
+    // Only a frame this damage drew last, untouched since, can be drawn over.
+    const bool kept = st.valid && st.surfaceId == target.getUniqueId() && st.width == w &&
+                      st.height == h && st.surfaceVersion == target.getVersion() &&
+                      st.scene == scene;
+    if (kept) {
+      drawn.record.addChangesSince(st.last, region);
+    } else {
+      region.addWhole();
+    }
+    if (region.whole()) {
+      im.clearBoxes(region.boxes(), background);
+      im.execute(drawn);
+      st.whole = true;
+    } else if (!region.empty()) {
+      im.clearBoxes(region.boxes(), background);
+      im.damage = &region;
+      im.damageBoxes = std::make_shared<const std::vector<render::Box>>(region.boxes());
+      im.scratch = &st.scratch;
+      im.execute(drawn);
+    }
+    for (const render::Box& b : region.boxes()) {
+      st.boxes.push_back({b.left, b.top, b.right - b.left, b.bottom - b.top});
+    }
+  }  // the session ends: queued drawing is done
+  st.last.swap(drawn.record);
+  st.valid = true;
+  st.surfaceId = target.getUniqueId();
+  st.surfaceVersion = target.getVersion();
+  st.width = w;
+  st.height = h;
+  st.scene = scene;
 }
 
 void Renderer::setThreadCount(int count) {

@@ -455,7 +455,7 @@ bool StampRasterizer::prepare(std::shared_ptr<const Padded> picture,
 }
 
 void StampRasterizer::drawRows(const Stamp& stamp, unsigned char* target, int targetStride,
-                               int rowFrom, int rowTo) {
+                               int rowFrom, int rowTo, int colFrom, int colTo) {
   const Padded& picture = *stamp.picture;
   const cairo_matrix_t& inverse = stamp.inverse;
   const int y0 = std::max(stamp.y0, rowFrom), y1 = std::min(stamp.y1, rowTo);
@@ -526,6 +526,15 @@ void StampRasterizer::drawRows(const Stamp& stamp, unsigned char* target, int ta
       while (last >= x && blank(su64 + fixDu * (last - x), sv64 + fixDv * (last - x))) --last;
       if (last < x) continue;
     }
+    // Only now the columns asked for: the span's ends above never depend on them, and every
+    // sample is the start plus whole steps.
+    if (x < colFrom) {
+      su64 += fixDu * (colFrom - x);
+      sv64 += fixDv * (colFrom - x);
+      x = colFrom;
+    }
+    last = std::min(last, colTo - 1);
+    if (last < x) continue;
     const auto su = static_cast<int32_t>(su64);
     const auto sv = static_cast<int32_t>(sv64);
     const auto dsu = static_cast<int32_t>(fixDu), dsv = static_cast<int32_t>(fixDv);

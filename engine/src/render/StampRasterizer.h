@@ -61,10 +61,10 @@ class StampRasterizer {
   static bool prepare(std::shared_ptr<const Padded> picture, const cairo_matrix_t& pictureToDevice,
                       int targetWidth, int targetHeight, Op op, const unsigned char* mask,
                       int maskStride, Stamp& out);
-  // Draws the stamp's part in device rows [rowFrom, rowTo) of ARGB32 target rows; every row
-  // comes out the same whichever rows are drawn with it.
+  // Draws the stamp's part in device rows [rowFrom, rowTo) and columns [colFrom, colTo) of
+  // ARGB32 target rows; every pixel comes out the same whichever others are drawn with it.
   static void drawRows(const Stamp& stamp, unsigned char* target, int targetStride, int rowFrom,
-                       int rowTo);
+                       int rowTo, int colFrom = 0, int colTo = 1 << 30);
   // prepare() and drawRows() over the whole stamp, onto a cairo surface.
   static void draw(const Padded& picture, const cairo_matrix_t& pictureToDevice,
                    cairo_surface_t* target, Op op, cairo_surface_t* mask);

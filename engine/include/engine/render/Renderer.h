@@ -17,6 +17,7 @@
 
 namespace engine {
 
+class FrameDamage;
 class Node;
 class Renderer;
 class RenderSurface;
@@ -62,6 +63,14 @@ class Renderer {
   // --- whole scenes ---------------------------------------------------------------------------
   // Draws a scene as the screen shows it: the design resolution scaled to the surface.
   static void renderScene(Scene* scene, RenderSurface& target);
+  // Draws a scene as renderScene does, into a target that holds the frame drawn last through
+  // `damage`: each frame's draws are compared with the last frame's, and only the rectangles
+  // where they differ are cleared to `background` and drawn again (damage.boxes() names them;
+  // none when nothing changed, and then nothing is drawn). The pixels are byte for byte those
+  // of clearing the whole target to `background` and rendering the scene. A first frame,
+  // another target, size or scene, or a target changed by other drawing since, is drawn whole.
+  static void redrawScene(Scene* scene, RenderSurface& target, const Color4B& background,
+                          FrameDamage& damage);
   // Renders `scene` at the view's frame size and writes it as a PNG with alpha to `fullPath`;
   // false (and a log line) when the picture cannot be made or written.
   static bool saveScreenshot(Scene* scene, const std::string& fullPath);
