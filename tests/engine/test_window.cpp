@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "WindowReadback.h"
 #include "engine/events/EventListenerAcceleration.h"
 #include "engine/events/EventListenerKeyboard.h"
 #include "engine/events/EventListenerTouchAllAtOnce.h"
@@ -26,10 +27,14 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
 #include "engine/platform/UserDefault.h"
+#include "engine/render/RenderSurface.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/LayerColor.h"
+#include "engine/scene/Sprite.h"
 #include "engine/testing/ChildProcess.h"
 #include "engine/testing/Harness.h"
 #include "engine/testing/VirtualDisplay.h"
+#include "engine/textures/Texture2D.h"
 #include "engine/window/Window.h"
 
 // SDL's desktop-bus helper keeps a buffer that D-Bus never frees; it is not ours to fix, so
@@ -173,6 +178,63 @@ TEST(WindowTest, ShowsFramesAndTurnsDesktopInputIntoEngineInput) {
   Window::close();
   EXPECT_EQ(Window::current(), nullptr);
   EXPECT_FALSE(view->hasWindow());
+}
+
+// A static scene puts nothing on the screen after its first frame (and what the display asks
+// for when it uncovers the window); a small sprite that moves presents a small part of the
+// window each frame; the display shows exactly the colours of the frame drawn in full.
+TEST(WindowTest, PresentsOnlyWhatChangedDrawnStraightIntoTheWindowSurface) {
+  ASSERT_TRUE(sharedDisplay().ready()) << "Xvfb did not start (scripts/install-deps installs it)";
+  testing::HarnessOptions options;
+  options.frameSize = {320, 240};
+  testing::Harness harness(options);
+  Window* window = Window::open(harness.director()->getOpenGLView());
+  ASSERT_NE(window, nullptr);
+  auto* sdl = static_cast<SDL_Window*>(window->nativeHandle());
+  Scene* scene = Scene::create();
+  scene->addChild(LayerColor::create({41, 171, 44, 255}));
+  std::vector<uint8_t> px(40 * 40 * 4);
+  for (size_t i = 0; i < px.size(); i += 4) {
+    px[i] = static_cast<uint8_t>(i % 251), px[i + 1] = 90, px[i + 2] = 200, px[i + 3] = 255;
+  }
+  auto* texture = new Texture2D();
+  texture->initWithData(px.data(), 40, 40);
+  texture->autorelease();
+  Sprite* sprite = Sprite::createWithTexture(texture);
+  sprite->setPosition(300, 300);
+  sprite->setRotation(20);
+  scene->addChild(sprite);
+  harness.runScene(scene);
+  harness.step(10);
+  EXPECT_TRUE(window->drawsIntoWindowSurface());
+  EXPECT_GE(window->framesPresented(), 1);
+  EXPECT_LE(window->framesPresented(), 4) << "a static scene was presented frame after frame";
+
+  const long settled = window->framesPresented();
+  const long long settledPixels = window->pixelsPresented();
+  harness.step(30);
+  EXPECT_EQ(window->framesPresented(), settled);
+  EXPECT_EQ(window->pixelsPresented(), settledPixels);
+
+  long long pixels = window->pixelsPresented();
+  for (int i = 1; i <= 4; ++i) {
+    SCOPED_TRACE("move " + std::to_string(i));
+    sprite->setPosition(300.f + 13.f * i, 300.f + 4.f * i);
+    harness.step();
+    EXPECT_EQ(window->framesPresented(), settled + i);
+    const long long presented = window->pixelsPresented() - pixels;
+    pixels = window->pixelsPresented();
+    EXPECT_GT(presented, 0);
+    EXPECT_LT(presented, 320 * 240 / 10) << "more than the moving sprite was presented";
+    RenderSurface full(320, 240);
+    full.clear({0, 0, 0, 255});
+    Renderer::renderScene(scene, full);
+    std::vector<uint32_t> expected = full.copyPixels();
+    for (uint32_t& word : expected) word &= 0xffffffu;
+    EXPECT_TRUE(windowtest::shownPixels(sdl, 320, 240) == expected)
+        << "the display differs from a full frame";
+  }
+  Window::close();
 }
 
 TEST(WindowTest, TheRightButtonOrCtrlDragsTwoFingersMirroredAroundTheCentre) {

@@ -22,12 +22,26 @@ cairo_surface_t* asCairo(void* handle) {
 
 RenderSurface::RenderSurface(int width, int height) {
   if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return;
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  // cairo hands out zeroed pixels, which is transparent black.
+  adopt(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height), width, height);
+}
+
+RenderSurface::RenderSurface(void* pixels, int width, int height, int stride) {
+  if (pixels == nullptr || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide ||
+      stride % 4 != 0 || stride < width * 4) {
+    return;
+  }
+  adopt(cairo_image_surface_create_for_data(static_cast<unsigned char*>(pixels),
+                                            CAIRO_FORMAT_ARGB32, width, height, stride),
+        width, height);
+}
+
+void RenderSurface::adopt(void* handle, int width, int height) {
+  auto* s = asCairo(handle);
   if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(s);
     return;
   }
-  // cairo hands out zeroed pixels, which is transparent black.
   width_ = width;
   height_ = height;
   handle_ = s;

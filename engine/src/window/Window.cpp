@@ -4,8 +4,10 @@
 #include <SDL2/SDL.h>
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
@@ -13,6 +15,7 @@
 #include "engine/events/InputEvent.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/GLView.h"
+#include "engine/render/FrameDamage.h"
 #include "engine/render/RenderSurface.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
@@ -37,7 +40,17 @@ Window*& instance() {
 struct Window::Impl {
   SDL_Window* window = nullptr;
   GLView* view = nullptr;
+  // The frame as last drawn: the window surface's own pixels where their layout is the
+  // renderer's, else a picture of the view's frame size copied onto the window surface.
   std::unique_ptr<RenderSurface> frame;
+  FrameDamage damage;
+  // The window surface the frame was set up for; a new one (after a resize) starts over.
+  SDL_Surface* screen = nullptr;
+  void* screenPixels = nullptr;
+  int screenW = 0, screenH = 0;
+  bool direct = false;
+  // The whole window goes to the screen at the next frame (it was uncovered, or is new).
+  bool presentWhole = true;
   // The mouse button that is dragging (0 for none) and whether it moves one finger or two.
   Uint8 dragButton = 0;
   bool twoFingers = false;
@@ -71,6 +84,32 @@ struct Window::Impl {
     queueTouches(InputEvent::Kind::TOUCH_ENDED, x, y);
     dragButton = 0;
     twoFingers = false;
+  }
+  // Draws straight into the window surface when it holds 32-bit words laid out as the
+  // renderer's (ARGB, or XRGB whose top byte the display ignores), at the view's frame size;
+  // otherwise into a picture of its own.
+  void useScreen(SDL_Surface* s) {
+    if (s == screen && s->pixels == screenPixels && s->w == screenW && s->h == screenH && frame) {
+      return;
+    }
+    screen = s;
+    screenPixels = s->pixels;
+    screenW = s->w;
+    screenH = s->h;
+    const Size size = view->getFrameSize();
+    const int w = std::max(1, static_cast<int>(size.width));
+    const int h = std::max(1, static_cast<int>(size.height));
+    const Uint32 format = s->format->format;
+    direct = (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888) &&
+             !SDL_MUSTLOCK(s) && s->pixels != nullptr && s->w == w && s->h == h;
+    frame.reset();
+    if (direct) {
+      frame = std::make_unique<RenderSurface>(s->pixels, w, h, s->pitch);
+      direct = frame->isValid();
+    }
+    if (!direct) frame = std::make_unique<RenderSurface>(w, h);
+    damage.invalidate();
+    presentWhole = true;
   }
   void queueKey(bool pressed) {
     InputEvent e;
@@ -127,6 +166,8 @@ Window* Window::open(GLView* view) {
   win->impl_->view = view;
   win->impl_->window = SDL_CreateWindow(view->getViewName().c_str(), SDL_WINDOWPOS_CENTERED,
                                         SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_SHOWN);
+  // The frame the window falls back on; present() draws into the window surface instead when
+  // its layout allows.
   win->impl_->frame = std::make_unique<RenderSurface>(w, h);
   if (win->impl_->window == nullptr || !win->impl_->frame->isValid()) {
     log("Window::open: cannot open a %dx%d window (%s)", w, h, SDL_GetError());
@@ -161,29 +202,53 @@ void* Window::nativeHandle() const {
   return impl_->window;
 }
 
+bool Window::drawsIntoWindowSurface() const {
+  return impl_->direct && impl_->frame != nullptr;
+}
+
 void Window::present(Scene* scene) {
-  RenderSurface& frame = *impl_->frame;
-  frame.clear(Color4B(0, 0, 0, 255));
-  Renderer::renderScene(scene, frame);
-  SDL_Surface* screen = SDL_GetWindowSurface(impl_->window);
+  Impl& im = *impl_;
+  SDL_Surface* screen = SDL_GetWindowSurface(im.window);
   if (screen == nullptr) return;
-  // cairo's ARGB32 is SDL's ARGB8888 (both native-endian words); opaque after the black clear.
-  auto* pixels = static_cast<cairo_surface_t*>(frame.nativeHandle());
-  cairo_surface_flush(pixels);
-  SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(
-      cairo_image_surface_get_data(pixels), frame.getWidth(), frame.getHeight(), 32,
-      cairo_image_surface_get_stride(pixels), SDL_PIXELFORMAT_ARGB8888);
-  if (src != nullptr) {
+  im.useScreen(screen);
+  RenderSurface& frame = *im.frame;
+  // Only what changed since the last frame is cleared and drawn, onto the frame kept from it.
+  Renderer::redrawScene(scene, frame, Color4B(0, 0, 0, 255), im.damage);
+  const std::vector<FrameDamage::Box>& boxes = im.damage.boxes();
+  if (boxes.empty() && !im.presentWhole) return;  // nothing changed: nothing is presented
+  std::vector<SDL_Rect> rects;
+  for (const FrameDamage::Box& b : boxes) rects.push_back({b.x, b.y, b.width, b.height});
+  const bool scaled = frame.getWidth() != screen->w || frame.getHeight() != screen->h;
+  if (!im.direct) {
+    // cairo's ARGB32 is SDL's ARGB8888 (both native-endian words); opaque after the black clear.
+    auto* pixels = static_cast<cairo_surface_t*>(frame.nativeHandle());
+    cairo_surface_flush(pixels);
+    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(
+        cairo_image_surface_get_data(pixels), frame.getWidth(), frame.getHeight(), 32,
+        cairo_image_surface_get_stride(pixels), SDL_PIXELFORMAT_ARGB8888);
+    if (src == nullptr) return;
     SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
-    if (src->w == screen->w && src->h == screen->h) {
+    if (scaled) {
+      SDL_BlitScaled(src, nullptr, screen, nullptr);
+    } else if (im.presentWhole) {
       SDL_BlitSurface(src, nullptr, screen, nullptr);
     } else {
-      SDL_BlitScaled(src, nullptr, screen, nullptr);
+      for (SDL_Rect r : rects) {
+        SDL_Rect to = r;
+        SDL_BlitSurface(src, &r, screen, &to);
+      }
     }
     SDL_FreeSurface(src);
-    SDL_UpdateWindowSurface(impl_->window);
-    ++framesPresented_;
   }
+  if (im.presentWhole || scaled) {
+    SDL_UpdateWindowSurface(im.window);
+    pixelsPresented_ += static_cast<long long>(screen->w) * screen->h;
+  } else {
+    SDL_UpdateWindowSurfaceRects(im.window, rects.data(), static_cast<int>(rects.size()));
+    for (const SDL_Rect& r : rects) pixelsPresented_ += static_cast<long long>(r.w) * r.h;
+  }
+  im.presentWhole = false;
+  ++framesPresented_;
 }
 
 bool Window::pumpEvents() {
@@ -196,6 +261,10 @@ bool Window::pumpEvents() {
         break;
       case SDL_WINDOWEVENT:
         if (ev.window.event == SDL_WINDOWEVENT_CLOSE) im.closed = true;
+        // An uncovered window shows the kept frame again, whole; a new size means a new
+        // window surface, and the next frame starts over on it.
+        if (ev.window.event == SDL_WINDOWEVENT_EXPOSED) im.presentWhole = true;
+        if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) im.screen = nullptr;
         break;
       case SDL_MOUSEBUTTONDOWN:
         im.press(ev.button.button, ev.button.x, ev.button.y);

@@ -20,6 +20,10 @@ class RenderSurface {
   // A transparent w x h surface; check isValid(), since sizes that are not positive or too large
   // (more than 16384 on a side) and failed allocations give an invalid one.
   RenderSurface(int width, int height);
+  // A surface over pixels the caller owns and keeps valid while it lives, as they are:
+  // premultiplied ARGB words (0xAARRGGBB, native-endian), rows top first, `stride` bytes apart
+  // (a multiple of 4, at least 4 x width). Invalid for sizes or strides it cannot hold.
+  RenderSurface(void* pixels, int width, int height, int stride);
   ~RenderSurface();
   RenderSurface(const RenderSurface&) = delete;
   RenderSurface& operator=(const RenderSurface&) = delete;
@@ -54,6 +58,9 @@ class RenderSurface {
   void* nativeHandle() const { return handle_; }
 
  private:
+  // Takes a new library surface (a cairo_surface_t*), unless it failed.
+  void adopt(void* handle, int width, int height);
+
   int width_ = 0;
   int height_ = 0;
   mutable uint64_t version_ = 0;

@@ -31,7 +31,10 @@ class Window {
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
-  // Draws `scene` into the window (the draw hook does this every frame).
+  // Draws `scene` into the window (the draw hook does this every frame): only what changed
+  // since the last frame is drawn, straight into the window surface where its layout allows,
+  // and only the changed rectangles are presented; a frame without change presents nothing.
+  // The first frame, a new window surface (a resize) and an uncovered window present it whole.
   void present(Scene* scene);
   // Moves the window's pending events into the director's input queue. Returns false once the
   // window has been closed by the user, which also ends the director.
@@ -41,7 +44,11 @@ class Window {
   // fixed step.
   static void runLoop(double maxSeconds = 0);
 
+  // Frames that put anything on the screen, and the window pixels they updated, for tests.
   long framesPresented() const { return framesPresented_; }
+  long long pixelsPresented() const { return pixelsPresented_; }
+  // Whether frames are drawn straight into the window surface, for tests.
+  bool drawsIntoWindowSurface() const;
   // The SDL_Window*, for tests and tools.
   void* nativeHandle() const;
 
@@ -50,6 +57,7 @@ class Window {
   struct Impl;
   std::unique_ptr<Impl> impl_;
   long framesPresented_ = 0;
+  long long pixelsPresented_ = 0;
 };
 
 }  // namespace engine
