@@ -50,11 +50,29 @@ Texture2D* pattern(int w, int h, int seed) {
   });
 }
 
+// A fully opaque picture: what it covers, it hides.
+Texture2D* solidPattern(int w, int h, int seed) {
+  return makeTexture(w, h, [=](int x, int y) {
+    return Color4B(static_cast<uint8_t>(20 + (x * 3 + seed * 70) % 230),
+                   static_cast<uint8_t>(60 + (x + y + seed * 20) % 190),
+                   static_cast<uint8_t>(200 - (y * 2 + seed * 30) % 180), 255);
+  });
+}
+
 Sprite* spriteAt(Node* parent, Texture2D* texture, Vec2 at, int z = 0) {
   auto* s = Sprite::createWithTexture(texture);
   s->setPosition(at);
   parent->addChild(s, z);
   return s;
+}
+
+// A frame of w x h whose middle, `border` in from each side, is a transparent hole.
+Texture2D* holedFrame(int w, int h, int border) {
+  return makeTexture(w, h, [=](int x, int y) {
+    const bool hole = x >= border && y >= border && x < w - border && y < h - border;
+    return hole ? Color4B(0, 0, 0, 0)
+                : Color4B(static_cast<uint8_t>(x % 256), 40, static_cast<uint8_t>(y % 256), 210);
+  });
 }
 
 // Something to draw over, across the whole target, so that changes anywhere cut through
@@ -68,6 +86,11 @@ void backdrop(Scene* scene) {
   auto* veil = LayerColor::create({255, 240, 200, 50}, 940, 640);
   veil->setPosition(40, 60);
   scene->addChild(veil, -8);
+  // Opaque pictures hide what lies under them: a plain copy and an upright scaled stamp.
+  spriteAt(scene, solidPattern(220, 160, 1), {700, 420}, -8);
+  spriteAt(scene, solidPattern(120, 100, 2), {260, 250}, -8)->setScale(1.55f, 1.3f);
+  // Over everything, a frame with a hole, as screens lay one over their middle.
+  spriteAt(scene, holedFrame(1024, 768, 60), {512, 384}, 20);
   spriteAt(scene, pattern(90, 70, 2), {150, 600}, -8)->setRotation(20);
   spriteAt(scene, pattern(64, 64, 3), {820, 140}, -8);
   auto* label = Label::createWithTTF("Vumbo", kFont, 40);
@@ -195,6 +218,68 @@ const DamageCase kCases[] = {
        return [a, b](int i) {
          a->setPosition(150.f + 5 * i, 150.f + 2.5f * i);
          b->setPosition(850.f - 4 * i, 600.f);
+       };
+     }},
+    {"opaque pictures move over and under moving sprites",
+     [](Scene* s, testing::Harness&) {
+       Sprite* under = spriteAt(s, pattern(80, 80, 3), {420, 330}, 1);
+       Sprite* cover = spriteAt(s, solidPattern(160, 120, 4), {450, 350}, 2);
+       Sprite* turned = spriteAt(s, solidPattern(100, 90, 5), {620, 300}, 2);
+       turned->setRotation(90);
+       turned->setScale(1.4f);
+       Sprite* over = spriteAt(s, pattern(50, 50, 1), {470, 360}, 3);
+       return [under, cover, turned, over](int i) {
+         under->setPosition(420.f + 6 * i, 330.f + 2.5f * i);
+         if (i % 2 == 0) cover->setPosition(450.f + 3 * i, 350.f - 1.5f * i);
+         if (i == 3) cover->setScale(1.25f);
+         turned->setPosition(620.f - 7.5f * i, 300.f);
+         if (i == 5) turned->setRotation(180);
+         over->setPosition(470.f - 4 * i, 360.f + 5 * i);
+       };
+     },
+     0.3},
+    {"pictures that hide only part of what they cover, over moving sprites",
+     [](Scene* s, testing::Harness&) {
+       // Each moving sprite passes under one of them: a faded opaque copy, an opaque picture
+       // turned a little (its corners show what is under), an opaque picture inside a stencil,
+       // and the very edges of an opaque copy.
+       std::vector<Sprite*> movers;
+       const Vec2 places[] = {{150, 200}, {420, 200}, {700, 200}, {420, 520}};
+       for (const Vec2& at : places) {
+         Sprite* m = spriteAt(s, solidPattern(60, 60, 3), at, 1);
+         m->setRotation(10);
+         movers.push_back(m);
+       }
+       spriteAt(s, solidPattern(120, 100, 4), {150, 200}, 2)->setOpacity(200);
+       spriteAt(s, solidPattern(120, 100, 5), {420, 200}, 2)->setRotation(30);
+       auto* stencil = LayerColor::create({255, 255, 255, 255}, 60, 100);
+       auto* clip = ClippingNode::create(stencil);
+       clip->setPosition(640, 150);
+       spriteAt(clip, solidPattern(120, 100, 6), {60, 50});
+       s->addChild(clip, 2);
+       spriteAt(s, solidPattern(80, 80, 1), {420, 520}, 2);
+       return [movers](int i) {
+         for (size_t k = 0; k < movers.size(); ++k) {
+           movers[k]->setPosition(movers[k]->getPosition() + Vec2(k == 3 ? 13.f : 9.f, 3.f - i));
+         }
+       };
+     },
+     0.4},
+    {"a sprite crosses the edge of a frame's hole",
+     [](Scene* s, testing::Harness&) {
+       // The hole's left and right edges stand at x = 390 and 610, its top at y = 460.
+       spriteAt(s, holedFrame(300, 200, 40), {500, 400}, 5);
+       Sprite* across = spriteAt(s, solidPattern(50, 40, 2), {380, 400}, 1);
+       // These come up to the edges a pixel a frame, from inside the hole: the damage's edge
+       // passes the hole's edge pixel by pixel.
+       Sprite* left = spriteAt(s, solidPattern(50, 30, 3), {419, 390}, 1);
+       Sprite* top = spriteAt(s, solidPattern(40, 50, 4), {520, 431}, 1);
+       Sprite* right = spriteAt(s, solidPattern(40, 30, 5), {586, 360}, 1);
+       return [across, left, top, right](int i) {
+         across->setPosition(380.f - 9 * i, 400.f + 11 * i);
+         left->setPosition(419.f - i, 390.f);
+         top->setPosition(520.f, 431.f + i);
+         right->setPosition(586.f + i, 360.f);
        };
      }},
     {"a sprite moves by parts of a pixel",
@@ -593,6 +678,7 @@ TEST_F(RenderDamageTest, RandomChangesOverManyFramesMatchTheFullDrawing) {
     backdrop(scene);
     std::vector<Texture2D*> textures;
     for (int k = 0; k < 4; ++k) textures.push_back(pattern(40 + 20 * k, 70 - 10 * k, k));
+    for (int k = 0; k < 2; ++k) textures.push_back(solidPattern(90 - 30 * k, 60 + 20 * k, k));
     const BlendFunc blends[] = {BlendFunc::ALPHA_PREMULTIPLIED,
                                 BlendFunc::ALPHA_NON_PREMULTIPLIED,
                                 BlendFunc::ADDITIVE,
@@ -623,7 +709,7 @@ TEST_F(RenderDamageTest, RandomChangesOverManyFramesMatchTheFullDrawing) {
       Node* n = nullptr;
       const int kind = pick(10);
       if (kind < 6) {
-        auto* s = Sprite::createWithTexture(textures[static_cast<size_t>(pick(4))]);
+        auto* s = Sprite::createWithTexture(textures[static_cast<size_t>(pick(6))]);
         s->setBlendFunc(blends[pick(5)]);
         n = s;
       } else if (kind < 8) {
@@ -660,7 +746,8 @@ TEST_F(RenderDamageTest, RandomChangesOverManyFramesMatchTheFullDrawing) {
                              std::round(n->getPositionY()));
             break;
           case 2:
-            if (n) n->setRotation(real(-180, 180));
+            // Quarter turns keep a picture upright, so it can still hide what is under it.
+            if (n) n->setRotation(pick(2) ? real(-180, 180) : 90.f * static_cast<float>(pick(4)));
             break;
           case 3:
             if (n) n->setScale(real(0.4f, 2.f));

@@ -16,6 +16,33 @@ bool worthJoining(const Box& a, const Box& b) {
 
 }  // namespace
 
+std::vector<Box> subtract(const std::vector<Box>& from, const Box& cut) {
+  std::vector<Box> out;
+  for (const Box& b : from) {
+    if (!b.intersects(cut)) {
+      out.push_back(b);
+      continue;
+    }
+    const Box in = b.intersect(cut);
+    // The bands above and below the cut, then what is left and right of it between them.
+    const Box parts[4] = {{b.left, b.top, b.right, in.top},
+                          {b.left, in.bottom, b.right, b.bottom},
+                          {b.left, in.top, in.left, in.bottom},
+                          {in.right, in.top, b.right, in.bottom}};
+    for (const Box& p : parts) {
+      if (!p.empty()) out.push_back(p);
+    }
+  }
+  return out;
+}
+
+bool meets(const std::vector<Box>& boxes, const Box& box) {
+  for (const Box& b : boxes) {
+    if (b.intersects(box)) return true;
+  }
+  return false;
+}
+
 void DamageRegion::add(const Box& box) {
   const Box cut = box.intersect({0, 0, width_, height_});
   if (cut.empty()) return;
@@ -40,10 +67,7 @@ int64_t DamageRegion::area() const {
 }
 
 bool DamageRegion::intersects(const Box& box) const {
-  for (const Box& b : boxes_) {
-    if (b.intersects(box)) return true;
-  }
-  return false;
+  return meets(boxes_, box);
 }
 
 void DamageRegion::insert(Box box) {

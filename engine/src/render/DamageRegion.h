@@ -33,6 +33,11 @@ struct Box {
   }
 };
 
+// The boxes of `from` (disjoint) without the pixels of `cut`, still disjoint.
+std::vector<Box> subtract(const std::vector<Box>& from, const Box& cut);
+// Whether any of the boxes meets `box`.
+bool meets(const std::vector<Box>& boxes, const Box& box);
+
 class DamageRegion {
  public:
   // At most this many boxes; beyond it the two whose joining adds the least area are joined.

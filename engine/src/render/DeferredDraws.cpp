@@ -39,6 +39,23 @@ pixman_image_t* solidMask(int part, uint8_t alpha) {
   return image;
 }
 
+class FillDraw : public DeferredDraws::Draw {
+ public:
+  explicit FillDraw(uint32_t word) : word_(word) {}
+  void drawRows(const DeferredDraws::Target& target, int rowFrom, int rowTo, int colFrom,
+                int colTo) const override {
+    const int x0 = std::max(colFrom, left), x1 = std::min(colTo, right);
+    for (int row = std::max(rowFrom, top); row < std::min(rowTo, bottom); ++row) {
+      auto* p =
+          reinterpret_cast<uint32_t*>(target.data + static_cast<ptrdiff_t>(row) * target.stride);
+      std::fill(p + x0, p + x1, word_);
+    }
+  }
+
+ private:
+  uint32_t word_;
+};
+
 class CopyDraw : public DeferredDraws::Draw {
  public:
   CopyDraw(std::shared_ptr<Picture> picture, int srcX, int srcY, int dstX, int dstY, pixman_op_t op,
@@ -177,6 +194,15 @@ std::unique_ptr<DeferredDraws::Draw> DeferredDraws::stamp(StampRasterizer::Stamp
   draw->bottom = bottom;
   draw->left = left;
   draw->right = right;
+  return draw;
+}
+
+std::unique_ptr<DeferredDraws::Draw> DeferredDraws::fill(const Box& box, uint32_t word) {
+  auto draw = std::make_unique<FillDraw>(word);
+  draw->top = box.top;
+  draw->bottom = box.bottom;
+  draw->left = box.left;
+  draw->right = box.right;
   return draw;
 }
 

@@ -65,6 +65,9 @@ class DeferredDraws {
                                      std::shared_ptr<cairo_surface_t> sampled, const float solid[4],
                                      const BlendFunc& blend, std::shared_ptr<cairo_surface_t> mask);
 
+  // Every pixel of the box (which must lie in the target) set to one premultiplied ARGB word.
+  static std::unique_ptr<Draw> fill(const Box& box, uint32_t word);
+
   explicit DeferredDraws(cairo_surface_t* surface) : surface_(surface) {}
   ~DeferredDraws() = default;
   DeferredDraws(const DeferredDraws&) = delete;

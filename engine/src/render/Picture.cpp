@@ -1,5 +1,6 @@
 #include "Picture.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace engine::render {
@@ -50,6 +51,55 @@ std::shared_ptr<const StampRasterizer::Padded> Picture::padded(int x, int y, int
   paddedBytes_ += made->pixels.size() * 4 + made->clearBlocks.size();
   padded_[key] = made;
   return made;
+}
+
+bool Picture::opaque(int x, int y, int w, int h) {
+  if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > width_ || y + h > height_) return false;
+  auto key = std::make_tuple(x, y, w, h);
+  auto it = opaque_.find(key);
+  if (it != opaque_.end()) return it->second;
+  bool all = true;
+  for (int row = y; row < y + h && all; ++row) {
+    const uint32_t* p = pixels_.data() + static_cast<size_t>(row) * width_ + x;
+    for (int col = 0; col < w; ++col) {
+      if ((p[col] >> 24) != 0xff) {
+        all = false;
+        break;
+      }
+    }
+  }
+  opaque_[key] = all;
+  return all;
+}
+
+bool Picture::transparent(int x, int y, int w, int h) {
+  if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > width_ || y + h > height_) return false;
+  const int bw = (width_ + kBlock - 1) / kBlock, bh = (height_ + kBlock - 1) / kBlock;
+  if (clearBlocks_.empty()) {
+    clearBlocks_.assign(static_cast<size_t>(bw) * bh, 1);
+    for (int row = 0; row < height_; ++row) {
+      const uint32_t* p = pixels_.data() + static_cast<size_t>(row) * width_;
+      uint8_t* blocks = clearBlocks_.data() + static_cast<size_t>(row / kBlock) * bw;
+      for (int col = 0; col < width_; ++col) {
+        if ((p[col] >> 24) != 0) blocks[col / kBlock] = 0;
+      }
+    }
+  }
+  // A block that is all clear settles its part; any other is looked at pixel by pixel.
+  for (int by = y / kBlock; by <= (y + h - 1) / kBlock; ++by) {
+    for (int bx = x / kBlock; bx <= (x + w - 1) / kBlock; ++bx) {
+      if (clearBlocks_[static_cast<size_t>(by) * bw + bx]) continue;
+      const int r0 = std::max(y, by * kBlock), r1 = std::min(y + h, (by + 1) * kBlock);
+      const int c0 = std::max(x, bx * kBlock), c1 = std::min(x + w, (bx + 1) * kBlock);
+      for (int row = r0; row < r1; ++row) {
+        const uint32_t* p = pixels_.data() + static_cast<size_t>(row) * width_;
+        for (int col = c0; col < c1; ++col) {
+          if ((p[col] >> 24) != 0) return false;
+        }
+      }
+    }
+  }
+  return true;
 }
 
 }  // namespace engine::render

@@ -45,6 +45,12 @@ class Picture {
   pixman_image_t* pixmanImage(int slot) const;
   // The rectangle padded for the stamp rasterizer, made on first use; main thread only.
   std::shared_ptr<const StampRasterizer::Padded> padded(int x, int y, int w, int h);
+  // Whether every pixel of the rectangle is fully opaque, worked out on first use; main thread
+  // only.
+  bool opaque(int x, int y, int w, int h);
+  // Whether every pixel of the rectangle is fully transparent (drawing it changes nothing);
+  // main thread only.
+  bool transparent(int x, int y, int w, int h);
 
  private:
   uint64_t id_;
@@ -56,6 +62,10 @@ class Picture {
   mutable std::array<pixman_image_t*, kMaxThreads> pixman_{};
   std::map<std::tuple<int, int, int, int>, std::shared_ptr<const StampRasterizer::Padded>> padded_;
   size_t paddedBytes_ = 0;
+  std::map<std::tuple<int, int, int, int>, bool> opaque_;
+  // Per block of kBlock x kBlock pixels: 1 when all of it is transparent, made on first use.
+  static constexpr int kBlock = 8;
+  std::vector<uint8_t> clearBlocks_;
 };
 
 // A fresh id for a picture source (a texture, a render surface, a picture); never 0.

@@ -685,11 +685,9 @@ struct Renderer::Impl {
 
   // ===== Drawing ==============================================================================
 
-  // Draws the recorded draws in order; with `damage` set, only those that meet it, and only
-  // inside it.
+  // Draws the recorded draws in order.
   void execute(const DrawList& drawList) {
     for (const Item& it : drawList.items) {
-      if (damage != nullptr && !damage->intersects(it.bounds)) continue;
       self.transform_ = it.transform;
       clip = it.clip;
       if (it.kind == Item::Kind::PICTURE) {
@@ -698,6 +696,57 @@ struct Renderer::Impl {
         drawFill(it);
       }
     }
+    clip.reset();
+  }
+
+  // Clears the damage to `background` and draws the recorded draws within it. Pixels that an
+  // opaque draw sets whatever lies under them are left out of the clear and of every draw
+  // under it: each draw is limited to the damage that no later opaque draw covers.
+  void executeWithin(const DrawList& drawList, const render::DamageRegion& region,
+                     const Color4B& background) {
+    // Opaque draws smaller than this do not save what cutting the boxes costs.
+    constexpr int64_t kOccluderArea = 64 * 64;
+    constexpr size_t kMaxBoxes = 48;
+    const size_t n = drawList.items.size();
+    std::vector<Plan> plans(n);
+    std::vector<char> planned(n, 0);
+    std::vector<std::shared_ptr<const std::vector<render::Box>>> limits(n);
+    std::shared_ptr<const std::vector<render::Box>> open =
+        std::make_shared<const std::vector<render::Box>>(region.boxes());
+    for (size_t k = n; k-- > 0;) {
+      const Item& it = drawList.items[k];
+      if (open->empty()) break;
+      if (!render::meets(*open, it.bounds)) continue;
+      limits[k] = open;
+      if (it.kind != Item::Kind::PICTURE) continue;
+      clip = it.clip;
+      if (!planPicture(it, plans[k])) {
+        limits[k].reset();
+        continue;
+      }
+      planned[k] = 1;
+      const render::Box cover = opaqueBox(it, plans[k]);
+      if (cover.area() < kOccluderArea || !render::meets(*open, cover)) continue;
+      std::vector<render::Box> rest = render::subtract(*open, cover);
+      if (rest.size() <= kMaxBoxes) {
+        open = std::make_shared<const std::vector<render::Box>>(std::move(rest));
+      }
+    }
+    clip.reset();
+    fillBoxes(*open, background);
+    for (size_t k = 0; k < n; ++k) {
+      if (!limits[k]) continue;
+      const Item& it = drawList.items[k];
+      limit = limits[k];
+      self.transform_ = it.transform;
+      clip = it.clip;
+      if (it.kind == Item::Kind::FILL) {
+        drawFill(it);
+      } else if (planned[k]) {
+        drawPicture(it, plans[k]);
+      }
+    }
+    limit.reset();
     clip.reset();
   }
 
@@ -842,36 +891,91 @@ struct Renderer::Impl {
     return true;
   }
 
-  void drawPicture(const Item& it) {
-    if (cr == nullptr) return;
+  // How a picture is drawn: where it lands, by which path, and from which pixels.
+  struct Plan {
     Geometry g;
-    if (!geometry(it, g)) return;
-    const Source& source = it.source;
-    const Rect& dest = it.dest;
-    const Color3B& tint = it.tint;
-    const uint8_t opacity = it.opacity;
-    const BlendFunc& blend = it.blend;
-    const float x0 = g.x0, y0 = g.y0, x1 = g.x1, y1 = g.y1;
-    const cairo_matrix_t& srcToDevice = g.srcToDevice;
     cairo_operator_t op = CAIRO_OPERATOR_OVER;
-    const bool exact = exactOperator(blend, &op);
+    bool exact = false;
+    bool wholePixels = false;
+    bool plainCopy = false;
+    bool raster = false;
+    std::shared_ptr<render::Picture> picture;
+    cairo_surface_t* live = nullptr;
+  };
+  // False when the picture draws nothing. The clip must be the item's.
+  bool planPicture(const Item& it, Plan& p) {
+    if (!geometry(it, p.g)) return false;
+    const float x0 = p.g.x0, y0 = p.g.y0, x1 = p.g.x1, y1 = p.g.y1;
+    const cairo_matrix_t& srcToDevice = p.g.srcToDevice;
+    p.exact = exactOperator(it.blend, &p.op);
     // pixman is fast for plain copies at whole-pixel offsets; every other transform goes through
     // the stamp rasterizer, unless a clipping rectangle needs cairo's clip.
-    const bool wholePixels = x0 == std::floor(x0) && y0 == std::floor(y0) && x1 == std::floor(x1) &&
-                             y1 == std::floor(y1);
-    const bool plainCopy = srcToDevice.xx == 1 && srcToDevice.yy == 1 && srcToDevice.xy == 0 &&
-                           srcToDevice.yx == 0 && srcToDevice.x0 == std::floor(srcToDevice.x0) &&
-                           srcToDevice.y0 == std::floor(srcToDevice.y0);
+    p.wholePixels = x0 == std::floor(x0) && y0 == std::floor(y0) && x1 == std::floor(x1) &&
+                    y1 == std::floor(y1);
+    p.plainCopy = srcToDevice.xx == 1 && srcToDevice.yy == 1 && srcToDevice.xy == 0 &&
+                  srcToDevice.yx == 0 && srcToDevice.x0 == std::floor(srcToDevice.x0) &&
+                  srcToDevice.y0 == std::floor(srcToDevice.y0);
     // (The rasterizer's fixed point holds pictures up to 30000 pixels on a side.)
-    const bool raster = exact && wholePixels && !plainCopy && !(clip && !clip->quads.empty()) &&
-                        x1 - x0 < 30000 && y1 - y0 < 30000;
+    p.raster = p.exact && p.wholePixels && !p.plainCopy && !(clip && !clip->quads.empty()) &&
+               x1 - x0 < 30000 && y1 - y0 < 30000;
     // Opacity goes into the picture when a mask must be used, the blend is worked per pixel or
     // the rasterizer draws; otherwise cairo applies it while painting.
-    const bool bakeOpacity = !exact || raster || (clip && clip->mask);
-    const uint8_t baked = bakeOpacity ? opacity : 255;
-    cairo_surface_t* live = nullptr;
-    std::shared_ptr<render::Picture> picture = basePicture(source, tint, baked, &live);
-    if (!picture && live == nullptr) return;
+    const bool bakeOpacity = !p.exact || p.raster || (clip && clip->mask);
+    const uint8_t baked = bakeOpacity ? it.opacity : 255;
+    p.picture = basePicture(it.source, it.tint, baked, &p.live);
+    return p.picture || p.live != nullptr;
+  }
+
+  // Device pixels that a planned picture sets to opaque pixels of its own, whatever was under
+  // them: a plain copy or a stamp of fully opaque pixels by OVER, at full opacity, unclipped.
+  // A stamp counts only when it stays upright (a quarter turn at most), and only a pixel inside
+  // its edges; empty when there is none.
+  render::Box opaqueBox(const Item& it, const Plan& p) const {
+    if (!p.picture || it.clip || it.opacity != 255 || !p.exact || p.op != CAIRO_OPERATOR_OVER) {
+      return {};
+    }
+    const int px = static_cast<int>(p.g.x0), py = static_cast<int>(p.g.y0);
+    const int pw = static_cast<int>(p.g.x1 - p.g.x0), ph = static_cast<int>(p.g.y1 - p.g.y0);
+    const cairo_matrix_t& m = p.g.srcToDevice;
+    const render::Box target{0, 0, width, height};
+    if (p.plainCopy && p.wholePixels) {
+      if (!p.picture->opaque(px, py, pw, ph)) return {};
+      const int dx = static_cast<int>(m.x0), dy = static_cast<int>(m.y0);
+      return render::Box{dx, dy, dx + pw, dy + ph}.intersect(target);
+    }
+    if (!p.raster || !((m.xy == 0 && m.yx == 0) || (m.xx == 0 && m.yy == 0))) return {};
+    if (!p.picture->opaque(px, py, pw, ph)) return {};
+    Extent e;
+    for (double u : {0.0, static_cast<double>(pw)}) {
+      for (double v : {0.0, static_cast<double>(ph)}) e.add(m, u, v);
+    }
+    constexpr double kFar = 1 << 28;
+    if (!(e.minX > -kFar && e.maxX < kFar && e.minY > -kFar && e.maxY < kFar)) return {};
+    // Every pixel whose centre lies inside the quad gets a sample of opaque texels; a pixel to
+    // spare keeps rounding at the edges out.
+    const render::Box inner{
+        static_cast<int>(std::ceil(e.minX)) + 1, static_cast<int>(std::ceil(e.minY)) + 1,
+        static_cast<int>(std::floor(e.maxX)) - 1, static_cast<int>(std::floor(e.maxY)) - 1};
+    return inner.intersect(target);
+  }
+
+  void drawPicture(const Item& it) {
+    Plan p;
+    if (planPicture(it, p)) drawPicture(it, p);
+  }
+
+  void drawPicture(const Item& it, Plan& p) {
+    if (cr == nullptr) return;
+    const Rect& dest = it.dest;
+    const uint8_t opacity = it.opacity;
+    const BlendFunc& blend = it.blend;
+    const float x0 = p.g.x0, y0 = p.g.y0, x1 = p.g.x1, y1 = p.g.y1;
+    const cairo_matrix_t& srcToDevice = p.g.srcToDevice;
+    const cairo_operator_t op = p.op;
+    const bool exact = p.exact, raster = p.raster;
+    const bool wholePixels = p.wholePixels, plainCopy = p.plainCopy;
+    cairo_surface_t* live = p.live;
+    std::shared_ptr<render::Picture> picture = std::move(p.picture);
     if (raster) {
       const int px = static_cast<int>(x0), py = static_cast<int>(y0);
       const int pw = static_cast<int>(x1 - x0), ph = static_cast<int>(y1 - y0);
@@ -897,7 +1001,7 @@ struct Renderer::Impl {
       if (render::StampRasterizer::prepare(std::move(padded), srcToDevice, width, height, rop,
                                            mdata, mstride, stamp)) {
         surfaceOwner.deferredDraws().add(render::DeferredDraws::stamp(std::move(stamp), mask),
-                                         damageBoxes);
+                                         limit);
       }
       return;
     }
@@ -951,12 +1055,33 @@ struct Renderer::Impl {
     const pixman_op_t pop = op == CAIRO_OPERATOR_ADD        ? PIXMAN_OP_ADD
                             : op == CAIRO_OPERATOR_DEST_OUT ? PIXMAN_OP_OUT_REVERSE
                                                             : PIXMAN_OP_OVER;
+    std::shared_ptr<const std::vector<render::Box>> boxes = limit;
+    if (limit) {
+      // Transparent pixels change nothing by any of the three operators: boxes where the copy
+      // brings only those are left out.
+      const render::Box onto{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
+                             static_cast<int>(bottom)};
+      std::vector<render::Box> kept;
+      for (const render::Box& b : *limit) {
+        const render::Box part = b.intersect(onto);
+        if (part.empty()) continue;
+        if (!picture->transparent(static_cast<int>(sx + (part.left - dx)),
+                                  static_cast<int>(sy + (part.top - dy)), part.right - part.left,
+                                  part.bottom - part.top)) {
+          kept.push_back(b);
+        }
+      }
+      if (kept.empty()) return;
+      if (kept.size() != limit->size()) {
+        boxes = std::make_shared<const std::vector<render::Box>>(std::move(kept));
+      }
+    }
     surfaceOwner.deferredDraws().add(
         render::DeferredDraws::copy(std::move(picture), static_cast<int>(sx + (left - dx)),
                                     static_cast<int>(sy + (top - dy)),
                                     static_cast<int>(right - left), static_cast<int>(bottom - top),
                                     static_cast<int>(left), static_cast<int>(top), pop, opacity),
-        damageBoxes);
+        std::move(boxes));
   }
 
   void drawFill(const Item& it) {
@@ -1010,12 +1135,12 @@ struct Renderer::Impl {
   // works pixel by pixel, so what lands on them is what drawing the target itself would give.
   template <typename Fn>
   void onTarget(const render::Box& bounds, const Fn& fn) {
-    if (damage == nullptr) {
+    if (!limit) {
       fn();
       return;
     }
     std::vector<render::Box> parts;
-    for (const render::Box& b : damage->boxes()) {
+    for (const render::Box& b : *limit) {
       const render::Box part = b.intersect(bounds);
       if (!part.empty()) parts.push_back(part);
     }
@@ -1070,21 +1195,14 @@ struct Renderer::Impl {
     }
   }
 
-  // Fills the boxes with a straight colour, as RenderSurface::clear fills the whole target.
-  void clearBoxes(const std::vector<render::Box>& boxes, const Color4B& color) {
-    surfaceOwner.finishDrawing();
-    cairo_surface_flush(surface);
+  // Fills the boxes with a straight colour, as RenderSurface::clear fills the whole target;
+  // the stripe threads do it, each stripe just before the draws over it.
+  void fillBoxes(const std::vector<render::Box>& boxes, const Color4B& color) {
     const Color4B p = Image::premultiply(color);
-    const uint32_t v = (uint32_t{p.a} << 24) | (uint32_t{p.r} << 16) | (uint32_t{p.g} << 8) | p.b;
-    unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
+    const uint32_t word =
+        (uint32_t{p.a} << 24) | (uint32_t{p.r} << 16) | (uint32_t{p.g} << 8) | p.b;
     for (const render::Box& b : boxes) {
-      for (int y = b.top; y < b.bottom; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
-        std::fill(row + b.left, row + b.right, v);
-      }
-      cairo_surface_mark_dirty_rectangle(surface, b.left, b.top, b.right - b.left,
-                                         b.bottom - b.top);
+      surfaceOwner.deferredDraws().add(render::DeferredDraws::fill(b, word));
     }
     surfaceOwner.markChanged();
   }
@@ -1131,7 +1249,7 @@ struct Renderer::Impl {
     int ix1 = std::min(width, static_cast<int>(std::ceil(bx1)));
     int iy1 = std::min(height, static_cast<int>(std::ceil(by1)));
     if (ix1 <= ix0 || iy1 <= iy0) return;
-    if (damage != nullptr && !damage->intersects({ix0, iy0, ix1, iy1})) return;
+    if (limit && !render::meets(*limit, {ix0, iy0, ix1, iy1})) return;
     const int bw = ix1 - ix0, bh = iy1 - iy0;
 
     auto coverage = adoptSurface(cairo_image_surface_create(CAIRO_FORMAT_A8, bw, bh));
@@ -1166,7 +1284,7 @@ struct Renderer::Impl {
     surfaceOwner.deferredDraws().add(
         render::DeferredDraws::blend(ix0, iy0, bw, bh, std::move(coverage), std::move(sampled),
                                      solid, blend, std::move(mask)),
-        damageBoxes);
+        limit);
   }
 
   Renderer& self;
@@ -1184,10 +1302,10 @@ struct Renderer::Impl {
   ClipPtr clip;
   // Stencils with no alpha test count every covered pixel: pictures draw as solid quads.
   bool coverageOnly = false;
-  // Drawing within a frame's damage: the boxes (also shared with the queued draws) and the
-  // scratch picture kept with the damage.
-  const render::DamageRegion* damage = nullptr;
-  std::shared_ptr<const std::vector<render::Box>> damageBoxes;
+  // Drawing within a frame's damage: the disjoint boxes the draw at hand is limited to (also
+  // given to the queued draws; null when it is not limited), and the scratch picture kept with
+  // the damage.
+  std::shared_ptr<const std::vector<render::Box>> limit;
   std::shared_ptr<cairo_surface_t>* scratch = nullptr;
 };
 
@@ -1287,15 +1405,12 @@ void Renderer::redrawScene(Scene* scene, RenderSurface& target, const Color4B& b
       region.addWhole();
     }
     if (region.whole()) {
-      im.clearBoxes(region.boxes(), background);
+      im.fillBoxes(region.boxes(), background);
       im.execute(drawn);
       st.whole = true;
     } else if (!region.empty()) {
-      im.clearBoxes(region.boxes(), background);
-      im.damage = &region;
-      im.damageBoxes = std::make_shared<const std::vector<render::Box>>(region.boxes());
       im.scratch = &st.scratch;
-      im.execute(drawn);
+      im.executeWithin(drawn, region, background);
     }
     for (const render::Box& b : region.boxes()) {
       st.boxes.push_back({b.left, b.top, b.right - b.left, b.bottom - b.top});
