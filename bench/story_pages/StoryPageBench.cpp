@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "../support/ChildDrawing.h"
 #include "core/Management.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
@@ -19,23 +20,6 @@ namespace {
 
 constexpr double kFrameBudgetSeconds = 1.0 / 60.0;
 
-// A 300 x 300 drawing like a child's: an opaque disc of one palette colour on transparency.
-void writeDrawing(const std::string& path) {
-  constexpr int kSide = 300;
-  std::vector<uint8_t> rgba(static_cast<size_t>(kSide) * kSide * 4, 0);
-  for (int y = 0; y < kSide; ++y) {
-    for (int x = 0; x < kSide; ++x) {
-      const int dx = x - kSide / 2, dy = y - kSide / 2;
-      if (dx * dx + dy * dy > 140 * 140) continue;
-      uint8_t* p = &rgba[(static_cast<size_t>(y) * kSide + x) * 4];
-      p[0] = 98, p[1] = 224, p[2] = 255, p[3] = 255;
-    }
-  }
-  engine::Image image;
-  image.initWithRawData(rgba.data(), kSide, kSide, true);
-  image.saveToFile(path);
-}
-
 }  // namespace
 
 void runPage(benchmark::State& state, int pageNumber, const BusyState& busy) {
@@ -47,7 +31,7 @@ void runPage(benchmark::State& state, int pageNumber, const BusyState& busy) {
   management->openMode = 0;
   management->pageIdx = pageNumber;
   management->albumFileName = "bench_s.png";
-  writeDrawing(harness->writablePath() + "my/bench_s.png");
+  benchsupport::writeChildDrawing(harness->writablePath() + "my/bench_s.png");
   // One saved drawing: the overlay's new-mascot notice (due on every third) stays away, so the
   // frames measure the page and not the notice's backdrop, and the taps reach the page.
   engine::UserDefault::getInstance()->setIntegerForKey("draw", 1);
