@@ -4,6 +4,7 @@
 // awkward moments, and where the copies show on a screenshot.
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,7 @@ TEST_F(Page9Test, TimelineOfPhotosRestsAndScenes) {
          ASSERT_EQ(particles().size(), 1u);
          EXPECT_EQ(particles()[0]->getPosition(), engine::Vec2(W() / 2.f, 0.f));
          EXPECT_EQ(particles()[0]->getLocalZOrder(), 10);
+         EXPECT_EQ(particles()[0]->getScale(), 1.f);
        }},
       {4.7, "scene 3 with flashes and four camera clicks to come", tapAt(middle()),
        [&] {
@@ -130,12 +132,19 @@ TEST_F(Page9Test, TimelineOfPhotosRestsAndScenes) {
          EXPECT_TRUE(played("playEffect(snd/page_9/cameraman_3.mp3,false,1,0,1)"));
          EXPECT_EQ(playedLike(kCamera), 1u);  // the shutter alone
          bool flash = false;
-         for (auto* p : particles())
-           flash = flash || p->getPosition() == engine::Vec2(W() / 2.f, 250.f);
+         for (auto* p : particles()) {
+           flash = flash || (p->getPosition() == engine::Vec2(W() / 2.f, 250.f) &&
+                             p->getScale() == 1.f && p->getLocalZOrder() == 10);
+         }
          EXPECT_TRUE(flash);
        }},
+      {4.8, "no click yet", nullptr, [&] { EXPECT_EQ(playedLike(kCamera), 1u); }},
+      {5.0, "a click 0.2 s after the photo", nullptr, [&] { EXPECT_EQ(playedLike(kCamera), 2u); }},
+      {5.2, "the next 0.2 s later", nullptr, [&] { EXPECT_EQ(playedLike(kCamera), 3u); }},
+      {5.4, "and the next", nullptr, [&] { EXPECT_EQ(playedLike(kCamera), 4u); }},
       {5.55, "the four clicks came 0.2 s apart", nullptr,
        [&] { EXPECT_EQ(playedLike(kCamera), 5u); }},
+      {6.5, "no more", nullptr, [&] { EXPECT_EQ(playedLike(kCamera), 5u); }},
       {6.8, "scene 4 with wind and snow", tapAt(middle()),
        [&] {
          EXPECT_TRUE(shows("img/page/page_9/page9_0004.png"));
@@ -154,7 +163,11 @@ TEST_F(Page9Test, TimelineOfPhotosRestsAndScenes) {
          EXPECT_TRUE(played("playEffect(snd/page_9/cameraman2_4.mp3,false,1,0,1)"));
          EXPECT_EQ(playedLike(kFire), 0u);
        }},
+      {9.3, "no firework yet", nullptr, [&] { EXPECT_EQ(playedLike(kFire), 0u); }},
       {9.45, "the first firework", nullptr, [&] { EXPECT_EQ(playedLike(kFire), 1u); }},
+      {9.65, "one every 0.5 s", nullptr, [&] { EXPECT_EQ(playedLike(kFire), 1u); }},
+      {10.15, "", nullptr, [&] { EXPECT_EQ(playedLike(kFire), 2u); }},
+      {10.65, "", nullptr, [&] { EXPECT_EQ(playedLike(kFire), 3u); }},
       {10.95, "the fourth", nullptr, [&] { EXPECT_EQ(playedLike(kFire), 4u); }},
       {11.0, "after scene 5 comes scene 1 again", tapAt(middle()),
        [&] {
@@ -286,6 +299,21 @@ TEST_F(Page9Test, FireworksTakeTheirFourPlacesInTurnAcrossVisits) {
   EXPECT_EQ(page->fireworkIndex, 0);
 }
 
+TEST_F(Page9Test, EveryCameraClickAndFireworkSoundCanComeUp) {
+  page_9* page = open();
+  ASSERT_NE(page, nullptr);
+  h().clearAudio();
+  for (int i = 0; i < 40; ++i) page->playCamera();
+  for (int i = 0; i < 20; ++i) page->playFireWork();
+  std::set<std::string> sounds;
+  for (const std::string& call : audio()) sounds.insert(call);
+  std::set<std::string> all;
+  for (int n = 1; n <= 4; ++n)
+    all.insert(oneShot("snd/page_9/camera_" + std::to_string(n) + ".mp3"));
+  for (int n = 1; n <= 2; ++n) all.insert(oneShot("snd/sfx/fire_" + std::to_string(n) + ".mp3"));
+  EXPECT_EQ(sounds, all);
+}
+
 TEST_F(Page9Test, PageStepsOfAPhotoFinishAfterTheNextPhoto) {
   // The fireworks run on the page, not on the picture: all four come although the next photo
   // is taken the moment the rest is over, and the snow of the scene before keeps falling.
@@ -331,6 +359,11 @@ TEST_F(Page9Test, CloudModeTakesTheGalleryPicture) {
   h().step();
   photo();
   EXPECT_EQ(copies().size(), 1u);
+  page->retain();
+  page->RemoveLayer();
+  EXPECT_TRUE(page->isRemoved);
+  EXPECT_EQ(page_9::sharedpage_9(), nullptr);
+  page->release();
 }
 
 TEST_F(Page9Test, LeavingMidwayLeavesNothingRunning) {
