@@ -15,6 +15,20 @@
 
 namespace engine::test {
 
+// Whether resident memory tracks the program's own: ThreadSanitizer keeps shadow memory of
+// several times every byte written, so a measure of how many copies are held reads too high.
+#if defined(__SANITIZE_THREAD__)
+inline constexpr bool kResidentMemoryIsTheProgramsOwn = false;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+inline constexpr bool kResidentMemoryIsTheProgramsOwn = false;
+#else
+inline constexpr bool kResidentMemoryIsTheProgramsOwn = true;
+#endif
+#else
+inline constexpr bool kResidentMemoryIsTheProgramsOwn = true;
+#endif
+
 namespace peak_memory {
 
 inline long statusKb(const char* field) {

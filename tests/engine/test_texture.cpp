@@ -51,6 +51,7 @@ TEST_F(TextureCacheTest, SameFileGivesTheSameTextureWhateverTheName) {
 TEST_F(TextureCacheTest, APictureFromAFileIsHeldOnce) {
   // The decoded pixels become the texture's: loading a 2048 x 2048 picture (16 MB of pixels)
   // must not hold a second copy on the way.
+  if (!kResidentMemoryIsTheProgramsOwn) GTEST_SKIP() << "resident memory includes shadow memory";
   const int side = 2048;
   const long pixels = static_cast<long>(side) * side * 4;
   std::vector<uint8_t> raw(static_cast<size_t>(pixels), 0x80);
