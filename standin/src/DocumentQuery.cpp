@@ -117,13 +117,15 @@ void writeSql(const Node& node, std::string& sql, std::vector<SqlValue>& params)
                            : node.op == "$lt"  ? " < "
                                                : " = ";
   bool negate = node.op == "$ne";
-  sql += negate ? "(NOT (" : "((";
+  // A missing member makes the number test NULL rather than false; NOT of NULL is NULL again,
+  // which would drop the document from a $ne, so the negated test counts NULL as false.
+  sql += negate ? "(NOT coalesce((" : "((";
   sql += typeTest;
   addTypeParams();
   sql += " AND " + member.value + comparison + "?";
   if (member.boundPath) params.emplace_back(path);
   params.push_back(node.value);
-  sql += "))";
+  sql += negate ? "), 0))" : "))";
 }
 
 }  // namespace
@@ -162,6 +164,11 @@ const std::string& DocumentQuery::checkedText(const std::string& value) {
 }
 
 DocumentQuery DocumentQuery::parse(std::string_view jsonQuery) {
+  // No JSON text holds a raw NUL, but the reader takes one for the end of its input and would
+  // leave what follows unread.
+  if (jsonQuery.find('\0') != std::string_view::npos) {
+    throw ServiceError::badRequest("jsonQuery is not valid JSON");
+  }
   Json::CharReaderBuilder builder;
   Json::CharReaderBuilder::strictMode(&builder.settings_);
   builder.settings_["stackLimit"] = 64;

@@ -20,6 +20,7 @@
 #include "standin/FileStore.h"
 #include "standin/HttpServer.h"
 #include "standin/MultipartForm.h"
+#include "standin/RequestTarget.h"
 #include "standin/RequestVerifier.h"
 #include "standin/ServiceError.h"
 #include "standin/Signing.h"
@@ -31,55 +32,11 @@ namespace standin {
 
 namespace {
 
-// A request address split into decoded path segments and decoded query entries. The raw
-// target is used, so an encoded "/" inside a value stays inside its segment.
-struct Target {
-  std::vector<std::string> segments;
-  std::map<std::string, std::string> query;
-};
-
 // Texts are stored and echoed in answers, so every one must be UTF-8 that readers take.
 void requireText(const std::string& text, const char* what) {
   if (!textcheck::isValidUtf8(text)) {
     throw ServiceError::badRequest(std::string(what) + " is not valid UTF-8");
   }
-}
-
-std::string decodeOrRefuse(std::string_view text) {
-  auto decoded = signing::percentDecode(text);
-  if (!decoded) throw ServiceError::badRequest("the address holds a malformed %-escape");
-  requireText(*decoded, "the address");
-  return *decoded;
-}
-
-Target parseTarget(const std::string& raw) {
-  Target target;
-  std::string_view text(raw);
-  std::size_t question = text.find('?');
-  std::string_view path = text.substr(0, question);
-  if (question != std::string_view::npos) {
-    std::string_view query = text.substr(question + 1);
-    while (!query.empty()) {
-      std::size_t amp = query.find('&');
-      std::string_view entry = query.substr(0, amp);
-      query = amp == std::string_view::npos ? std::string_view() : query.substr(amp + 1);
-      if (entry.empty()) continue;
-      std::size_t eq = entry.find('=');
-      std::string key = decodeOrRefuse(entry.substr(0, eq));
-      std::string value =
-          eq == std::string_view::npos ? std::string() : decodeOrRefuse(entry.substr(eq + 1));
-      target.query.emplace(std::move(key), std::move(value));  // the first entry of a key counts
-    }
-  }
-  if (path.empty() || path.front() != '/') throw ServiceError::badRequest("bad request address");
-  path.remove_prefix(1);
-  while (true) {
-    std::size_t slash = path.find('/');
-    target.segments.push_back(decodeOrRefuse(path.substr(0, slash)));
-    if (slash == std::string_view::npos) break;
-    path.remove_prefix(slash + 1);
-  }
-  return target;
 }
 
 ServiceError notFound(const std::string& details) {
@@ -102,6 +59,10 @@ std::int64_t parseCount(const std::string& text, const char* what, std::int64_t 
 }
 
 Json::Value parseJson(const std::string& text, const char* what) {
+  // No JSON text holds a raw NUL, but the reader takes one for the end of its input.
+  if (text.find('\0') != std::string::npos) {
+    throw ServiceError::badRequest(std::string(what) + " is not valid JSON");
+  }
   Json::CharReaderBuilder builder;
   // Strict mode also refuses an object that names a member twice: readers differ on which of
   // the two counts.
@@ -212,10 +173,11 @@ struct StandinServer::Impl {
         verifier(config.installation.apiKey, config.installation.secretKey, config.clock) {}
 
   HttpServer::Response handle(const HttpServer::Request& req);
-  void route(const std::string& method, const Target& target, const HttpServer::Request& req,
+  void route(const std::string& method, const RequestTarget& target, const HttpServer::Request& req,
              HttpServer::Response& res);
-  void storage(const std::string& method, const std::vector<std::string>& s, const Target& target,
-               const HttpServer::Request& req, HttpServer::Response& res);
+  void storage(const std::string& method, const std::vector<std::string>& s,
+               const RequestTarget& target, const HttpServer::Request& req,
+               HttpServer::Response& res);
   void verify(const HttpServer::Request& req, signing::Params params) const;
   void serveFile(const std::string& name, HttpServer::Response& res);
   std::string fileUrl(const std::string& name) const {
@@ -245,7 +207,7 @@ HttpServer::Response StandinServer::Impl::handle(const HttpServer::Request& req)
     if (method != "GET" && method != "POST" && method != "PUT" && method != "DELETE") {
       throw ServiceError(405, appCodeForStatus(405), reasonFor(405), reasonFor(405));
     }
-    route(method, parseTarget(req.target), req, res);
+    route(method, RequestTarget::parse(req.target), req, res);
   } catch (const ServiceError& error) {
     res = HttpServer::Response();
     res.status = error.httpStatus();
@@ -281,7 +243,7 @@ void StandinServer::Impl::serveFile(const std::string& name, HttpServer::Respons
   res.fileSize = static_cast<std::uint64_t>(info.st_size);
 }
 
-void StandinServer::Impl::route(const std::string& method, const Target& target,
+void StandinServer::Impl::route(const std::string& method, const RequestTarget& target,
                                 const HttpServer::Request& req, HttpServer::Response& res) {
   const auto& s = target.segments;
   if (method == "GET" && s.size() == 2 && s[0] == "files") {
@@ -349,7 +311,7 @@ void StandinServer::Impl::route(const std::string& method, const Target& target,
 }
 
 void StandinServer::Impl::storage(const std::string& method, const std::vector<std::string>& s,
-                                  const Target& target, const HttpServer::Request& req,
+                                  const RequestTarget& target, const HttpServer::Request& req,
                                   HttpServer::Response& res) {
   // storage/<operation>/dbName/<db>/collectionName/<collection>/...
   if (s.size() < 6 || s[2] != "dbName" || s[4] != "collectionName") {

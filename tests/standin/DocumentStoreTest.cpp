@@ -110,6 +110,10 @@ TEST_F(DocumentStoreTest, ConditionsFollowTheTypeRules) {
       // Number values compare with number members only.
       {one(cond("heart", "$gte", "5")), "BC"},
       {one(cond("s", "$eq", "5")), "D"},
+      // A number $ne passes every document whose member is missing or of another type.
+      {one(cond("fileDate", "$ne", "2612010000")), "BCDE"},
+      {one(cond("nothere", "$ne", "5")), "ABCDE"},
+      {both(cond("nothere", "$ne", "5"), "$and", cond("userid", "$eq", R"("u1")")), "AC"},
       {both(cond("week", "$gt", R"("202651")"), "$and", cond("week", "$lt", R"("202653")")), "CD"},
       {both(cond("week", "$gte", R"("202651")"), "$and", cond("week", "$lt", R"("202653")")),
        "BCD"},

@@ -464,6 +464,12 @@ TEST_F(FaultInjection, RepeatedMembersAndNulCharactersAreRefused) {
   expectBadRequest(findByQuery("dup", R"([{"key":"tag","key":"n","value":"a","operator":"$eq"}])"),
                    "a query condition naming key twice");
   expectBadRequest(findByKey("dup", std::string("a\0b", 3)), "NUL in a key/value lookup");
+  expectBadRequest(
+      findByQuery("dup", std::string(R"([{"key":"tag","value":"a","operator":"$eq"}])") +
+                             std::string("\0]", 2)),
+      "a raw NUL after a query");
+  expectBadRequest(insertBody("dup", storageBody(R"({"n":7})") + std::string("\0}", 2)),
+                   "a raw NUL after a body");
 
   // An escaped "_id" is the same name: the service's own is the only one answered.
   auto escaped = insert("dup", R"({"n":6,"tag":"e","\u005fid":{"$oid":"fake"}})");

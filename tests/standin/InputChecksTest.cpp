@@ -242,6 +242,9 @@ TEST_F(LimitedStoreTest, QueriesRefuseNulInTheirValues) {
                ServiceError);
   EXPECT_THROW(DocumentQuery::parse(R"([{"key":"k","key":"j","value":"a","operator":"$eq"}])"),
                ServiceError);
+  // A raw NUL ends no query: what follows it is not left unread.
+  const std::string cut = R"([{"key":"k","value":"a","operator":"$eq"}])";
+  EXPECT_THROW(DocumentQuery::parse(cut + std::string("\0junk", 5)), ServiceError);
   EXPECT_EQ(store.find("page", "nul", DocumentQuery::equals("k", "a")).recordCount, 1);
 }
 
