@@ -109,14 +109,18 @@ StoredDocument DocumentStore::insertNormalised(const std::string& dbName,
   stored.createdAt = now();
   stored.updatedAt = stored.createdAt;
   Database::Transaction transaction(writes_);
-  Database::Statement stmt(
-      writes_, "INSERT INTO documents(db, coll, oid, created_at, updated_at, doc" +
-                   DocumentQuery::indexedColumnList() + ") VALUES (?1, ?2, ?3, ?4, ?5, ?6" +
-                   DocumentQuery::indexedParameterList(7) + ")");
-  stmt.bindAll({dbName, collection, stored.oid, stored.createdAt, stored.updatedAt, stored.doc});
-  stmt.bindAll(document.indexed, 7);
-  stmt.step();
-  stored.id = writes_.lastInsertId();
+  {
+    // Each write's statements end before its commit, which passes the shared connection on:
+    // so they go back to its cache for the next write.
+    Database::Statement stmt(
+        writes_, "INSERT INTO documents(db, coll, oid, created_at, updated_at, doc" +
+                     DocumentQuery::indexedColumnList() + ") VALUES (?1, ?2, ?3, ?4, ?5, ?6" +
+                     DocumentQuery::indexedParameterList(7) + ")");
+    stmt.bindAll({dbName, collection, stored.oid, stored.createdAt, stored.updatedAt, stored.doc});
+    stmt.bindAll(document.indexed, 7);
+    stmt.step();
+    stored.id = writes_.lastInsertId();
+  }
   transaction.commit();
   return stored;
 }
@@ -217,20 +221,23 @@ std::vector<StoredDocument> DocumentStore::saveOrUpdate(const std::string& dbNam
     return {stored};
   }
   std::string updatedAt = now();
-  Database::Statement update(writes_, "UPDATE documents SET doc = ?1, updated_at = ?2" +
-                                          DocumentQuery::indexedAssignments(4) + " WHERE id = ?3");
   std::vector<StoredDocument> answered;
-  std::size_t bytes = 0;
-  for (auto& stored : existing) {
-    update.reset();
-    update.bindAll({doc, updatedAt, stored.id});
-    update.bindAll(document.indexed, 4);
-    update.step();
-    stored.updatedAt = updatedAt;
-    if (withinLimits(answered.size(), bytes, doc.size())) {
-      bytes += doc.size();
-      stored.doc = doc;
-      answered.push_back(std::move(stored));
+  {
+    Database::Statement update(writes_, "UPDATE documents SET doc = ?1, updated_at = ?2" +
+                                            DocumentQuery::indexedAssignments(4) +
+                                            " WHERE id = ?3");
+    std::size_t bytes = 0;
+    for (auto& stored : existing) {
+      update.reset();
+      update.bindAll({doc, updatedAt, stored.id});
+      update.bindAll(document.indexed, 4);
+      update.step();
+      stored.updatedAt = updatedAt;
+      if (withinLimits(answered.size(), bytes, doc.size())) {
+        bytes += doc.size();
+        stored.doc = doc;
+        answered.push_back(std::move(stored));
+      }
     }
   }
   transaction.commit();
@@ -243,11 +250,14 @@ std::int64_t DocumentStore::deleteByKeyValue(const std::string& dbName,
   std::vector<SqlValue> params{dbName, collection};
   std::string condition = DocumentQuery::equals(key, value).toSql(params);
   Database::Transaction transaction(writes_);
-  Database::Statement remove(writes_,
-                             "DELETE FROM documents WHERE db = ? AND coll = ? AND " + condition);
-  remove.bindAll(params);
-  remove.step();
-  std::int64_t removed = writes_.changes();
+  std::int64_t removed = 0;
+  {
+    Database::Statement remove(writes_,
+                               "DELETE FROM documents WHERE db = ? AND coll = ? AND " + condition);
+    remove.bindAll(params);
+    remove.step();
+    removed = writes_.changes();
+  }
   transaction.commit();
   return removed;
 }

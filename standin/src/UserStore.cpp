@@ -65,10 +65,12 @@ UserRecord UserStore::create(const std::string& userName, const std::string& ema
                          "The request parameters are invalid. User already exists.");
     }
   }
-  Database::Statement insert(
-      writes_, "INSERT INTO users(name, email, salt, hash, created_on) VALUES (?, ?, ?, ?, ?)");
-  insert.bindAll({userName, email, salt, hash, record.createdOn});
-  insert.step();
+  {
+    Database::Statement insert(
+        writes_, "INSERT INTO users(name, email, salt, hash, created_on) VALUES (?, ?, ?, ?, ?)");
+    insert.bindAll({userName, email, salt, hash, record.createdOn});
+    insert.step();
+  }  // before the commit, so it goes back to the shared connection's cache in the turn
   transaction.commit();
   return record;
 }
