@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "GalleryTestSupport.h"
+#include "cloud/StorageService.h"
 #include "cloud/UploadService.h"
 #include "core/Management.h"
 #include "core/popup_auto.h"
@@ -98,6 +99,14 @@ TEST_P(DeleteTest, TheRecordThenTheFileGoAndTheTileLeavesTheList) {
   // A second tap while the delete runs asks nothing and sends nothing.
   trash(shown);
   EXPECT_EQ(question(), nullptr);
+  // The wait popup covers the screen, and the view does not close under it.
+  EXPECT_NE(h().findFirst<popup_auto>(), nullptr);
+  if (auto* view = dynamic_cast<cloud_obj_view*>(shown)) {
+    h().clearAudio();
+    view->cloud_obj_view_onClickOk(nullptr);
+    EXPECT_FALSE(popPlayed());
+    EXPECT_EQ(h().findFirst<cloud_obj_view>(), view);
+  }
   ASSERT_TRUE(pumpUntil([&] { return list_->totalRecord == totalBefore - 1; }));
   pumpFrames(10);
   EXPECT_EQ(h().findFirst<popup_auto>(), nullptr);
@@ -112,7 +121,42 @@ TEST_P(DeleteTest, TheRecordThenTheFileGoAndTheTileLeavesTheList) {
   } else {
     EXPECT_NE(page_frame::openPage(), nullptr) << "the page stays open";
     EXPECT_FALSE(shown->isDeleting());
+    // The trash asks again and, on yes, sends the delete again for the same name.
+    h().clearLog();
+    trash(shown);
+    ASSERT_NE(question(), nullptr);
+    shown->popup_message_onClickOk(question(), 0);
+    EXPECT_TRUE(h().logContains("cloud_obj_view::deleteData()"));
+    EXPECT_TRUE(shown->isDeleting());
+    ASSERT_TRUE(pumpUntil([&] { return !shown->isDeleting(); }));
   }
+}
+
+TEST_P(DeleteTest, AFailedRecordDeleteRemovesNoFileAndKeepsTheView) {
+  CloudPictureLayer* shown = openOwn();
+  ASSERT_NE(shown, nullptr);
+  // The record went meanwhile (from another view), so the service answers its delete with a
+  // failure: the picture is taken as not deleted and its file is not touched.
+  bool gone = false;
+  StorageService::getInstance()->DeleteDocumentsByKeyValue(
+      "page", "obj", "filename", pictures_[0].filename.c_str(), [&](void*) { gone = true; });
+  ASSERT_TRUE(pumpUntil([&] { return gone; }));
+  trash(shown);
+  shown->popup_message_onClickOk(question(), 0);
+  ASSERT_TRUE(shown->isDeleting());
+  ASSERT_TRUE(pumpUntil([&] { return !shown->isDeleting(); }));
+  pumpFrames(60);  // time for a file removal that must not have gone
+  EXPECT_FALSE(shown->isPopup);
+  EXPECT_EQ(h().findFirst<popup_auto>(), nullptr);
+  EXPECT_TRUE(fileServed(pictures_[0].fileurl)) << "no file removal after a failed delete";
+  EXPECT_EQ(shownTiles(list_), (std::vector<int>{0, 1, 2}));
+  if (GetParam() == Form::view) {
+    EXPECT_NE(h().findFirst<cloud_obj_view>(), nullptr) << "the view stays open";
+  }
+  // The trash can ask again.
+  trash(shown);
+  EXPECT_NE(question(), nullptr);
+  shown->popup_message_onClickCancel(question(), 0);
 }
 
 TEST_P(DeleteTest, CancelLeavesEverythingAndTheCloseWorksAgain) {

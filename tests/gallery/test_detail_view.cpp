@@ -152,8 +152,27 @@ TEST_F(DetailViewTest, AnotherChildsPictureWithItsHeartAvatarFlagAndDate) {
   EXPECT_EQ(view->getParent(), h().runningScene());
   EXPECT_EQ(view->getLocalZOrder(), 2147483647);
   EXPECT_GT(view->getPosition().y, 600.f) << "it slides in from the top";
+  h().step(15);
+  EXPECT_GT(view->getPosition().y, 100.f) << "half way through its 0.5 s bounce";
+  EXPECT_LT(view->getPosition().y, 260.f);
   h().stepSeconds(0.6);
   EXPECT_EQ(view->getPosition(), Vec2(0, 0));
+  EXPECT_EQ(view->bgSprite->getPosition(), Vec2(512, 384));
+  EXPECT_EQ(view->bgSprite->getLocalZOrder(), 1);
+  EXPECT_EQ(view->cameraItem->getParent()->getPosition(), Vec2(964, 60));
+  EXPECT_EQ(view->heartItem->getParent()->getPosition(), Vec2(240, 60));
+  EXPECT_EQ(view->avatarItem->getParent()->getPosition(), Vec2(100, 20));
+  EXPECT_EQ(view->dateLabel->getFontSize(), 40);
+  EXPECT_EQ(view->heartLabel->getFontSize(), 60);
+  for (engine::Label* label : {view->dateLabel, view->heartLabel}) {
+    EXPECT_EQ(label->getTextColor(), engine::Color4B(255, 255, 255, 255));
+    EXPECT_EQ(label->getOutlineSize(), 3);
+    EXPECT_EQ(label->getOutlineColor(), engine::Color4B(0, 0, 0, 255));
+  }
+  for (engine::Sprite* part : {view->eyeSprite, view->noseSprite, view->mouthSprite,
+                               view->faceSprite}) {
+    EXPECT_EQ(part->getPosition(), Vec2(100, 110));
+  }
   EXPECT_EQ(view->pictureSprite->getResourceName(), tempPath("shown_s.png"));
   EXPECT_EQ(view->pictureSprite->getPosition(), Vec2(512, 414));
   EXPECT_FLOAT_EQ(view->pictureSprite->getScale(), 2.0f);
@@ -172,7 +191,13 @@ TEST_F(DetailViewTest, AnotherChildsPictureWithItsHeartAvatarFlagAndDate) {
   EXPECT_EQ(view->eyeSprite->getResourceName(), "eye3.png");
   EXPECT_EQ(view->faceSprite->getResourceName(), "face9.png");
   EXPECT_EQ(view->faceSprite->getLocalZOrder(), 9);
-  EXPECT_NE(h().findByFrameName("icon_flag_42.png"), nullptr);
+  engine::Sprite* flag = nullptr;  // the view's flag, on the avatar button (not a tile's)
+  for (engine::Sprite* sprite : h().findAllByFrameName("icon_flag_42.png")) {
+    if (sprite->getParent() == view->avatarItem) flag = sprite;
+  }
+  ASSERT_NE(flag, nullptr);
+  EXPECT_EQ(flag->getPosition(), Vec2(view->avatarItem->getContentSize().width / 2 + 5, 62));
+  EXPECT_EQ(flag->getLocalZOrder(), 10);
   EXPECT_EQ(view->trashItem, nullptr);
   view->awardItem->activate();
   EXPECT_NE(h().findByPicture("img/award/Award7_0.png"), nullptr);
@@ -235,6 +260,24 @@ TEST_F(DetailViewTest, AnOwnPictureHasTheTrashButtonAndNoHeart) {
   EXPECT_EQ(view->faceSprite, nullptr);
 }
 
+TEST_F(DetailViewTest, AnOwnViewWithoutItsListOrItsFileShowsTheBlankPictureAndNoButton) {
+  h().runScene(engine::Scene::create());
+  cloud_obj_view* view = cloud_obj_view::create();
+  ASSERT_NE(view, nullptr);
+  view->filename = "never_fetched_s.png";
+  view->userid = "this-device";
+  view->fileDate = 2105141200;
+  view->isOwnPicture = 1;
+  view->show();
+  EXPECT_EQ(view->pictureSprite->getResourceName(), "img/dummy/blank.png");
+  EXPECT_EQ(view->pictureSprite->getPosition(), Vec2(512, 414));
+  EXPECT_FLOAT_EQ(view->pictureSprite->getScale(), 2.0f);
+  EXPECT_EQ(view->trashItem, nullptr) << "no own-pictures list to take the tile from";
+  EXPECT_EQ(view->heartItem, nullptr);
+  EXPECT_EQ(h().findByPicture("img/btn/btn_trash.png"), nullptr);
+  view->dismiss();
+}
+
 TEST_F(DetailViewTest, TheCameraHidesTheControlsForThePictureAndShowsThemAgain) {
   cloud_obj_view* view = openView(GalleryList::Kind::my_cloud, [](Picture& p) { p.award = "2"; });
   ASSERT_NE(view, nullptr);
@@ -294,7 +337,9 @@ TEST_F(DetailViewTest, TheAvatarButtonOpensTheUploadersListAndCloses) {
   cloud_obj_view* view = openView(GalleryList::Kind::world_cloud);
   ASSERT_NE(view, nullptr);
   world_cloud* world = world_cloud::sharedworld_cloud();
+  h().clearAudio();
   view->callbackuserList(view->avatarItem);
+  EXPECT_TRUE(popPlayed());
   EXPECT_EQ(h().findFirst<cloud_obj_view>(), nullptr);
   user_cloud* user = user_cloud::shareduser_cloud();
   ASSERT_NE(user, nullptr);
@@ -377,6 +422,9 @@ TEST_F(OverlayTest, TheFullOverlayOfAnotherChildsPicture) {
     });
     ASSERT_NE(overlay, nullptr);
     EXPECT_EQ(overlay->heartButton->getParent()->getPosition(), Vec2(240, 60));
+    EXPECT_FLOAT_EQ(overlay->heartButton->getScale(), 0.7f);
+    EXPECT_EQ(overlay->flagSprite->getPosition(),
+              Vec2(overlay->authorButton->getContentSize().width / 2 + 5, 62));
     EXPECT_EQ(overlay->heartLabel->getString(), "8");
     EXPECT_EQ(overlay->heartLabel->getPosition(), Vec2(290, 60));
     EXPECT_EQ(overlay->dateLabel->getString(), "Dec 25, 2017");
@@ -406,7 +454,9 @@ TEST_F(OverlayTest, TheAuthorButtonReplacesThePageByTheUploadersList) {
   ASSERT_NE(overlay, nullptr);
   world_cloud* world = world_cloud::sharedworld_cloud();
   ASSERT_TRUE(Management::sharedManagement()->isOverlayOpen);
+  h().clearAudio();
   overlay->callbackuserList(overlay->authorButton);
+  EXPECT_TRUE(popPlayed());
   EXPECT_EQ(page_frame::openPage(), nullptr);
   EXPECT_EQ(page_ui_cloud::sharedpage_ui_cloud(), nullptr);
   EXPECT_FALSE(Management::sharedManagement()->isOverlayOpen);
@@ -419,6 +469,9 @@ TEST_F(OverlayTest, APictureFromTheUploadersListOffersNoSecondOne) {
   page_ui_cloud* overlay = openOverlay(GalleryList::Kind::user_cloud, {});
   ASSERT_NE(overlay, nullptr);
   EXPECT_FALSE(overlay->authorMenu->isEnabled());
+  ASSERT_NE(page_frame::openPage(), nullptr);
+  EXPECT_EQ(page_frame::openPage()->getParent(), user_cloud::shareduser_cloud())
+      << "the page lies in the uploader's list";
 }
 
 }  // namespace

@@ -38,20 +38,23 @@ struct Branch {
   bool withHeart = true;           // the record has its "heart" member
   bool awardChangesFirst = false;  // its award is changed to "7" after the list read it
   bool leaveAtOnce = false;        // the page or view leaves right after the tap
+  int serverHeart = -1;            // the stored count moved on to this after the list read 4
   int heartAfter = 4;              // the stored count afterwards (-1: no member)
   int scrapsAfter = 0;
   bool scored = false;  // "point" went up by 10
 };
 
 const Branch kBranches[] = {
-    {"first heart", 0, 1, false, true, false, false, 5, 1, true},
-    {"already hearted", 1, 1, false, true, false, false, 4, 1, false},
-    {"several heart records", 2, 1, false, true, false, false, 4, 2, false},
-    {"two records of the picture", 0, 2, false, true, false, false, 5, 1, true},
-    {"no record any more", 0, 1, true, true, false, false, -2, 0, false},
-    {"record without heart", 0, 1, false, false, false, false, -1, 0, false},
-    {"newer award kept", 0, 1, false, true, true, false, 5, 1, true},
-    {"answers after it left", 0, 1, false, true, false, true, 4, 0, false},
+    {"first heart", 0, 1, false, true, false, false, -1, 5, 1, true},
+    {"already hearted", 1, 1, false, true, false, false, -1, 4, 1, false},
+    {"several heart records", 2, 1, false, true, false, false, -1, 4, 2, false},
+    {"two records of the picture", 0, 2, false, true, false, false, -1, 5, 1, true},
+    {"no record any more", 0, 1, true, true, false, false, -1, -2, 0, false},
+    {"record without heart", 0, 1, false, false, false, false, -1, -1, 0, false},
+    {"newer award kept", 0, 1, false, true, true, false, -1, 5, 1, true},
+    {"answers after it left", 0, 1, false, true, false, true, -1, 4, 0, false},
+    // The list showed 4, the service holds 7: the heart counts on the service's 7.
+    {"count moved on", 0, 1, false, true, false, false, 7, 8, 1, true},
 };
 
 class HeartTest : public GalleryTest,
@@ -72,11 +75,11 @@ class HeartTest : public GalleryTest,
     if (auto* overlay = dynamic_cast<page_ui_cloud*>(shown)) overlay->callBackHeart(nullptr);
   }
   int point() const { return engine::UserDefault::getInstance()->getIntegerForKey("point"); }
-  void rewrite(const Picture& p, const std::string& award) {
+  void rewrite(const Picture& p, const std::string& award, int heart) {
     CloudObject doc;
     doc.setObject("userid", p.userid);
     doc.setObject("filename", p.filename);
-    doc.setObject("heart", p.heart);
+    doc.setObject("heart", heart);
     doc.setObject("fileurl", p.fileurl);
     doc.setObject("award", award);
     doc.setObject("pageIdx", p.pageIdx);
@@ -110,13 +113,15 @@ TEST_P(HeartTest, EachBranchLeavesTheStoreAsItShould) {
   for (int i = 0; i < b.scrapsBefore; ++i) seedScrap(p, "this-device");
   engine::UserDefault::getInstance()->setIntegerForKey("point", 30);
   engine::UserDefault::getInstance()->setIntegerForKey("sendheart", 2);
+  engine::UserDefault::getInstance()->setIntegerForKey("lastupdate", 100);
 
   world_cloud* list = openList<world_cloud>();
   ASSERT_TRUE(waitForPage(list));
   ASSERT_EQ(static_cast<int>(shownTiles(list).size()), b.recordsOfPicture);
   CloudPictureLayer* shown = open(list);
   ASSERT_NE(shown, nullptr);
-  if (b.awardChangesFirst) rewrite(p, "7");
+  if (b.awardChangesFirst) rewrite(p, "7", p.heart);
+  if (b.serverHeart >= 0) rewrite(p, p.award, b.serverHeart);
   if (b.recordGoesFirst) removeRecord(p);
 
   h().clearAudio();
@@ -171,7 +176,7 @@ TEST_P(HeartTest, EachBranchLeavesTheStoreAsItShould) {
     const Json::Value& scrap = hearts[0];
     EXPECT_EQ(scrap["filename"].asString(), p.filename);
     EXPECT_EQ(scrap["userid"].asString(), "author");
-    EXPECT_EQ(scrap["heart"].asInt(), 5);
+    EXPECT_EQ(scrap["heart"].asInt(), b.heartAfter);
     EXPECT_EQ(scrap["fileurl"].asString(), p.fileurl);
     EXPECT_EQ(scrap["award"].asString(), b.awardChangesFirst ? "7" : "0");
     EXPECT_EQ(memberOrder(recordTexts("scrap", "voteid", "this-device")[0]),
@@ -182,8 +187,11 @@ TEST_P(HeartTest, EachBranchLeavesTheStoreAsItShould) {
   engine::UserDefault* settings = engine::UserDefault::getInstance();
   EXPECT_EQ(point(), b.scored ? 40 : 30);
   EXPECT_EQ(settings->getIntegerForKey("sendheart"), b.scored && form() == Form::overlay ? 3 : 2);
+  // The overlay notes when this device's record changed (the harness clock); the view does not.
+  EXPECT_EQ(settings->getIntegerForKey("lastupdate"),
+            b.scored && form() == Form::overlay ? 1458037230 : 100);
   if (!b.leaveAtOnce) {
-    const std::string shownCount = std::to_string(b.scored ? 5 : (b.withHeart ? 4 : 0));
+    const std::string shownCount = std::to_string(b.scored ? b.heartAfter : (b.withHeart ? 4 : 0));
     EXPECT_EQ(list->tileHeartLabel[0]->getString(), shownCount);
     ASSERT_NE(shown->heartLabel, nullptr);
     EXPECT_EQ(shown->heartLabel->getString(), shownCount);
@@ -232,6 +240,51 @@ TEST_F(HeartRefusalTest, AnOwnPictureOrABlankDeviceIdSendsNothing) {
   EXPECT_FALSE(view->isPopup);
   EXPECT_EQ(view->heartStep, 0);
   EXPECT_EQ(h().findFirst<popup_auto>(), nullptr);
+}
+
+TEST_F(HeartRefusalTest, ALookupThatFailsForAnotherReasonEndsTheExchangeUnwritten) {
+  // A device id too long for a request address: the look-up for this device's heart record is
+  // refused by the service (not answered "no such record"), while the picture's own record could
+  // still be read and written.
+  for (bool overlay : {false, true}) {
+    SCOPED_TRACE(overlay ? "overlay" : "view");
+    searches.clear();
+    Management::sharedManagement()->isOverlayOpen = false;
+    engine::UserDefault::getInstance()->setStringForKey("deviceID", "this-device");
+    Picture p;
+    p.filename = std::string(overlay ? "page" : "free") + "_s.png";
+    p.userid = "author";
+    p.heart = 4;
+    p.pageIdx = overlay ? 3 : 0;
+    seed(p);
+    engine::UserDefault::getInstance()->setIntegerForKey("point", 30);
+    world_cloud* list = openList<world_cloud>();
+    ASSERT_TRUE(waitForPage(list));
+    tapTile(list, 0);
+    CloudPictureLayer* shown = overlay ? static_cast<CloudPictureLayer*>(
+                                             page_ui_cloud::sharedpage_ui_cloud())
+                                       : h().findFirst<cloud_obj_view>();
+    ASSERT_NE(shown, nullptr);
+    engine::UserDefault::getInstance()->setStringForKey("deviceID", std::string(70000, 'd'));
+    if (overlay) {
+      static_cast<page_ui_cloud*>(shown)->callBackHeart(nullptr);
+    } else {
+      static_cast<cloud_obj_view*>(shown)->callbackHeart(nullptr);
+    }
+    ASSERT_TRUE(shown->isPopup);
+    ASSERT_TRUE(pumpUntil([&] { return !shown->isPopup; }));
+    pumpFrames(60);  // time for any request that should not have gone
+    EXPECT_EQ(shown->heartStep, 100) << "the exchange ended at its look-up";
+    EXPECT_EQ(shown->waitPopup, nullptr);
+    EXPECT_EQ(h().findFirst<popup_auto>(), nullptr);
+    EXPECT_EQ(shown->heartLabel->getString(), "4");
+    EXPECT_EQ(list->tileHeartLabel[0]->getString(), "4");
+    EXPECT_EQ(engine::UserDefault::getInstance()->getIntegerForKey("point"), 30);
+    const std::vector<Json::Value> stored = records("obj", "filename", p.filename);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0]["heart"].asInt(), 4);
+    EXPECT_TRUE(records("scrap", "filename", p.filename).empty());
+  }
 }
 
 TEST_F(HeartRefusalTest, TheOverlayWaitsWhileAPrizeOrCapturePopupIsUp) {

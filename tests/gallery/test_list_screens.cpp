@@ -68,72 +68,97 @@ class ListScreenTest : public GalleryTest {
 };
 
 TEST_F(ListScreenTest, EachListBuildsItsOwnScreenWithEveryTileHidden) {
+  // A picture of the screen at its place and z-order.
+  struct Placed {
+    const char* picture;
+    Vec2 at;
+    int z;
+  };
   struct Row {
     Kind kind;
     float contentHeight;
     Vec2 centreTile;  // tile 4, in the content
+    Vec2 lastTile;    // tile 8, bottom right
     float heartSize;
     Vec2 heartAt;
     const char* offline;  // null: none
     Vec2 offlineAt;
-    std::vector<const char*> buttons;
-    int buttonZ;
+    std::vector<Placed> backgrounds;
+    std::vector<Placed> buttons;  // at their menus' places
     bool avatars;
   };
+  // W = 1024, H = 768.
   const Row rows[] = {
       {Kind::world_cloud,
        1700,
        {512, 800},
+       {852, 300},
        36,
        {110, 70},
        "img/list_share/nowifi.png",
        {512, 384},
-       {"img/btn/list_btn_home.png", "img/btn/list_btn_draw.png", "img/btn/list_btn_new.png",
-        "img/btn/btn_heart.png", "img/btn/btn_glimmerhall.png"},
-       101,
+       {{"img/list_share/list_bg1_2.png", {512, 384}, 1},
+        {"img/list_share/list_bg1_1.png", {512, 384}, 100}},
+       {{"img/btn/list_btn_home.png", {70, 713}, 101},
+        {"img/btn/list_btn_draw.png", {200, 715}, 101},
+        {"img/btn/list_btn_new.png", {824, 718}, 101},
+        {"img/btn/btn_heart.png", {954, 723}, 101},
+        {"img/btn/btn_glimmerhall.png", {694, 710}, 101}},
        true},
       {Kind::award_cloud,
        1700,
        {512, 800},
+       {852, 300},
        36,
        {110, 70},
        "img/list_share/nowifi.png",
        {512, 384},
-       {"img/btn/list_btn_home.png", "img/btn/list_btn_draw.png", "img/btn/list_btn_new.png",
-        "img/btn/btn_heart.png"},
-       101,
+       {{"img/list_share/list_bg2_1.png", {512, 384}, 1},
+        {"img/list_share/list_bg2_2.png", {512, 728}, 100}},
+       {{"img/btn/list_btn_home.png", {70, 713}, 101},
+        {"img/btn/list_btn_draw.png", {200, 715}, 101},
+        {"img/btn/list_btn_new.png", {824, 718}, 101},
+        {"img/btn/btn_heart.png", {954, 723}, 101}},
        true},
       {Kind::my_scrap,
        2200,
        {512, 1300},
+       {852, 800},
        36,
        {110, 70},
        "img/list_share/empty.png",
        {512, 384},
-       {"img/btn/list_btn_home.png", "img/btn/list_btn_draw.png", "img/btn/btn_mypage.png",
-        "img/btn/btn_scrap.png"},
-       101,
+       {{"img/list_share/list_bg3.png", {512, 384}, 1}},
+       {{"img/btn/list_btn_home.png", {70, 713}, 101},
+        {"img/btn/list_btn_draw.png", {200, 715}, 101},
+        {"img/btn/btn_mypage.png", {824, 718}, 101},
+        {"img/btn/btn_scrap.png", {954, 723}, 101}},
        true},
       {Kind::my_cloud,
        1400,
        {512, 700},
+       {852, 300},
        40,
        {130, 70},
        "img/list_share/empty.png",
        {552, 384},
-       {"img/btn/list_btn_home.png", "img/btn/list_btn_draw.png", "img/btn/btn_mypage.png",
-        "img/btn/btn_scrap.png"},
-       12,
+       {{"img/list_share/list_bg.png", {512, 384}, 0}},
+       {{"img/btn/list_btn_home.png", {70, 713}, 12},
+        {"img/btn/list_btn_draw.png", {200, 715}, 12},
+        {"img/btn/btn_mypage.png", {824, 718}, 12},
+        {"img/btn/btn_scrap.png", {954, 723}, 12}},
        false},
       {Kind::user_cloud,
        1400,
        {512, 700},
+       {852, 300},
        40,
        {130, 70},
        nullptr,
        {},
-       {"img/btn/btn_close.png"},
-       101,
+       {{"img/list_share/list_bg1_2.png", {512, 384}, 1},
+        {"img/list_share/list_bg1_1.png", {512, 384}, 100}},
+       {{"img/btn/btn_close.png", {70, 713}, 101}},
        false},
   };
   for (const Row& row : rows) {
@@ -143,35 +168,56 @@ TEST_F(ListScreenTest, EachListBuildsItsOwnScreenWithEveryTileHidden) {
     ASSERT_NE(list->listScrollView, nullptr);
     EXPECT_EQ(list->listScrollView->getContentSize().height, row.contentHeight);
     EXPECT_EQ(list->listScrollView->getContentOffset(), Vec2(0, 768 - row.contentHeight));
+    EXPECT_EQ(list->listScrollView->getDirection(), engine::ScrollView::Direction::VERTICAL);
+    EXPECT_EQ(list->listScrollView->getLocalZOrder(), 5);
     EXPECT_EQ(list->tileButton[4]->getPosition(), row.centreTile);
     EXPECT_EQ(list->tileButton[0]->getPosition(),
               Vec2(172, row.centreTile.y +
                             (row.contentHeight == 1700 || row.contentHeight == 2200 ? 500 : 400)));
+    EXPECT_EQ(list->tileButton[8]->getPosition(), row.lastTile);
+    EXPECT_EQ(list->tileButton[8]->getLocalZOrder(), 5);
     EXPECT_TRUE(shownTiles(list).empty());
     EXPECT_FALSE(list->nextButton->isVisible());
+    EXPECT_EQ(list->nextButton->getPosition(), Vec2(512, 50));
+    EXPECT_EQ(list->nextButton->getParent(), list->listContainer);
     for (engine::Label* label : list->tileHeartLabel) {
       EXPECT_EQ(label->getString(), "0");
       EXPECT_EQ(label->getFontSize(), row.heartSize);
       EXPECT_EQ(label->getPosition(), row.heartAt);
+      EXPECT_EQ(label->getTextColor(), engine::Color4B(203, 113, 113, 255));
     }
     EXPECT_EQ(list->tileFace[0] != nullptr, row.avatars);
     if (row.avatars) {
       EXPECT_EQ(list->tileFace[0]->getResourceName(), "face1.png");
       EXPECT_EQ(list->tileFlag[8]->getResourceName(), "icon_flag_0.png");
       EXPECT_FLOAT_EQ(list->tileFlag[8]->getScale(), 0.7f);
+      EXPECT_EQ(list->tileFlag[8]->getOpacity(), 200);
+      const float w = list->tileButton[8]->getChildren()[0]->getContentSize().width;
+      EXPECT_EQ(list->tileFlag[8]->getPosition(), Vec2(w - 80, 71));
+      EXPECT_EQ(list->tileFlag[8]->getLocalZOrder(), 10);
+      EXPECT_EQ(list->tileFace[8]->getPosition(), Vec2(w / 2, 390));
     }
     if (row.offline) {
       ASSERT_NE(list->offlineSprite, nullptr);
       EXPECT_EQ(list->offlineSprite->getResourceName(), row.offline);
       EXPECT_EQ(list->offlineSprite->getPosition(), row.offlineAt);
+      EXPECT_EQ(list->offlineSprite->getLocalZOrder(), 10);
       EXPECT_TRUE(list->offlineSprite->isVisible()) << "offline at set-up";
     } else {
       EXPECT_EQ(list->offlineSprite, nullptr);
     }
-    for (const char* picture : row.buttons) {
-      engine::MenuItemImage* item = button(picture);
-      ASSERT_NE(item, nullptr) << picture;
-      EXPECT_EQ(item->getParent()->getLocalZOrder(), row.buttonZ) << picture;
+    for (const Placed& bg : row.backgrounds) {
+      engine::Node* sprite = h().findByPicture(bg.picture);
+      ASSERT_NE(sprite, nullptr) << bg.picture;
+      EXPECT_EQ(sprite->getParent(), list) << bg.picture;
+      EXPECT_EQ(sprite->getPosition(), bg.at) << bg.picture;
+      EXPECT_EQ(sprite->getLocalZOrder(), bg.z) << bg.picture;
+    }
+    for (const Placed& b : row.buttons) {
+      engine::MenuItemImage* item = button(b.picture);
+      ASSERT_NE(item, nullptr) << b.picture;
+      EXPECT_EQ(item->getParent()->getPosition(), b.at) << b.picture;
+      EXPECT_EQ(item->getParent()->getLocalZOrder(), b.z) << b.picture;
     }
     EXPECT_EQ(button("img/btn/btn_glimmerhall.png") != nullptr, row.kind == Kind::world_cloud);
   }
@@ -259,6 +305,63 @@ TEST_F(ListScreenTest, BeforeTheFirstSearchOnlyTheDrawButtonActs) {
   EXPECT_EQ(world_cloud::sharedworld_cloud(), nullptr) << "left for the page list";
 }
 
+TEST_F(ListScreenTest, EveryButtonWaitsWhileAStoryPageLiesOverTheList) {
+  enum class Does { home, pageList, search, myCloud, myScrap };
+  struct Row {
+    Kind kind;
+    const char* picture;
+    Does does;
+  };
+  const Row rows[] = {
+      {Kind::world_cloud, "img/btn/list_btn_home.png", Does::home},
+      {Kind::world_cloud, "img/btn/list_btn_draw.png", Does::pageList},
+      {Kind::world_cloud, "img/btn/list_btn_new.png", Does::search},
+      {Kind::world_cloud, "img/btn/btn_heart.png", Does::search},
+      {Kind::award_cloud, "img/btn/list_btn_home.png", Does::home},
+      {Kind::award_cloud, "img/btn/list_btn_draw.png", Does::pageList},
+      {Kind::award_cloud, "img/btn/list_btn_new.png", Does::search},
+      {Kind::award_cloud, "img/btn/btn_heart.png", Does::search},
+      {Kind::my_scrap, "img/btn/list_btn_home.png", Does::home},
+      {Kind::my_scrap, "img/btn/list_btn_draw.png", Does::pageList},
+      {Kind::my_scrap, "img/btn/btn_mypage.png", Does::myCloud},
+      {Kind::my_scrap, "img/btn/btn_scrap.png", Does::search},
+      {Kind::my_cloud, "img/btn/list_btn_home.png", Does::home},
+      {Kind::my_cloud, "img/btn/list_btn_draw.png", Does::pageList},
+      {Kind::my_cloud, "img/btn/btn_mypage.png", Does::search},
+      {Kind::my_cloud, "img/btn/btn_scrap.png", Does::myScrap},
+  };
+  Management* m = Management::sharedManagement();
+  for (const Row& row : rows) {
+    searches.clear();
+    m->isOverlayOpen = false;
+    GalleryListScreen* list = openListOf(row.kind);
+    SCOPED_TRACE(std::string(list->listName()) + " " + row.picture);
+    ASSERT_TRUE(waitForPage(list));  // offline: the first search failed, the list is ready
+    engine::MenuItemImage* item = button(row.picture);
+    ASSERT_NE(item, nullptr);
+    m->isOverlayOpen = true;
+    h().clearAudio();
+    item->activate();
+    h().stepSeconds(1.2);
+    EXPECT_TRUE(h().audioCalls().empty());
+    EXPECT_EQ(searches.size(), 1u);
+    EXPECT_EQ(GalleryList::live(row.kind), list) << "still on the list";
+    m->isOverlayOpen = false;
+    item->activate();
+    EXPECT_TRUE(popPlayed());
+    h().stepSeconds(1.2);
+    EXPECT_EQ(searches.size(), row.does == Does::search ? 2u : 1u);
+    EXPECT_EQ(GalleryList::live(row.kind) == list,
+              row.does == Does::search);
+    EXPECT_EQ(h().findByName("home") != nullptr, row.does == Does::home);
+    EXPECT_EQ(my_cloud::sharedmy_cloud() != nullptr,
+              row.does == Does::myCloud || (row.kind == Kind::my_cloud && row.does == Does::search));
+    EXPECT_EQ(my_scrap::sharedmy_scrap() != nullptr,
+              row.does == Does::myScrap || (row.kind == Kind::my_scrap && row.does == Does::search));
+    m->isOverlayOpen = false;
+  }
+}
+
 TEST_F(ListScreenTest, TheBackKeyOfEachListWithItsGuards) {
   struct Row {
     Kind kind;
@@ -267,6 +370,7 @@ TEST_F(ListScreenTest, TheBackKeyOfEachListWithItsGuards) {
     bool overlay;  // a story page lies over the list
     bool goesHome;
     bool setsOverlay;
+    bool closes = false;  // user_cloud: the list closes itself
   };
   const Row rows[] = {
       {Kind::world_cloud, true, false, false, true, true},
@@ -276,12 +380,19 @@ TEST_F(ListScreenTest, TheBackKeyOfEachListWithItsGuards) {
       {Kind::award_cloud, true, false, false, true, false},
       {Kind::award_cloud, true, false, true, true, true},  // leaves with the page open
       {Kind::award_cloud, false, false, false, false, false},
+      {Kind::award_cloud, true, true, false, false, false},
       {Kind::my_scrap, true, false, false, true, false},
       {Kind::my_scrap, true, false, true, false, true},
+      {Kind::my_scrap, false, false, false, false, false},
+      {Kind::my_scrap, true, true, false, false, false},
       {Kind::my_cloud, false, false, false, true, true},  // no first-search condition
       {Kind::my_cloud, true, true, false, false, false},
       {Kind::my_cloud, true, false, true, false, true},
+      {Kind::user_cloud, true, false, false, false, false, true},
+      {Kind::user_cloud, true, true, false, false, false},
+      {Kind::user_cloud, true, false, true, false, true},
   };
+  Management::sharedManagement()->selectedUserId = "author";
   for (const Row& row : rows) {
     GalleryListScreen* list = openListOf(row.kind);
     SCOPED_TRACE(std::string(list->listName()) + (row.ready ? " ready" : "") +
@@ -299,9 +410,13 @@ TEST_F(ListScreenTest, TheBackKeyOfEachListWithItsGuards) {
     EXPECT_TRUE(h().audioCalls().empty());
     h().sendKeyReleased(6);
     h().step();
-    EXPECT_EQ(popPlayed(), row.goesHome);
+    EXPECT_EQ(popPlayed(), row.goesHome || row.closes);
     EXPECT_EQ(Management::sharedManagement()->isOverlayOpen, row.setsOverlay);
-    if (!row.goesHome) list->deletePopup();  // a list that went home is gone
+    if (row.kind == Kind::user_cloud) {
+      EXPECT_EQ(user_cloud::shareduser_cloud() == nullptr, row.closes);
+    }
+    // A list that went home or closed is gone.
+    if (!row.goesHome && !row.closes) list->deletePopup();
     h().stepSeconds(1.2);
     EXPECT_EQ(h().findByName("home") != nullptr, row.goesHome);
     Management::sharedManagement()->isOverlayOpen = false;
@@ -338,6 +453,118 @@ TEST_F(ListScreenTest, APageFromTheCacheFillsOneTilePerStepAndTakesThePopupDown)
   EXPECT_EQ(list->tileHeartLabel[3]->getString(), "33");
   EXPECT_TRUE(list->listScrollView->isTouchEnabled()) << "four tiles keep the scroll";
   EXPECT_FALSE(list->nextButton->isVisible());
+}
+
+// The chain's rhythm, in steps of 1 ms: each picture's tile 0.015 s after its picture is there
+// and the next picture 0.01 s after the tile, the wait popup down 0.05 s after the first tile;
+// in the uploader's list a tile 0.025 s after the one before and every picture together 0.05 s
+// after the last.
+TEST_F(ListScreenTest, TheChainKeepsItsRhythmAndTheWaitPopupGoesAfterTheFirstTile) {
+  constexpr int kNever = -1;
+  // Steps of 1 ms from the answer until `done`, at most `limit`; kNever when it never holds.
+  auto msUntil = [&](const std::function<bool()>& done, int limit) {
+    for (int ms = 0; ms <= limit; ++ms) {
+      if (done()) return ms;
+      h().step();
+    }
+    return kNever;
+  };
+  {
+    SCOPED_TRACE("world_cloud");
+    world_cloud* list = openList<world_cloud>();
+    std::vector<std::string> docs;
+    for (int i = 0; i < 9; ++i) {
+      Picture p;
+      p.filename = "beat" + std::to_string(i) + "_s.png";
+      writeCachedPicture(p.filename);
+      docs.push_back(documentOf(p));
+    }
+    h().stepSeconds(1.8);  // the list's own search has failed
+    h().director()->setAnimationInterval(0.001);
+    list->showPopup();
+    deliver(list, docs, 9);
+    int at = 0;
+    std::vector<int> tileAt;
+    int popupGone = kNever;
+    int tilesWhenPopupWent = 0;
+    for (int tile = 0; tile < 9; ++tile) {
+      const int waited = msUntil(
+          [&] {
+            if (popupGone == kNever && list->waitPopup == nullptr) {
+              popupGone = at;
+              tilesWhenPopupWent = static_cast<int>(shownTiles(list).size());
+            }
+            if (static_cast<int>(shownTiles(list).size()) > tile) return true;
+            ++at;
+            return false;
+          },
+          200);
+      ASSERT_NE(waited, kNever) << "tile " << tile;
+      tileAt.push_back(at);
+      EXPECT_EQ(static_cast<int>(shownTiles(list).size()), tile + 1) << "one tile at a time";
+      EXPECT_NE(list->tilePicture[tile], nullptr) << "the tile shows with its picture";
+    }
+    msUntil([&] {
+      if (popupGone == kNever && list->waitPopup == nullptr) popupGone = at;
+      ++at;
+      return popupGone != kNever;
+    }, 200);
+    EXPECT_NEAR(tileAt[0], 15, 3);
+    for (int tile = 1; tile < 9; ++tile) {
+      EXPECT_NEAR(tileAt[tile] - tileAt[tile - 1], 25, 3) << "tile " << tile;
+    }
+    EXPECT_NEAR(popupGone - tileAt[0], 50, 3);
+    EXPECT_LT(tilesWhenPopupWent, 9) << "down after the first tile, not the last";
+    EXPECT_EQ(list->loadState, 0);
+  }
+  {
+    SCOPED_TRACE("user_cloud");
+    h().director()->setAnimationInterval(1.0 / 60.0);
+    Management::sharedManagement()->selectedUserId = "author";
+    GalleryListScreen* list = openListOf(Kind::user_cloud);
+    // Names that key no cache file: no transfer, so the steps follow at once.
+    std::vector<std::string> docs;
+    for (int i = 0; i < 4; ++i) {
+      Picture p;
+      p.filename = "no/file" + std::to_string(i);
+      docs.push_back(documentOf(p));
+    }
+    h().stepSeconds(2.1);
+    h().director()->setAnimationInterval(0.001);
+    list->showPopup();
+    deliver(list, docs, 4);
+    EXPECT_EQ(shownTiles(list), std::vector<int>{0}) << "the first tile at once, still empty";
+    EXPECT_EQ(list->tilePicture[0], nullptr);
+    int at = 0;
+    std::vector<int> tileAt = {0};
+    for (int tile = 1; tile < 4; ++tile) {
+      ASSERT_NE(msUntil(
+                    [&] {
+                      if (static_cast<int>(shownTiles(list).size()) > tile) return true;
+                      ++at;
+                      return false;
+                    },
+                    200),
+                kNever);
+      tileAt.push_back(at);
+      EXPECT_NEAR(tileAt[tile] - tileAt[tile - 1], 25, 3) << "tile " << tile;
+      EXPECT_EQ(list->tilePicture[0], nullptr) << "no picture before the last tile";
+      EXPECT_NE(list->waitPopup, nullptr);
+    }
+    const int last = at;
+    ASSERT_NE(msUntil(
+                  [&] {
+                    if (list->tilePicture[0]) return true;
+                    ++at;
+                    return false;
+                  },
+                  200),
+              kNever);
+    EXPECT_NEAR(at - last, 50, 3);
+    for (int tile = 0; tile < 4; ++tile) EXPECT_NE(list->tilePicture[tile], nullptr) << tile;
+    EXPECT_EQ(list->waitPopup, nullptr) << "down with the pictures";
+    EXPECT_EQ(list->loadState, 0);
+  }
 }
 
 TEST_F(ListScreenTest, WhatATileShowsOfItsRecord) {
@@ -539,7 +766,10 @@ TEST_F(ListScreenTest, ATileTapOpensTheDetailViewOrTheStoryPageOrNothing) {
       EXPECT_EQ(page->getParent(), list);
       EXPECT_EQ(page->getLocalZOrder(), 200);
       EXPECT_GT(page->getPosition().y, 700.f) << "it drops in from above";
-      h().stepSeconds(0.6);
+      h().step(15);
+      EXPECT_GT(page->getPosition().y, 100.f) << "half way through its 0.5 s bounce";
+      EXPECT_LT(page->getPosition().y, 260.f);
+      h().stepSeconds(0.45);
       EXPECT_EQ(page->getPosition(), Vec2(0, 0));
       Management* m = Management::sharedManagement();
       EXPECT_EQ(m->openMode, 2);
@@ -583,10 +813,26 @@ TEST_F(ListScreenTest, AnOwnPictureOpensWithTheTrashButtonAndTheDateOnly) {
   tapTile(list, 1);
   page_ui_cloud* overlay = page_ui_cloud::sharedpage_ui_cloud();
   ASSERT_NE(overlay, nullptr);
-  EXPECT_NE(overlay->trashButton, nullptr);
+  ASSERT_NE(overlay->trashButton, nullptr);
+  EXPECT_EQ(overlay->trashButton->getParent()->getPosition(), Vec2(954, 713));
   EXPECT_EQ(overlay->heartButton, nullptr) << "CreatDate() builds no heart button";
   EXPECT_EQ(overlay->authorButton, nullptr);
-  EXPECT_NE(overlay->dateLabel, nullptr);
+  ASSERT_NE(overlay->dateLabel, nullptr);
+  engine::Node* award = nullptr;  // the overlay's award button, not a tile's badge
+  for (engine::Node* badge : h().findAllByPicture("img/award/prize1_2.png")) {
+    for (engine::Node* up = badge; up; up = up->getParent()) {
+      if (up == overlay) award = badge;
+    }
+  }
+  ASSERT_NE(award, nullptr);
+  // A snapshot of an own picture leaves out the trash button and the date, not the award.
+  overlay->hiddenUI();
+  EXPECT_FALSE(overlay->trashButton->isVisible());
+  EXPECT_FALSE(overlay->dateLabel->isVisible());
+  EXPECT_TRUE(award->getParent()->isVisible());
+  overlay->showUI();
+  EXPECT_TRUE(overlay->trashButton->isVisible());
+  EXPECT_TRUE(overlay->dateLabel->isVisible());
   EXPECT_EQ(Management::sharedManagement()->selectedUserId, "") << "my_cloud keeps the uploader";
 }
 
@@ -599,6 +845,12 @@ TEST_F(ListScreenTest, TheUploadersListSlidesOverTheListAndItsCloseGivesItBack) 
   ASSERT_NE(user, nullptr);
   EXPECT_EQ(user->getParent(), list);
   EXPECT_EQ(user->getLocalZOrder(), 300);
+  EXPECT_EQ(user->getPosition(), Vec2(0, 768)) << "it slides in from above";
+  h().step(15);
+  EXPECT_GT(user->getPosition().y, 100.f) << "half way through its 0.5 s bounce";
+  EXPECT_LT(user->getPosition().y, 260.f);
+  h().stepSeconds(0.45);
+  EXPECT_EQ(user->getPosition(), Vec2(0, 0));
   EXPECT_FALSE(list->listScrollView->isTouchEnabled());
   // The tiles beneath take no taps while it is up.
   h().clearAudio();

@@ -172,7 +172,14 @@ TEST_P(PagingTest, PagesOfNineAndTheLastOfWhatIsLeft) {
     SCOPED_TRACE(page);
     if (page > 0) {
       h().clearLog();
+      list->listScrollView->setContentOffset(engine::Vec2(0, -300));  // scrolled down a way
       tapNext(list);
+      // The page about to go is taken away at once, and the wait popup covers the list.
+      EXPECT_FALSE(list->nextButton->isVisible());
+      EXPECT_NE(list->waitPopup, nullptr);
+      EXPECT_TRUE(shownTiles(list).empty());
+      EXPECT_EQ(list->listScrollView->getContentOffset(), engine::Vec2(0, 768 - 1700))
+          << "back at the top";
       ASSERT_TRUE(waitForPage(list));
       EXPECT_TRUE(h().logContains("nextPage byDay [" + std::to_string(row.pages[page]) +
                                   "], offset [" + std::to_string(9 * page) + "]"));
@@ -183,12 +190,79 @@ TEST_P(PagingTest, PagesOfNineAndTheLastOfWhatIsLeft) {
     EXPECT_EQ(static_cast<int>(shownTiles(list).size()), row.pages[page]);
     EXPECT_EQ(list->currentpage, static_cast<int>(page));
     EXPECT_EQ(list->nextButton->isVisible(), page + 1 < row.pages.size());
+    // Only this page's pictures lie in the list.
+    int pictures = 0;
+    for (engine::Node* child : list->listContainer->getChildren()) {
+      pictures += dynamic_cast<engine::Sprite*>(child) != nullptr ? 1 : 0;
+    }
+    EXPECT_EQ(pictures, row.pages[page]);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, PagingTest,
                          ::testing::Values(PagingRow{9, {9}}, PagingRow{10, {9, 1}},
-                                           PagingRow{12, {9, 3}}, PagingRow{18, {9, 9}}));
+                                           PagingRow{12, {9, 3}}, PagingRow{18, {9, 9}},
+                                           PagingRow{28, {9, 9, 9, 1}}));
+
+TEST_F(ListOnlineTest, TheNextPageTakesOrLeavesTheScrollByList) {
+  struct Row {
+    Kind kind;
+    bool online;          // Management::isOnline
+    bool scrollsAfter;    // the second page, of five tiles, can be scrolled
+  };
+  // 14 pictures: a second page of five, more than the three after which a page stops the scroll.
+  seedMany("mine", 14, [](int, Picture& p) { p.userid = "this-device"; });
+  Management::sharedManagement()->selectedUserId = "this-device";
+  for (const Row& row : {Row{Kind::world_cloud, true, true}, Row{Kind::my_cloud, true, false},
+                         Row{Kind::user_cloud, false, true}}) {
+    searches.clear();
+    Management::sharedManagement()->isOnline = row.online;
+    h().clearLog();
+    GalleryListScreen* list = openListOf(row.kind);
+    SCOPED_TRACE(list->listName());
+    ASSERT_TRUE(waitForPage(list));
+    // Offline the uploader's list still puts up its popup for the first page, not the next.
+    EXPECT_TRUE(h().logContains("popup_auto::create()"));
+    ASSERT_EQ(shownTiles(list).size(), 9u);
+    EXPECT_TRUE(list->listScrollView->isTouchEnabled());
+    tapNext(list);
+    EXPECT_EQ(list->waitPopup != nullptr, row.online);
+    ASSERT_TRUE(waitForPage(list));
+    ASSERT_EQ(shownTiles(list).size(), 5u);
+    EXPECT_EQ(list->listScrollView->isTouchEnabled(), row.scrollsAfter);
+    if (row.kind != Kind::my_cloud) continue;
+    // The own-pictures tab loads page 0 again, and it scrolls.
+    list->callBackorderday(nullptr);
+    ASSERT_TRUE(waitForPage(list));
+    EXPECT_EQ(list->currentpage, 0);
+    EXPECT_EQ(shownTiles(list).size(), 9u);
+    EXPECT_TRUE(list->listScrollView->isTouchEnabled());
+  }
+}
+
+TEST_F(ListOnlineTest, AnAnswerHidesTheOfflinePictureAlsoAfterAFailedSignIn) {
+  // The title scene could not sign in, but the service answers the list.
+  Management::sharedManagement()->isOnline = false;
+  Picture p;
+  p.filename = "shown_s.png";
+  p.userid = "this-device";
+  p.award = "5";
+  p = seed(p);
+  seedScrap(p, "this-device");
+  for (Kind kind : {Kind::world_cloud, Kind::award_cloud, Kind::my_scrap, Kind::my_cloud}) {
+    searches.clear();
+    h().clearLog();
+    GalleryListScreen* list = openListOf(kind);
+    SCOPED_TRACE(list->listName());
+    h().stepSeconds(0.3);
+    ASSERT_NE(list->offlineSprite, nullptr);
+    EXPECT_TRUE(list->offlineSprite->isVisible());
+    ASSERT_TRUE(waitForPage(list));
+    EXPECT_EQ(shownTiles(list), std::vector<int>{0});
+    EXPECT_FALSE(list->offlineSprite->isVisible());
+    EXPECT_FALSE(h().logContains("popup_auto::create()")) << "no wait popup while not signed in";
+  }
+}
 
 TEST_F(ListOnlineTest, AfterADeleteNoSearchAsksForAnEmptyPage) {
   seedMany("mine_", 10, [](int, Picture& p) { p.userid = "this-device"; });
@@ -245,6 +319,39 @@ TEST_F(ListOnlineTest, TheHeartsOrderOfTheWeekAndBackToTheDates) {
   EXPECT_EQ(searches[2].query, kDateQuery);
   EXPECT_EQ(list->orderMode, 0);
   EXPECT_EQ(shownNames(list).size(), 5u);
+}
+
+TEST_F(ListOnlineTest, TheHeartsOrderPagesOnInItsWeekFromItsFirstPage) {
+  // Twelve pictures of this week (201611), hearts 100 to 111, and older and newer ones.
+  seedMany("week", 12, [](int i, Picture& p) { p.heart = 100 + i; });
+  seedMany("other", 3, [](int i, Picture& p) {
+    p.heart = 500 + i;
+    p.week = i == 0 ? "201612" : "201610";
+  });
+  world_cloud* list = openList<world_cloud>();
+  ASSERT_TRUE(waitForPage(list));
+  tapNext(list);  // the second page by date
+  ASSERT_TRUE(waitForPage(list));
+  ASSERT_EQ(list->currentpage, 1);
+  buttonOf("img/btn/btn_heart.png")->activate();
+  ASSERT_TRUE(waitForPage(list));
+  EXPECT_EQ(list->currentpage, 0);
+  EXPECT_EQ(searches.back().offset, 0);
+  EXPECT_EQ(list->array_heart.front(), 111);
+  ASSERT_TRUE(list->nextButton->isVisible()) << "12 of this week: a second page";
+  h().clearLog();
+  tapNext(list);
+  ASSERT_TRUE(waitForPage(list));
+  const Search& next = searches.back();
+  EXPECT_EQ(next.query, compound(condition("week", "201612", "$lt"), "$and",
+                                 condition("week", "201610", "$gt")));
+  EXPECT_EQ(next.orderKey, "heart");
+  EXPECT_EQ(next.max, 3);
+  EXPECT_EQ(next.offset, 9);
+  EXPECT_TRUE(h().logContains("nextPage byHeart max[3], offset [9] page[1]"));
+  EXPECT_TRUE(h().logContains("week 201610"));
+  EXPECT_EQ(list->array_heart, (std::vector<int>{102, 101, 100}));
+  EXPECT_FALSE(list->nextButton->isVisible());
 }
 
 TEST_F(ListOnlineTest, TheOrderButtonsWaitForTheChainAndTheOverlay) {
