@@ -13,6 +13,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Sprite.h"
 #include "engine/textures/Image.h"
+#include "engine/textures/SpriteFrameCache.h"
 #include "engine/textures/Texture2D.h"
 
 namespace pagetest {
@@ -92,6 +93,17 @@ bool StoryPageTest::stepUntil(const std::function<bool()>& done, double seconds)
   return done();
 }
 
+StoryPageTest::Peak StoryPageTest::peakOver(const std::function<float()>& sample, double seconds) {
+  Peak peak{sample(), 0.0};
+  const int frames = static_cast<int>(seconds * 60);
+  for (int i = 1; i <= frames; ++i) {
+    h().step();
+    const float value = sample();
+    if (value > peak.value) peak = {value, i / 60.0};
+  }
+  return peak;
+}
+
 void StoryPageTest::leaveHoldingPage(page_frame* page, double seconds) {
   ASSERT_NE(page, nullptr);
   const int number = page->pageNumber();
@@ -123,6 +135,12 @@ engine::Color4B StoryPageTest::pictureColour(const std::string& path, int x, int
 bool StoryPageTest::near(const engine::Color4B& a, const engine::Color4B& b, int tolerance) {
   return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
          std::abs(a.b - b.b) <= tolerance;
+}
+
+bool StoryPageTest::showsFrame(const engine::Sprite* sprite, const std::string& frameName) {
+  const engine::SpriteFrame* frame =
+      engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(frameName);
+  return sprite && frame && sprite->isFrameDisplayed(frame);
 }
 
 }  // namespace pagetest

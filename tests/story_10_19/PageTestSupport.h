@@ -45,6 +45,13 @@ class StoryPageTest : public frametest::FrameTest {
   size_t drawingCopies() const;
   // Steps until `done` holds or `seconds` pass; whether it held.
   bool stepUntil(const std::function<bool()>& done, double seconds);
+  // The largest value `sample` gives while `seconds` are stepped frame by frame, and when it
+  // was seen (seconds from the first sample, which is taken before any step).
+  struct Peak {
+    float value;
+    double at;
+  };
+  Peak peakOver(const std::function<float()>& sample, double seconds);
   // Taps at a point of the page (page and screen coordinates agree on every page here).
   void tapAt(const engine::Vec2& p) { h().tap(p); }
   // Puts `object` (a page object that removes itself once it has fallen below the page) on
@@ -83,6 +90,8 @@ class StoryPageTest : public frametest::FrameTest {
   engine::Color4B pictureColour(const std::string& path, int x, int y) const;
   // Whether two colours agree within `tolerance` on each channel (alpha ignored).
   static bool near(const engine::Color4B& a, const engine::Color4B& b, int tolerance = 6);
+  // Whether `sprite` now shows the cached sheet frame `frameName`.
+  static bool showsFrame(const engine::Sprite* sprite, const std::string& frameName);
 
   std::string drawingFile_;  // full path of the drawing the page was opened with, or ""
 };

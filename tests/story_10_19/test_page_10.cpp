@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 #include <string>
 
 #include "PageTestSupport.h"
@@ -11,6 +12,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/widgets/ParticleSystem.h"
 #include "story_10_19/page_10.h"
+#include "story_1_9/UniformDraw.h"
 
 namespace {
 
@@ -48,11 +50,65 @@ class Page10Test : public pagetest::StoryPageTest {
     tapAt(page->birdLanded());
     h().stepSeconds(6.2);
   }
+  // The number of every numbered sound heard so far whose file starts with `prefix`.
+  std::set<int> numbers(const std::vector<std::string>& calls, const std::string& prefix) const {
+    std::set<int> out;
+    for (const std::string& c : calls) {
+      if (c.rfind(prefix, 0) == 0) out.insert(std::atoi(c.c_str() + prefix.size()));
+    }
+    return out;
+  }
   size_t copiesInNest(const page_10* page) const {
     return static_cast<size_t>(std::count_if(page->nestDrawings.begin(), page->nestDrawings.end(),
                                              [](engine::Sprite* s) { return s != nullptr; }));
   }
 };
+
+TEST_F(Page10Test, PicturesStandWhereTheyShowAndOverlapInOrder) {
+  page_10* page = openPage10();
+  EXPECT_FALSE(page->isRemoved);
+  const float W = page->visibleSize.width, H = page->visibleSize.height;
+  struct Row {
+    const char* what;
+    std::function<engine::Node*()> node;
+    engine::Vec2 at;
+    int z;
+  };
+  auto check = [&](const std::vector<Row>& rows) {
+    for (const Row& row : rows) {
+      SCOPED_TRACE(row.what);
+      engine::Node* node = row.node();
+      ASSERT_NE(node, nullptr);
+      EXPECT_EQ(node->getPosition(), row.at);
+      EXPECT_EQ(node->getLocalZOrder(), row.z);
+    }
+  };
+  check({
+      {"background", [&] { return page->background; }, {W / 2.f, H / 2.f}, 0},
+      {"bird above the screen", [&] { return page->bird; }, {W / 2.f + 300.f, H / 2.f + 610.f}, 9},
+      {"head", [&] { return page->headSprite; }, {W / 2.f, H / 2.f - 72.f}, 12},
+      {"hat over the head", [&] { return page->hat; }, {W / 2.f - 5.f, H / 2.f + 120.f}, 15},
+  });
+  growNest(page);
+  check({
+      {"nest behind the head", [&] { return page->nestClip; }, {W / 2.f - 20.f, H / 2.f + 53.f},
+       10},
+      {"surprised head", [&] { return page->headSprite; }, {W / 2.f, H / 2.f - 72.f}, 12},
+  });
+  fill(page, 5);
+  h().stepSeconds(1.3);
+  tapAt(page->birdLanded());
+  h().stepSeconds(6.2);
+  ASSERT_EQ(page->hairKind, page_10::kHairAfro);
+  check({{"afro behind the head", [&] { return page->hairSprite; },
+          {W / 2.f + 13.f, H / 2.f - 200.f}, 11}});
+  EXPECT_EQ(page->hairSprite->getAnchorPoint(), engine::Vec2(0.5f, 0.f));
+  page->retain();
+  page->RemoveLayer();
+  EXPECT_TRUE(page->isRemoved);
+  EXPECT_EQ(page_10::sharedpage_10(), nullptr);
+  page->release();
+}
 
 TEST_F(Page10Test, OneCycleFromTheHatToTheNextNest) {
   page_10* page = openPage10();
@@ -74,7 +130,20 @@ TEST_F(Page10Test, OneCycleFromTheHatToTheNextNest) {
          EXPECT_EQ(playedLike("playEffect(snd/sfx/mole.mp3"), 1u);
        },
        "any touch knocks the hat off"},
-      {0.3, at({900.f, 600.f}),
+      {0.2, nullptr,
+       [&](page_10* p) {
+         // Mid-flight: it has moved and turned by the same share of (700, 300) and 160 degrees.
+         const engine::Vec2 moved =
+             hat->getPosition() -
+             engine::Vec2(p->visibleSize.width / 2.f - 5.f, p->visibleSize.height / 2.f + 120.f);
+         const float share = hat->getRotation() / 160.f;
+         EXPECT_GT(share, 0.5f);
+         EXPECT_LT(share, 0.75f);
+         EXPECT_NEAR(moved.x / 700.f, share, 0.01f);
+         EXPECT_NEAR(moved.y / 300.f, share, 0.01f);
+       },
+       "the hat flies off to the upper right, turning, over 0.35 s"},
+      {0.1, at({900.f, 600.f}),
        [&](page_10* p) { EXPECT_EQ(p->pageState, page_10::kStateBetween); },
        "touches in the next second do nothing"},
       {0.8, nullptr,
@@ -88,7 +157,9 @@ TEST_F(Page10Test, OneCycleFromTheHatToTheNextNest) {
          EXPECT_TRUE(h().findAllByPicture("img/page/page_10/hat.png").empty());
        },
        "the nest grows 1 s after the knock, the man is surprised"},
-      {1.1, nullptr,
+      {0.75, nullptr, [&](page_10* p) { EXPECT_EQ(p->faceState, 2); },
+       "still surprised just before the second has passed"},
+      {0.35, nullptr,
        [&](page_10* p) {
          EXPECT_EQ(p->faceState, 3);
          EXPECT_FLOAT_EQ(p->nestClip->getScale(), 1.f);
@@ -119,7 +190,26 @@ TEST_F(Page10Test, OneCycleFromTheHatToTheNextNest) {
        "the fifth fill brings the bird"},
       {0.0, [](page_10* p) { return p->bird->getPosition(); },
        [&](page_10* p) { EXPECT_EQ(p->tapCount, 5); }, "a bird on its way is not taken"},
-      {2.5, nullptr,
+      {0.13, nullptr, [&](page_10* p) { EXPECT_TRUE(showsFrame(p->bird, "bird_3.png")); },
+       "its wings beat: the second frame from 0.15 s"},
+      {0.15, nullptr, [&](page_10* p) { EXPECT_TRUE(showsFrame(p->bird, "bird_2.png")); },
+       "and the first again from 0.3 s"},
+      {0.6, nullptr,
+       [&](page_10* p) {
+         EXPECT_GT(p->bird->getPositionY(), p->birdLanded().y + 5.f);
+         EXPECT_EQ(p->bird->getNumberOfRunningActions(), 2u);
+       },
+       "it is still flying in just before 1 s"},
+      {0.15, nullptr,
+       [&](page_10* p) {
+         EXPECT_EQ(p->bird->getPosition(), p->birdLanded());
+         EXPECT_EQ(p->bird->getNumberOfRunningActions(), 1u);
+       },
+       "landed at 1 s, it beats its wings until four beats have passed"},
+      {0.15, nullptr,
+       [&](page_10* p) { EXPECT_EQ(p->bird->getNumberOfRunningActions(), 0u); },
+       "after four beats (1.2 s) it sits still"},
+      {1.32, nullptr,
        [&](page_10* p) {
          EXPECT_EQ(p->bird->getPosition(), p->birdLanded());
          EXPECT_EQ(p->bird->getNumberOfRunningActions(), 0u);
@@ -134,18 +224,62 @@ TEST_F(Page10Test, OneCycleFromTheHatToTheNextNest) {
          EXPECT_EQ(playedLike("playEffect(snd/page_10/bird_"), 1u);
        },
        "a touch on the landed bird sends it off with the nest"},
-      {1.5, nullptr, [&](page_10* p) { EXPECT_EQ(p->bird->getPosition(), p->birdWaiting()); },
-       "the bird waits above the screen again"},
-      {1.0, onHead, [&](page_10* p) { EXPECT_EQ(p->tapCount, 0); }, "busy: touches do nothing"},
-      {3.0, nullptr,
+      {0.5, nullptr,
+       [&](page_10* p) {
+         // The bird rises 400 in 1 s, the nest moves by (2, 800) in 2 s: the same speed up.
+         const float share = (p->bird->getPositionY() - p->birdLanded().y) / 400.f;
+         EXPECT_GT(share, 0.45f);
+         EXPECT_LT(share, 0.6f);
+         const engine::Vec2 nest = h().findFirst<engine::ClippingNode>()->getPosition();
+         const float W = p->visibleSize.width, H = p->visibleSize.height;
+         EXPECT_NEAR((nest.x - (W / 2.f - 20.f)) / 2.f, share / 2.f, 0.01f);
+         EXPECT_NEAR((nest.y - (H / 2.f + 53.f)) / 800.f, share / 2.f, 0.01f);
+       },
+       "halfway: the bird has risen half its 400, the nest a quarter of its 800"},
+      {0.6, nullptr,
+       [&](page_10* p) {
+         EXPECT_EQ(p->bird->getPosition(), p->birdWaiting());
+         EXPECT_EQ(p->bird->getNumberOfRunningActions(), 1u);
+       },
+       "after 1 s it is back at its waiting place, its four wing beats not yet done"},
+      {0.4, nullptr,
+       [&](page_10* p) {
+         EXPECT_EQ(p->bird->getPosition(), p->birdWaiting());
+         EXPECT_EQ(p->faceState, 2);
+       },
+       "the bird waits above the screen again; the man is still surprised"},
+      {1.0, onHead,
+       [&](page_10* p) {
+         EXPECT_EQ(p->tapCount, 0);
+         EXPECT_EQ(p->faceState, 1);
+       },
+       "busy: touches do nothing; 2 s after the departure the face is normal"},
+      {2.4, nullptr,
+       [&](page_10* p) {
+         EXPECT_TRUE(p->isBusy);
+         EXPECT_EQ(p->pageState, page_10::kStateBetween);
+       },
+       "just before 5 s nothing has grown"},
+      {0.2, nullptr,
        [&](page_10* p) {
          EXPECT_FALSE(p->isBusy);
          EXPECT_EQ(p->hairKind, page_10::kHairAfro);
          EXPECT_EQ(p->pageState, page_10::kStateHair);
          EXPECT_TRUE(h().findAllByPicture("img/page/page_10/nest.png").empty());
+         EXPECT_EQ(p->faceState, 2);
+         EXPECT_EQ(playedLike("playEffect(snd/page_10/growing.mp3"), 1u);
        },
        "5 s after the departure the afro grows"},
-      {1.2, at({0.f, 0.f}), [&](page_10* p) { EXPECT_EQ(p->tapCount, 0); },
+      {0.75, nullptr, [&](page_10* p) { EXPECT_EQ(p->faceState, 2); },
+       "still surprised just before the second has passed"},
+      {0.3, nullptr,
+       [&](page_10* p) {
+         EXPECT_FLOAT_EQ(p->hairSprite->getScale(), 2.f);
+         EXPECT_EQ(p->faceState, 3);
+         EXPECT_EQ(playedLike("playEffect(snd/page_10/voice_2.mp3"), 1u);
+       },
+       "a second after it began the afro is full size and the man happy"},
+      {0.2, at({0.f, 0.f}), [&](page_10* p) { EXPECT_EQ(p->tapCount, 0); },
        "a touch outside the afro and the head does nothing"},
       {0.0, onHead,
        [&](page_10* p) {
@@ -154,15 +288,18 @@ TEST_F(Page10Test, OneCycleFromTheHatToTheNextNest) {
        },
        "the head wins over the afro"},
   };
+  std::vector<std::string> heard;  // every sound of the cycle
   for (const Step& s : steps) {
     SCOPED_TRACE(s.what);
     h().stepSeconds(s.wait);
     h().clearLog();
     if (s.touch) tapAt(s.touch(page));
     s.expect(page);
+    for (const std::string& call : audio()) heard.push_back(call);
     h().clearAudio();
   }
 
+  // Afro touches 1 to 4: the third and the fourth only 0.5 s apart.
   for (int i = 1; i <= 4; ++i) {
     SCOPED_TRACE(i);
     const size_t before = drawingCopies();
@@ -171,28 +308,241 @@ TEST_F(Page10Test, OneCycleFromTheHatToTheNextNest) {
     EXPECT_TRUE(h().logContains("hair touch"));
     EXPECT_EQ(drawingCopies(), before + 7);  // seven falling copies
     EXPECT_EQ(playedLike("playEffect(snd/sfx/sfx_leaves"), 1u);
+    // A surprised man is not surprised again: no second pull sound.
+    EXPECT_EQ(playedLike("playEffect(snd/page_10/pull_"), i == 4 ? 0u : 1u);
+    EXPECT_EQ(page->faceState, 2);
+    for (const std::string& call : audio()) heard.push_back(call);
     h().clearAudio();
-    h().stepSeconds(1.6);  // the copies fall and go
+    // The afro shakes through its three frames, 0.15 s each, and shows its own picture again.
+    h().stepSeconds(0.05);
+    EXPECT_TRUE(showsFrame(page->hairSprite, "Afro_ani1.png"));
+    h().stepSeconds(0.15);
+    EXPECT_TRUE(showsFrame(page->hairSprite, "Afro_ani2.png"));
+    h().stepSeconds(0.15);
+    EXPECT_TRUE(showsFrame(page->hairSprite, "Afro_ani3.png"));
+    if (i == 3) {
+      h().stepSeconds(0.1);
+      continue;
+    }
+    h().stepSeconds(0.25);
+    EXPECT_FALSE(showsFrame(page->hairSprite, "Afro_ani3.png"));
+    EXPECT_EQ(h().findByPicture("img/page/page_10/Afro_ani1.png"), page->hairSprite);
+    if (i < 3) {
+      h().stepSeconds(0.3);
+      EXPECT_EQ(page->faceState, 2);  // the face comes back 1 s after the touch
+      h().stepSeconds(0.2);
+      EXPECT_EQ(page->faceState, 1);
+    } else {
+      h().stepSeconds(0.5);
+    }
+    h().stepSeconds(0.6);  // the copies fall and go
   }
   tapAt(afroTop(page));
   EXPECT_EQ(page->pageState, page_10::kStateStart);
   EXPECT_TRUE(page->isBusy);
   EXPECT_EQ(page->tapCount, 0);
   EXPECT_EQ(playedLike("playEffect(snd/page_7/page7_boom2.mp3"), 1u);
-  EXPECT_EQ(h().findAll<engine::ParticleSystem>().size(), 2u);
+  {
+    const float W = page->visibleSize.width, H = page->visibleSize.height;
+    std::set<std::pair<float, float>> at;
+    for (engine::ParticleSystem* burst : h().findAll<engine::ParticleSystem>()) {
+      at.insert({burst->getPositionX(), burst->getPositionY()});
+      EXPECT_FLOAT_EQ(burst->getScale(), 1.5f);
+      EXPECT_EQ(burst->getLocalZOrder(), 15);
+    }
+    EXPECT_EQ(at, (std::set<std::pair<float, float>>{{W / 2.f - 150.f, H / 2.f + 250.f},
+                                                     {W / 2.f + 100.f, H / 2.f + 50.f}}));
+  }
   EXPECT_TRUE(h().findAllByPicture("img/page/page_10/Afro_ani1.png").empty());
   EXPECT_EQ(drawingCopies(), 25u);
+  for (const std::string& call : audio()) heard.push_back(call);
   tapAt({100.f, 100.f});  // busy: no hat to knock, nothing happens
   EXPECT_EQ(page->pageState, page_10::kStateStart);
   h().clearAudio();
-  h().stepSeconds(5.0);
-  EXPECT_EQ(page->pageState, page_10::kStateHair);
+  h().stepSeconds(1.85);
+  EXPECT_EQ(page->faceState, 2);
+  h().stepSeconds(0.2);
+  EXPECT_EQ(page->faceState, 1);  // 2 s after the burst
+  h().stepSeconds(2.8);
+  EXPECT_EQ(page->pageState, page_10::kStateStart);
+  EXPECT_EQ(page->nestClip, nullptr);
+  h().stepSeconds(0.2);
+  EXPECT_EQ(page->pageState, page_10::kStateHair);  // 5 s after the burst
   EXPECT_EQ(page->hairKind, page_10::kHairNest);
   EXPECT_FALSE(page->isBusy);
   EXPECT_EQ(drawingCopies(), 0u);  // the burst copies flew off and removed themselves
   // The new nest is announced with two surprised faces, each with its pull sound.
   EXPECT_EQ(playedLike("playEffect(snd/page_10/pull_"), 2u);
   EXPECT_EQ(page->hat, nullptr);
+  for (const std::string& call : audio()) heard.push_back(call);
+  // Over the cycle the variant sounds came in all their kinds.
+  EXPECT_EQ(numbers(heard, "playEffect(snd/page_10/pull_"), (std::set<int>{1, 2}));
+  EXPECT_EQ(numbers(heard, "playEffect(snd/sfx/sfx_leaves"), (std::set<int>{1, 2}));
+}
+
+TEST_F(Page10Test, NestAndAfroGrowPastTheirSizeAndSettle) {
+  page_10* page = openPage10();
+  tapAt({100.f, 100.f});
+  ASSERT_TRUE(stepUntil([&] { return page->nestClip != nullptr; }, 1.5));
+  EXPECT_FLOAT_EQ(page->nestClip->getScale(), 0.f);
+  Peak peak = peakOver([&] { return page->nestClip->getScale(); }, 1.2);
+  EXPECT_NEAR(peak.value, 1.1f, 0.02f);
+  EXPECT_NEAR(peak.at, 0.85, 0.04);
+  EXPECT_FLOAT_EQ(page->nestClip->getScale(), 1.f);
+
+  fill(page, 5);
+  h().stepSeconds(1.3);
+  tapAt(page->birdLanded());
+  ASSERT_TRUE(stepUntil([&] { return page->hairKind == page_10::kHairAfro; }, 5.5));
+  EXPECT_FLOAT_EQ(page->hairSprite->getScale(), 0.f);
+  peak = peakOver([&] { return page->hairSprite->getScale(); }, 1.2);
+  EXPECT_NEAR(peak.value, 2.1f, 0.04f);
+  EXPECT_NEAR(peak.at, 0.85, 0.04);
+  EXPECT_FLOAT_EQ(page->hairSprite->getScale(), 2.f);
+}
+
+TEST_F(Page10Test, WhereATouchFillsTheNest) {
+  struct Row {
+    const char* what;
+    std::function<engine::Vec2(page_10*)> where;
+    bool fills;
+  };
+  const Row rows[] = {
+      {"the head's middle, below the nest", [&](page_10* p) { return head(p); }, true},
+      {"the nest's left part, beside the head",
+       [](page_10* p) { return p->nestBox().origin + engine::Vec2(60.f, 150.f); }, true},
+      {"the nest's right part, beside the head",
+       [](page_10* p) {
+         return engine::Vec2(p->nestBox().getMaxX() - 60.f, p->nestBox().getMaxY() - 60.f);
+       },
+       true},
+      {"the lower left corner, outside both", [](page_10*) { return engine::Vec2(30.f, 30.f); },
+       false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    page_10* page = openPage10();
+    growNest(page);
+    const engine::Vec2 p = row.where(page);
+    ASSERT_EQ(page->headSprite->getBoundingBox().containsPoint(p), row.what == rows[0].what);
+    tapAt(p);
+    EXPECT_EQ(page->tapCount, row.fills ? 1 : 0);
+    EXPECT_EQ(copiesInNest(page), row.fills ? 40u : 0u);
+    leaveScene();
+  }
+}
+
+TEST_F(Page10Test, AFillLaysFortyCopiesInRowsOfEightThatFadeInOneAfterAnother) {
+  page_10* page = openPage10();
+  growNest(page);
+  fill(page, 1);
+  // Slots in the nest picture's own coordinates: 90 apart, 8 to a row, from (100, 80).
+  struct Slot {
+    int i;
+    engine::Vec2 at;
+  };
+  for (const Slot& slot : {Slot{0, {100.f, 80.f}}, Slot{7, {730.f, 80.f}}, Slot{8, {100.f, 170.f}},
+                           Slot{21, {550.f, 260.f}}, Slot{39, {730.f, 440.f}}}) {
+    SCOPED_TRACE(slot.i);
+    engine::Sprite* copy = page->nestDrawings[slot.i];
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->getParent(), page->hairSprite);
+    EXPECT_EQ(copy->getPosition(), slot.at);
+    EXPECT_EQ(copy->getLocalZOrder(), 11);
+    EXPECT_FLOAT_EQ(copy->getScale(), 1.f);
+  }
+  std::set<float> turns;
+  for (engine::Sprite* copy : page->nestDrawings) {
+    EXPECT_GE(copy->getRotation(), 0.f);
+    EXPECT_LT(copy->getRotation(), 360.f);
+    turns.insert(copy->getRotation());
+  }
+  EXPECT_GT(turns.size(), 30u);  // each copy turned its own way
+  // Copy i waits 0.01 i s, then fades in over 0.5 s (the fill came 2 frames ago).
+  h().stepSeconds(0.25);
+  EXPECT_NEAR(page->nestDrawings[0]->getOpacity(), 255 * 0.283 / 0.5, 10);
+  EXPECT_NEAR(page->nestDrawings[20]->getOpacity(), 255 * 0.083 / 0.5, 10);
+  EXPECT_EQ(page->nestDrawings[39]->getOpacity(), 0);
+  h().stepSeconds(0.3);
+  EXPECT_EQ(page->nestDrawings[0]->getOpacity(), 255);
+  EXPECT_NEAR(page->nestDrawings[39]->getOpacity(), 255 * 0.193 / 0.5, 10);
+  h().stepSeconds(0.4);
+  EXPECT_EQ(page->nestDrawings[39]->getOpacity(), 255);
+}
+
+TEST_F(Page10Test, FallingAndBurstingCopiesFlyAsTheirDrawsSay) {
+  // Every copy draws from a generator of its own; with one seed for all, all draw alike, and a
+  // generator of the same seed tells the values.
+  UniformDraw::setSeedSource([] { return 20240u; });
+  UniformDraw draws;
+  const int a = draws(-500, 500);
+  const int b = draws(-800, 800);
+  UniformDraw burstDraws;
+  const int x = burstDraws(-300, 300);
+  const int y = burstDraws(-100, 300);
+  page_10* page = openPage10();
+  const float W = page->visibleSize.width, H = page->visibleSize.height;
+  growAfro(page);
+  const engine::Vec2 p = afroTop(page);
+  tapAt(p);
+  std::vector<engine::Node*> falling = h().findAllByPicture(drawingFile_);
+  ASSERT_EQ(falling.size(), 7u);
+  // Half way through their 1.5 s: moved by half of (-a, -900), turned by half of b.
+  h().stepSeconds(0.75 - 2 / 60.0);
+  for (engine::Node* copy : falling) {
+    const float share = (p.y - copy->getPositionY()) / 900.f;
+    EXPECT_NEAR(share, 0.5f, 0.025f);
+    EXPECT_NEAR(copy->getPositionX(), p.x - a * share, 0.5f);
+    EXPECT_NEAR(copy->getRotation(), b * share, 0.5f);
+    EXPECT_FLOAT_EQ(copy->getScale(), 0.5f);
+    EXPECT_EQ(copy->getLocalZOrder(), 15);
+  }
+  h().stepSeconds(0.8);
+  EXPECT_EQ(drawingCopies(), 0u);
+
+  for (int i = 2; i <= 5; ++i) {
+    h().stepSeconds(1.6);  // the copies of the touch before have gone
+    tapAt(p);
+  }
+  ASSERT_EQ(page->pageState, page_10::kStateStart);
+  std::vector<engine::Node*> burst = h().findAllByPicture(drawingFile_);
+  ASSERT_EQ(burst.size(), 25u);
+  struct Flight {
+    engine::Vec2 move;
+    float turn;
+    double seconds;
+  };
+  const Flight flights[4] = {{{900.f, 500.f}, 360.f, 1.0},
+                             {{-900.f, 500.f}, -360.f, 1.1},
+                             {{900.f, -500.f}, 360.f, 1.3},
+                             {{-900.f, -500.f}, -360.f, 1.2}};
+  const engine::Vec2 from(W / 2.f + x, H / 2.f + y);
+  for (engine::Node* copy : burst) {
+    EXPECT_FLOAT_EQ(copy->getScale(), 0.5f);
+    EXPECT_EQ(copy->getLocalZOrder(), 15);
+  }
+  // They all start at (W/2 + x, H/2 + y); after 0.5 s each has gone 0.5 / duration of one
+  // row's flight.
+  h().stepSeconds(0.5 - 2 / 60.0);
+  std::set<int> seen;
+  for (engine::Node* copy : burst) {
+    const engine::Vec2 moved = copy->getPosition() - from;
+    int row = -1;
+    for (int d = 0; d < 4; ++d) {
+      const float share = moved.x / flights[d].move.x;
+      if (share > 0.f && std::abs(moved.y - flights[d].move.y * share) < 1.f &&
+          std::abs(copy->getRotation() - flights[d].turn * share) < 1.f &&
+          std::abs(share - 0.5 / flights[d].seconds) < 0.02) {
+        row = d;
+      }
+    }
+    EXPECT_NE(row, -1) << "moved (" << moved.x << ", " << moved.y << ") turned "
+                       << copy->getRotation();
+    seen.insert(row);
+  }
+  EXPECT_EQ(seen, (std::set<int>{0, 1, 2, 3}));
+  h().stepSeconds(0.85);  // 1.35 s: every flight is over and each copy removed itself
+  EXPECT_EQ(drawingCopies(), 0u);
 }
 
 TEST_F(Page10Test, LaterFillsReplaceTheCopiesAndFlapAnIdleBird) {
@@ -213,6 +563,24 @@ TEST_F(Page10Test, LaterFillsReplaceTheCopiesAndFlapAnIdleBird) {
   // While it flaps it is not taken.
   tapAt(page->birdLanded());
   EXPECT_EQ(page->pageState, page_10::kStateHair);
+  // Two beats of 0.3 s: still flapping before 0.6 s after the fill, idle after.
+  h().stepSeconds(0.45);
+  EXPECT_EQ(page->bird->getNumberOfRunningActions(), 1u);
+  h().stepSeconds(0.1);
+  EXPECT_EQ(page->bird->getNumberOfRunningActions(), 0u);
+  // Each fill on an idle bird draws one of its three sounds.
+  std::set<std::string> kinds;
+  for (int i = 0; i < 12; ++i) {
+    h().clearAudio();
+    fill(page, 1);
+    for (const std::string& call : audio()) {
+      if (call.rfind("playEffect(snd/page_10/bird_", 0) == 0) kinds.insert(call);
+    }
+    h().stepSeconds(0.65);
+  }
+  EXPECT_EQ(kinds, (std::set<std::string>{oneShot("snd/page_10/bird_1.mp3"),
+                                          oneShot("snd/page_10/bird_2.mp3"),
+                                          oneShot("snd/page_10/bird_3.mp3")}));
 }
 
 TEST_F(Page10Test, TheNestLeavesTheLandedBirdFree) {

@@ -25,6 +25,10 @@ page_14* page_14::sharedpage_14() {
   return static_cast<page_14*>(livePage(14));
 }
 
+void page_14::setStartState() {
+  isRemoved = false;
+}
+
 void page_14::createBG() {
   const float W = visibleSize.width;
   const float H = visibleSize.height;
