@@ -405,29 +405,34 @@ TEST_F(Page10Test, WhereATouchFillsTheNest) {
   struct Row {
     const char* what;
     std::function<engine::Vec2(page_10*)> where;
-    bool fills;
+    bool onHead;
+    bool onNest;
   };
   const Row rows[] = {
-      {"the head's middle, below the nest", [&](page_10* p) { return head(p); }, true},
+      {"the chin, below the nest",
+       [&](page_10* p) { return head(p) - engine::Vec2(0.f, 150.f); }, true, false},
+      {"the forehead under the nest", [&](page_10* p) { return head(p); }, true, true},
       {"the nest's left part, beside the head",
-       [](page_10* p) { return p->nestBox().origin + engine::Vec2(60.f, 150.f); }, true},
+       [](page_10* p) { return p->nestBox().origin + engine::Vec2(60.f, 150.f); }, false, true},
       {"the nest's right part, beside the head",
        [](page_10* p) {
          return engine::Vec2(p->nestBox().getMaxX() - 60.f, p->nestBox().getMaxY() - 60.f);
        },
-       true},
+       false, true},
       {"the lower left corner, outside both", [](page_10*) { return engine::Vec2(30.f, 30.f); },
-       false},
+       false, false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     page_10* page = openPage10();
     growNest(page);
     const engine::Vec2 p = row.where(page);
-    ASSERT_EQ(page->headSprite->getBoundingBox().containsPoint(p), row.what == rows[0].what);
+    ASSERT_EQ(page->headSprite->getBoundingBox().containsPoint(p), row.onHead);
+    ASSERT_EQ(page->nestBox().containsPoint(p), row.onNest);
     tapAt(p);
-    EXPECT_EQ(page->tapCount, row.fills ? 1 : 0);
-    EXPECT_EQ(copiesInNest(page), row.fills ? 40u : 0u);
+    const bool fills = row.onHead || row.onNest;
+    EXPECT_EQ(page->tapCount, fills ? 1 : 0);
+    EXPECT_EQ(copiesInNest(page), fills ? 40u : 0u);
     leaveScene();
   }
 }
