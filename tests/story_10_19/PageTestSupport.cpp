@@ -137,6 +137,16 @@ bool StoryPageTest::near(const engine::Color4B& a, const engine::Color4B& b, int
          std::abs(a.b - b.b) <= tolerance;
 }
 
+std::set<int> StoryPageTest::numbersPlayed(const std::vector<std::string>& calls,
+                                           const std::string& prefix) {
+  const std::string call = "playEffect(" + prefix;
+  std::set<int> out;
+  for (const std::string& c : calls) {
+    if (c.rfind(call, 0) == 0) out.insert(std::atoi(c.c_str() + call.size()));
+  }
+  return out;
+}
+
 bool StoryPageTest::showsFrame(const engine::Sprite* sprite, const std::string& frameName) {
   const engine::SpriteFrame* frame =
       engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(frameName);

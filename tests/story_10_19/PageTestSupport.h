@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <limits>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,10 @@ class StoryPageTest : public frametest::FrameTest {
   engine::Color4B pictureColour(const std::string& path, int x, int y) const;
   // Whether two colours agree within `tolerance` on each channel (alpha ignored).
   static bool near(const engine::Color4B& a, const engine::Color4B& b, int tolerance = 6);
+  // The numbers n of the effects `prefix` + n + ... among audio calls `calls`, such as 1 and 3
+  // of "snd/page_10/pull_" in playEffect(snd/page_10/pull_1.mp3,...) and ..._3.mp3.
+  static std::set<int> numbersPlayed(const std::vector<std::string>& calls,
+                                     const std::string& prefix);
   // Whether `sprite` now shows the cached sheet frame `frameName`.
   static bool showsFrame(const engine::Sprite* sprite, const std::string& frameName);
 

@@ -50,14 +50,6 @@ class Page10Test : public pagetest::StoryPageTest {
     tapAt(page->birdLanded());
     h().stepSeconds(6.2);
   }
-  // The number of every numbered sound heard so far whose file starts with `prefix`.
-  std::set<int> numbers(const std::vector<std::string>& calls, const std::string& prefix) const {
-    std::set<int> out;
-    for (const std::string& c : calls) {
-      if (c.rfind(prefix, 0) == 0) out.insert(std::atoi(c.c_str() + prefix.size()));
-    }
-    return out;
-  }
   size_t copiesInNest(const page_10* page) const {
     return static_cast<size_t>(std::count_if(page->nestDrawings.begin(), page->nestDrawings.end(),
                                              [](engine::Sprite* s) { return s != nullptr; }));
@@ -376,8 +368,8 @@ TEST_F(Page10Test, OneCycleFromTheHatToTheNextNest) {
   EXPECT_EQ(page->hat, nullptr);
   for (const std::string& call : audio()) heard.push_back(call);
   // Over the cycle the variant sounds came in all their kinds.
-  EXPECT_EQ(numbers(heard, "playEffect(snd/page_10/pull_"), (std::set<int>{1, 2}));
-  EXPECT_EQ(numbers(heard, "playEffect(snd/sfx/sfx_leaves"), (std::set<int>{1, 2}));
+  EXPECT_EQ(numbersPlayed(heard, "snd/page_10/pull_"), (std::set<int>{1, 2}));
+  EXPECT_EQ(numbersPlayed(heard, "snd/sfx/sfx_leaves"), (std::set<int>{1, 2}));
 }
 
 TEST_F(Page10Test, NestAndAfroGrowPastTheirSizeAndSettle) {

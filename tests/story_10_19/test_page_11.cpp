@@ -101,15 +101,8 @@ class Page11Test : public pagetest::StoryPageTest {
     EXPECT_NEAR((from + way * share - at).length(), 0.f, 0.5f);
     return share;
   }
-  // The numbers heard of a numbered sound `prefix` + n + ".mp3".
   std::set<int> heardNumbers(const std::string& prefix) const {
-    std::set<int> out;
-    for (const std::string& c : heard_) {
-      if (c.rfind("playEffect(" + prefix, 0) == 0) {
-        out.insert(std::atoi(c.c_str() + prefix.size() + 11));
-      }
-    }
-    return out;
+    return numbersPlayed(heard_, prefix);
   }
   void keepAudio() {
     for (const std::string& c : audio()) heard_.push_back(c);
@@ -469,6 +462,50 @@ TEST_F(Page11Test, SlapsJustBeforeAndJustAfterTheCheck) {
     EXPECT_EQ(playedLike("playEffect(snd/voice/eat_1_"), row.chews);
     leaveScene();
   }
+}
+
+TEST_F(Page11Test, ALizardAnswersWithinFourTimesItsBox) {
+  // The lizard's 60 x 40 picture shown at scale 4 answers within 4 x (60 x 40) of its centre
+  // on screen: 480 to each side and 320 up or down.
+  struct Row {
+    engine::Vec2 offset;
+    bool slapped;
+  };
+  for (const Row& row : {Row{{-470.f, 0.f}, true}, Row{{-490.f, 0.f}, false},
+                         Row{{0.f, 310.f}, true}, Row{{0.f, 330.f}, false}}) {
+    SCOPED_TRACE(::testing::Message() << row.offset.x << ", " << row.offset.y);
+    stepsSinceSwan_ = 0;
+    page_11* page = openPage11();
+    sendSwanAway(page);
+    stepsSinceSwan_ = 1;
+    until(4.5);
+    tapInGame(lizard()->getPosition() + row.offset);
+    EXPECT_EQ(lizard()->isHit, row.slapped ? 1 : 0);
+    EXPECT_EQ(page->isDefended, row.slapped);
+    leaveScene();
+  }
+}
+
+TEST_F(Page11Test, SlappedLizardsFlyOffTheirOwnWay) {
+  // The first lizard takes its egg, so the third comes for the middle one; the second and the
+  // third are slapped.
+  page_11* page = openPage11();
+  sendSwanAway(page);
+  stepsSinceSwan_ = 1;
+  for (int side : {1, 2}) {
+    SCOPED_TRACE(side);
+    const double at = side == 1 ? 9.5 : 14.5;
+    until(at);
+    ASSERT_EQ(lizard()->side, side);
+    tapInGame(lizard()->getPosition());
+    ASSERT_EQ(lizard()->isHit, 1);
+    until(at + 0.27);
+    EXPECT_NEAR(shareOfWay(stopOf(page, side), slappedTo(page, side)), 0.5f, 0.06f);
+    until(at + 0.55);
+    EXPECT_EQ(lizard(), nullptr);
+  }
+  until(17.1);
+  EXPECT_EQ(page->eggCnt, 2);
 }
 
 TEST_F(Page11Test, TwoFingersOnALizardSlapItOnce) {
