@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <thread>
 
 #include "PlatformFixture.h"
@@ -51,6 +53,28 @@ TEST_F(LogTest, LinesFromSeveralThreadsAreAllKept) {
   }
   for (auto& th : threads) th.join();
   EXPECT_EQ(Log::lines().size(), 1000u);
+}
+
+TEST_F(LogTest, ALongSessionKeepsOnlyRecentLinesInOrder) {
+  // A day of play logs far more than anyone reads back; the capture must not grow with it.
+  const bool echo = Log::isEchoToStderr();
+  Log::setEchoToStderr(false);
+  constexpr int kLines = 200000;
+  std::size_t largest = 0;
+  for (int i = 0; i < kLines; ++i) {
+    log("line %d", i);
+    if (i % 1000 == 0) largest = std::max(largest, Log::lines().size());
+  }
+  Log::setEchoToStderr(echo);
+  const std::vector<std::string> texts = Log::texts();
+  EXPECT_LE(largest, 32768u);
+  ASSERT_GE(texts.size(), 16384u);
+  ASSERT_LE(texts.size(), 32768u);
+  // What is kept is the latest run of lines, without a gap.
+  const int first = kLines - static_cast<int>(texts.size());
+  for (std::size_t k = 0; k < texts.size(); ++k) {
+    ASSERT_EQ(texts[k], "line " + std::to_string(first + static_cast<int>(k)));
+  }
 }
 
 }  // namespace

@@ -35,9 +35,9 @@ class PopupFrame : public engine::Layer {
   // Called once by dismiss(), before the popup drops its creator's reference; empty clears it.
   void setDismissHandler(std::function<void(PopupFrame*)> handler);
 
-  virtual bool onTouchBegan(engine::Touch* touch, engine::Event* event);
-  virtual void onTouchMoved(engine::Touch* touch, engine::Event* event);
-  virtual void onTouchEnded(engine::Touch* touch, engine::Event* event);
+  bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
+  void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
+  void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
 
   engine::Scene* getCreationScene() const { return creationScene_; }
 

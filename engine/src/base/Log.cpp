@@ -9,6 +9,10 @@ namespace engine {
 
 namespace {
 
+// The capture keeps recent lines only, so a long session's log does not grow without bound:
+// past the cap the oldest half goes at once, which keeps appending cheap.
+constexpr std::size_t kCaptureCap = 32768;
+
 struct LogState {
   std::mutex mutex;
   std::vector<LogLine> lines;
@@ -48,6 +52,9 @@ void append(LogLine line) {
     } else {
       std::fprintf(stderr, "%s\n", line.text.c_str());
     }
+  }
+  if (s.lines.size() >= kCaptureCap) {
+    s.lines.erase(s.lines.begin(), s.lines.begin() + kCaptureCap / 2);
   }
   s.lines.push_back(std::move(line));
 }

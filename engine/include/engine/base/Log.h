@@ -1,6 +1,8 @@
 #pragma once
 // The engine log and the platform log. Both go to standard error (unless quietened) and into an
-// in-memory capture that tests read and clear. Safe to call from any thread.
+// in-memory capture that tests read and clear; the capture keeps the most recent lines, never
+// fewer than 16,384, so a long session does not grow without bound. Safe to call from any
+// thread.
 
 #include <string>
 #include <vector>

@@ -45,6 +45,7 @@ class page_4 : public page_frame {
   bool isRemoved = false;  // set when the page is taken from above a gallery; stops the knocking
 
  protected:
+  void setStartState() override { isRemoved = false; }
   void createBG() override;
   void onRemoveLayer() override { isRemoved = true; }
 
