@@ -66,6 +66,14 @@ const ThreadCase kCases[] = {
        brush->setScale(2.1f);
        stampLine(canvas, brush, {20, 15}, {1.3f, 0.45f}, 120, 37);
      }},
+    // Enough pixels in one batch that every thread asked for gets a part of it.
+    {"a long stroke for every thread",
+     [](RenderTexture* canvas) {
+       auto* brush = Sprite::createWithTexture(softBrush(20));
+       brush->setColor({90, 160, 230});
+       brush->setScale(2.2f);
+       stampLine(canvas, brush, {5, 10}, {0.21f, 0.12f}, 700, 19);
+     }},
     {"clipped at the canvas border",
      [](RenderTexture* canvas) {
        auto* brush = Sprite::createWithTexture(softBrush(24));
@@ -178,6 +186,9 @@ TEST_F(RenderThreadsTest, EveryThreadCountDrawsTheBytesOfOneThread) {
       const uint64_t shared = Renderer::sharedBatchCount();
       EXPECT_TRUE(drawCase(c) == one) << threads << " threads";
       EXPECT_GT(Renderer::sharedBatchCount(), shared) << "the case must reach the threads";
+      if (std::string(c.name) == "a long stroke for every thread") {
+        EXPECT_EQ(Renderer::lastSharedBatchParts(), threads) << "every thread must draw a part";
+      }
     }
   }
 }

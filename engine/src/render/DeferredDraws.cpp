@@ -302,12 +302,15 @@ bool DeferredDraws::flush() {
     }
     pixman_image_unref(target.pixman);
   };
-  // Waking the pool costs more than a few small draws take on this thread.
+  // Waking the pool costs more than a few small draws take on this thread, and each thread
+  // woken costs more than it saves until it has a good share of pixels to draw.
   constexpr int64_t kPoolArea = 32 * 1024;
+  constexpr int64_t kAreaPerPart = 128 * 1024;
   if (area < kPoolArea) {
     job(0, 1);
   } else {
-    StripePool::instance().run(job);
+    StripePool::instance().run(job,
+                               static_cast<int>(std::clamp<int64_t>(area / kAreaPerPart, 2, 64)));
   }
   draws_.clear();
   if (top < bottom && left < right) {

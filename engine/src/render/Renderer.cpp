@@ -1441,6 +1441,10 @@ uint64_t Renderer::sharedBatchCount() {
   return render::StripePool::instance().sharedRuns();
 }
 
+int Renderer::lastSharedBatchParts() {
+  return render::StripePool::instance().lastSharedParts();
+}
+
 uint64_t Renderer::labelRasterCount() {
   return render::LabelCache::instance().rasterCount();
 }

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -23,10 +24,13 @@ class StripePool {
   int threadCount() const { return count_; }
   static int defaultThreadCount();
 
-  // Runs job(part, parts) for every part in [0, parts), parts = threadCount().
-  void run(const std::function<void(int part, int parts)>& job);
+  // Runs job(part, parts) for every part in [0, parts), parts = threadCount(), or `parts` when
+  // that is fewer (at least 1): only the workers with a part are woken.
+  void run(const std::function<void(int part, int parts)>& job, int parts = 0);
   // Jobs run on more than one thread so far (for tests).
   uint64_t sharedRuns() const { return sharedRuns_; }
+  // The parts of the last of them.
+  int lastSharedParts() const { return lastSharedParts_; }
 
  private:
   StripePool();
@@ -36,11 +40,14 @@ class StripePool {
 
   int count_ = 1;
   uint64_t sharedRuns_ = 0;
+  int lastSharedParts_ = 0;
   std::vector<std::thread> workers_;
   std::mutex mutex_;
-  std::condition_variable wake_;
+  // One per worker (part 1 up), so that a job of few parts wakes only its own.
+  std::vector<std::unique_ptr<std::condition_variable>> wake_;
   std::condition_variable done_;
   const std::function<void(int, int)>* job_ = nullptr;
+  int parts_ = 0;
   uint64_t generation_ = 0;
   int pending_ = 0;
   bool stopping_ = false;

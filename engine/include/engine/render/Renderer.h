@@ -85,6 +85,9 @@ class Renderer {
   // Batches of queued drawing shared out over several threads so far, for tests (small batches
   // are drawn on the calling thread).
   static uint64_t sharedBatchCount();
+  // The threads that drew the last such batch: a batch gets as many as its pixels keep busy,
+  // up to the thread count.
+  static int lastSharedBatchParts();
   // Label rasters drawn so far over the run, for tests: an unchanged label is drawn from its
   // cached raster and adds none.
   static uint64_t labelRasterCount();
