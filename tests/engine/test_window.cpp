@@ -234,6 +234,22 @@ TEST(WindowTest, PresentsOnlyWhatChangedDrawnStraightIntoTheWindowSurface) {
     EXPECT_TRUE(windowtest::shownPixels(sdl, 320, 240) == expected)
         << "the display differs from a full frame";
   }
+
+  // A new size brings a new window surface: the next frame is presented whole, the frame then
+  // scaled onto it, and still frames after it present nothing again.
+  SDL_SetWindowSize(sdl, 400, 300);
+  const long beforeResize = window->framesPresented();
+  for (int i = 0; i < 60 && window->framesPresented() == beforeResize; ++i) {
+    pixels = window->pixelsPresented();
+    harness.step();
+  }
+  ASSERT_EQ(window->framesPresented(), beforeResize + 1) << "the new size was never presented";
+  EXPECT_EQ(window->pixelsPresented() - pixels, 400 * 300);
+  EXPECT_FALSE(window->drawsIntoWindowSurface()) << "the frame size no longer matches";
+  harness.step(3);
+  const long resized = window->framesPresented();
+  harness.step(10);
+  EXPECT_EQ(window->framesPresented(), resized);
   Window::close();
 }
 
