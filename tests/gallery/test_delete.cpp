@@ -54,7 +54,7 @@ class DeleteTest : public GalleryTest, public ::testing::WithParamInterface<Form
  protected:
   DeleteTest() { goOnline(); }
 
-  // Three own pictures in my_cloud; the one at tile 0 is shown.
+  // Three own pictures in my_cloud; the middle one, at tile 1, is shown.
   CloudPictureLayer* openOwn() {
     for (int i = 2; i >= 0; --i) {
       Picture p;
@@ -66,7 +66,7 @@ class DeleteTest : public GalleryTest, public ::testing::WithParamInterface<Form
     list_ = openList<my_cloud>();
     EXPECT_TRUE(waitForPage(list_));
     EXPECT_EQ(shownTiles(list_), (std::vector<int>{0, 1, 2}));
-    tapTile(list_, 0);
+    tapTile(list_, kShown);
     if (GetParam() == Form::view) return h().findFirst<cloud_obj_view>();
     return page_ui_cloud::sharedpage_ui_cloud();
   }
@@ -80,6 +80,7 @@ class DeleteTest : public GalleryTest, public ::testing::WithParamInterface<Form
     return served;
   }
 
+  static constexpr int kShown = 1;
   std::vector<Picture> pictures_;
   my_cloud* list_ = nullptr;
 };
@@ -93,7 +94,9 @@ TEST_P(DeleteTest, TheRecordThenTheFileGoAndTheTileLeavesTheList) {
   EXPECT_TRUE(popPlayed());
   ASSERT_NE(question(), nullptr);
   EXPECT_EQ(h().findAll<popup_message>().size(), 1u);
+  h().clearAudio();
   shown->popup_message_onClickOk(question(), 0);
+  EXPECT_TRUE(popPlayed());
   EXPECT_EQ(question(), nullptr);
   EXPECT_TRUE(shown->isDeleting());
   // A second tap while the delete runs asks nothing and sends nothing.
@@ -110,12 +113,13 @@ TEST_P(DeleteTest, TheRecordThenTheFileGoAndTheTileLeavesTheList) {
   ASSERT_TRUE(pumpUntil([&] { return list_->totalRecord == totalBefore - 1; }));
   pumpFrames(10);
   EXPECT_EQ(h().findFirst<popup_auto>(), nullptr);
-  EXPECT_TRUE(records("obj", "filename", pictures_[0].filename).empty());
-  EXPECT_EQ(records("obj", "filename", pictures_[1].filename).size(), 1u);
-  EXPECT_FALSE(fileServed(pictures_[0].fileurl));
-  EXPECT_TRUE(fileServed(pictures_[1].fileurl));
-  EXPECT_EQ(shownTiles(list_), (std::vector<int>{1, 2}));
-  EXPECT_FALSE(list_->tilePicture[0]->isVisible());
+  EXPECT_TRUE(records("obj", "filename", pictures_[kShown].filename).empty());
+  EXPECT_EQ(records("obj", "filename", pictures_[0].filename).size(), 1u);
+  EXPECT_FALSE(fileServed(pictures_[kShown].fileurl));
+  EXPECT_TRUE(fileServed(pictures_[0].fileurl));
+  EXPECT_EQ(shownTiles(list_), (std::vector<int>{0, 2})) << "the shown picture's tile went";
+  EXPECT_FALSE(list_->tilePicture[kShown]->isVisible());
+  EXPECT_TRUE(list_->tilePicture[0]->isVisible());
   if (GetParam() == Form::view) {
     EXPECT_EQ(h().findFirst<cloud_obj_view>(), nullptr) << "the view closed itself";
   } else {
@@ -139,7 +143,7 @@ TEST_P(DeleteTest, AFailedRecordDeleteRemovesNoFileAndKeepsTheView) {
   // failure: the picture is taken as not deleted and its file is not touched.
   bool gone = false;
   StorageService::getInstance()->DeleteDocumentsByKeyValue(
-      "page", "obj", "filename", pictures_[0].filename.c_str(), [&](void*) { gone = true; });
+      "page", "obj", "filename", pictures_[kShown].filename.c_str(), [&](void*) { gone = true; });
   ASSERT_TRUE(pumpUntil([&] { return gone; }));
   trash(shown);
   shown->popup_message_onClickOk(question(), 0);
@@ -148,7 +152,7 @@ TEST_P(DeleteTest, AFailedRecordDeleteRemovesNoFileAndKeepsTheView) {
   pumpFrames(60);  // time for a file removal that must not have gone
   EXPECT_FALSE(shown->isPopup);
   EXPECT_EQ(h().findFirst<popup_auto>(), nullptr);
-  EXPECT_TRUE(fileServed(pictures_[0].fileurl)) << "no file removal after a failed delete";
+  EXPECT_TRUE(fileServed(pictures_[kShown].fileurl)) << "no file removal after a failed delete";
   EXPECT_EQ(shownTiles(list_), (std::vector<int>{0, 1, 2}));
   if (GetParam() == Form::view) {
     EXPECT_NE(h().findFirst<cloud_obj_view>(), nullptr) << "the view stays open";
@@ -162,8 +166,18 @@ TEST_P(DeleteTest, AFailedRecordDeleteRemovesNoFileAndKeepsTheView) {
 TEST_P(DeleteTest, CancelLeavesEverythingAndTheCloseWorksAgain) {
   CloudPictureLayer* shown = openOwn();
   ASSERT_NE(shown, nullptr);
+  engine::UserDefault::getInstance()->setIntegerForKey("language", 4);
   trash(shown);
   ASSERT_NE(question(), nullptr);
+  // The question in the stored language: German in the view; the overlay knows no German.
+  bool asked = false;
+  const std::string text = GetParam() == Form::view ? "Bist du sicher?" : "Are you sure want to Delete?";
+  for (engine::Label* label : h().findAll<engine::Label>()) {
+    for (engine::Node* up = label; up; up = up->getParent()) {
+      if (up == question() && label->getString() == text) asked = true;
+    }
+  }
+  EXPECT_TRUE(asked) << text;
   if (auto* view = dynamic_cast<cloud_obj_view*>(shown)) {
     h().clearAudio();
     view->cloud_obj_view_onClickOk(nullptr);
@@ -175,8 +189,8 @@ TEST_P(DeleteTest, CancelLeavesEverythingAndTheCloseWorksAgain) {
   EXPECT_EQ(question(), nullptr);
   EXPECT_FALSE(shown->isPopup);
   pumpFrames(20);
-  EXPECT_EQ(records("obj", "filename", pictures_[0].filename).size(), 1u);
-  EXPECT_TRUE(fileServed(pictures_[0].fileurl));
+  EXPECT_EQ(records("obj", "filename", pictures_[kShown].filename).size(), 1u);
+  EXPECT_TRUE(fileServed(pictures_[kShown].fileurl));
   EXPECT_EQ(shownTiles(list_), (std::vector<int>{0, 1, 2}));
   if (auto* view = dynamic_cast<cloud_obj_view*>(shown)) {
     view->cloud_obj_view_onClickOk(nullptr);
@@ -189,14 +203,14 @@ TEST_P(DeleteTest, AFailedFileRemovalLeavesTheTileAndTheShownPicture) {
   ASSERT_NE(shown, nullptr);
   // The file is gone already, so its removal fails after the record went.
   bool removed = false;
-  UploadService::getInstance()->RemoveFileByName(pictures_[0].filename.c_str(),
+  UploadService::getInstance()->RemoveFileByName(pictures_[kShown].filename.c_str(),
                                                  [&](void*) { removed = true; });
   ASSERT_TRUE(pumpUntil([&] { return removed; }));
   trash(shown);
   shown->popup_message_onClickOk(question(), 0);
   ASSERT_TRUE(pumpUntil([&] { return !shown->isDeleting(); }));
   pumpFrames(5);
-  EXPECT_TRUE(records("obj", "filename", pictures_[0].filename).empty());
+  EXPECT_TRUE(records("obj", "filename", pictures_[kShown].filename).empty());
   EXPECT_EQ(shownTiles(list_), (std::vector<int>{0, 1, 2}));
   EXPECT_FALSE(shown->isPopup);
   EXPECT_EQ(h().findFirst<popup_auto>(), nullptr);

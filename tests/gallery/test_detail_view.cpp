@@ -9,6 +9,7 @@
 
 #include "GalleryTestSupport.h"
 #include "core/Management.h"
+#include "core/ScrollMenu.h"
 #include "core/popup_capture.h"
 #include "core/popup_message.h"
 #include "core/popup_prize.h"
@@ -199,7 +200,16 @@ TEST_F(DetailViewTest, AnotherChildsPictureWithItsHeartAvatarFlagAndDate) {
   EXPECT_EQ(flag->getPosition(), Vec2(view->avatarItem->getContentSize().width / 2 + 5, 62));
   EXPECT_EQ(flag->getLocalZOrder(), 10);
   EXPECT_EQ(view->trashItem, nullptr);
+  // The view takes every touch: a tap where a tile of the list lies opens nothing more.
+  GalleryListScreen* list = world_cloud::sharedworld_cloud();
+  const Vec2 tile = list->tileButton[1]->getParent()->convertToWorldSpace(
+      list->tileButton[1]->getPosition());
+  h().clearAudio();
+  h().tap(tile);
+  EXPECT_TRUE(h().audioCalls().empty());
+  EXPECT_EQ(h().findAll<cloud_obj_view>().size(), 1u);
   view->awardItem->activate();
+  EXPECT_TRUE(popPlayed());
   EXPECT_NE(h().findByPicture("img/award/Award7_0.png"), nullptr);
 }
 
@@ -303,6 +313,28 @@ TEST_F(DetailViewTest, TheCameraHidesTheControlsForThePictureAndShowsThemAgain) 
   popup_capture* capture = h().findFirst<popup_capture>();
   ASSERT_NE(capture, nullptr);
   EXPECT_EQ(capture->imagePath, tempPath("VumboBox_02016315102030.png"));
+  capture->dismiss();
+
+  // Another child's picture: the heart and its count leave the snapshot, the uploader's face,
+  // flag and cover button stay in it.
+  view->dismiss();
+  searches.clear();
+  view = openView(GalleryList::Kind::world_cloud);
+  ASSERT_NE(view, nullptr);
+  h().stepSeconds(0.6);
+  view->callbackCamera(view->cameraItem);
+  EXPECT_FALSE(view->heartItem->isVisible());
+  EXPECT_FALSE(view->heartLabel->isVisible());
+  for (engine::Node* kept :
+       {static_cast<engine::Node*>(view->faceSprite), static_cast<engine::Node*>(view->eyeSprite),
+        static_cast<engine::Node*>(view->noseSprite), static_cast<engine::Node*>(view->mouthSprite),
+        static_cast<engine::Node*>(view->avatarItem)}) {
+    EXPECT_TRUE(kept->isVisible());
+  }
+  h().step();
+  EXPECT_TRUE(view->heartItem->isVisible());
+  EXPECT_TRUE(view->heartLabel->isVisible());
+  for (popup_capture* popup : h().findAll<popup_capture>()) popup->dismiss();
 }
 
 TEST_F(DetailViewTest, TheCloseWaitsForARunningExchange) {

@@ -42,6 +42,7 @@ struct Branch {
   int heartAfter = 4;              // the stored count afterwards (-1: no member)
   int scrapsAfter = 0;
   bool scored = false;  // "point" went up by 10
+  bool otherHearts = false;  // this device hearted another picture, another device this one
 };
 
 const Branch kBranches[] = {
@@ -55,6 +56,9 @@ const Branch kBranches[] = {
     {"answers after it left", 0, 1, false, true, false, true, -1, 4, 0, false},
     // The list showed 4, the service holds 7: the heart counts on the service's 7.
     {"count moved on", 0, 1, false, true, false, false, 7, 8, 1, true},
+    // Heart records of this device for another picture, and of another device for this one,
+    // are not this device's heart for this picture.
+    {"other heart records", 0, 1, false, true, false, false, -1, 5, 2, true, true},
 };
 
 class HeartTest : public GalleryTest,
@@ -111,6 +115,12 @@ TEST_P(HeartTest, EachBranchLeavesTheStoreAsItShould) {
     seed(twin);
   }
   for (int i = 0; i < b.scrapsBefore; ++i) seedScrap(p, "this-device");
+  if (b.otherHearts) {
+    Picture other = p;
+    other.filename = "another_s.png";
+    seedScrap(other, "this-device");
+    seedScrap(p, "another-device");
+  }
   engine::UserDefault::getInstance()->setIntegerForKey("point", 30);
   engine::UserDefault::getInstance()->setIntegerForKey("sendheart", 2);
   engine::UserDefault::getInstance()->setIntegerForKey("lastupdate", 100);
@@ -128,6 +138,13 @@ TEST_P(HeartTest, EachBranchLeavesTheStoreAsItShould) {
   tapHeart(shown);
   EXPECT_TRUE(popPlayed());
   EXPECT_TRUE(shown->alreadyGive);
+  EXPECT_NE(h().findFirst<popup_auto>(), nullptr) << "the wait popup covers the exchange";
+  if (auto* view = dynamic_cast<cloud_obj_view*>(shown); view && !b.leaveAtOnce) {
+    h().clearAudio();
+    view->cloud_obj_view_onClickOk(nullptr);
+    EXPECT_FALSE(popPlayed()) << "no close while the exchange runs";
+    EXPECT_EQ(h().findFirst<cloud_obj_view>(), view);
+  }
   if (b.leaveAtOnce) {
     // The child leaves while the first answer is on its way; what comes then finds nothing.
     shown = nullptr;

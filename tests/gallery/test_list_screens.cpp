@@ -12,6 +12,7 @@
 #include "core/ScrollMenu.h"
 #include "core/popup_auto.h"
 #include "engine/base/Clock.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemImage.h"
@@ -220,6 +221,11 @@ TEST_F(ListScreenTest, EachListBuildsItsOwnScreenWithEveryTileHidden) {
       EXPECT_EQ(item->getParent()->getLocalZOrder(), b.z) << b.picture;
     }
     EXPECT_EQ(button("img/btn/btn_glimmerhall.png") != nullptr, row.kind == Kind::world_cloud);
+    if (row.kind != Kind::user_cloud) {
+      // Its own scene, with the physics of a story page opened over it.
+      ASSERT_NE(h().runningScene()->getPhysicsWorld(), nullptr);
+      EXPECT_EQ(h().runningScene()->getPhysicsWorld()->getGravity(), Vec2(0, -600));
+    }
   }
 }
 
@@ -744,6 +750,11 @@ TEST_F(ListScreenTest, ATileTapOpensTheDetailViewOrTheStoryPageOrNothing) {
       p.award = "4";
     });
     h().clearAudio();
+    // Position 4 holds no record of this page of four: nothing opens.
+    list->callBackContents(list->tileButton[4]->getChildren()[0]);
+    EXPECT_TRUE(h().audioCalls().empty());
+    EXPECT_EQ(h().findFirst<cloud_obj_view>(), nullptr);
+    EXPECT_EQ(page_frame::openPage(), nullptr);
     tapTile(list, 1);
     const std::string opens = row.opens ? row.opens : "";
     EXPECT_EQ(popPlayed(), !opens.empty());
@@ -841,6 +852,7 @@ TEST_F(ListScreenTest, TheUploadersListSlidesOverTheListAndItsCloseGivesItBack) 
   cachedPage(list, 2, [](int, Picture& p) { p.pageIdx = 0; });
   Management::sharedManagement()->selectedUserId = "author";
   list->openUserlist();
+  EXPECT_FALSE(Management::sharedManagement()->isOverlayOpen);
   user_cloud* user = user_cloud::shareduser_cloud();
   ASSERT_NE(user, nullptr);
   EXPECT_EQ(user->getParent(), list);
@@ -857,25 +869,48 @@ TEST_F(ListScreenTest, TheUploadersListSlidesOverTheListAndItsCloseGivesItBack) 
   list->callBackContents(list->tileButton[0]->getChildren()[0]);
   EXPECT_FALSE(popPlayed());
   EXPECT_EQ(h().findFirst<cloud_obj_view>(), nullptr);
+  // A story page opened from the uploader's list lies in it, and its close lets only that list
+  // scroll again: the list beneath stays still.
+  cachedPage(user, 1, [](int, Picture& p) { p.pageIdx = 3; });
+  tapTile(user, 0);
+  page_frame* page = page_frame::openPage();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->getParent(), user);
+  EXPECT_FALSE(user->listScrollView->isTouchEnabled());
+  page->callBackClose(page->closeItem);
+  EXPECT_TRUE(user->listScrollView->isTouchEnabled());
+  EXPECT_FALSE(list->listScrollView->isTouchEnabled());
   Management::sharedManagement()->isOverlayOpen = true;
   h().clearLog();
+  h().clearAudio();
   user->callBackHome(nullptr);
   EXPECT_EQ(user_cloud::shareduser_cloud(), nullptr);
   EXPECT_FALSE(Management::sharedManagement()->isOverlayOpen);
   EXPECT_TRUE(list->listScrollView->isTouchEnabled());
   EXPECT_TRUE(popPlayed());
+  // With the uploader's list open again, one back key closes it and the list beneath acts on
+  // the same key: the child lands on the home screen.
+  list->openUserlist();
+  h().step();
+  h().sendKeyReleased(6);
+  h().stepSeconds(1.3);
+  EXPECT_NE(h().findByName("home"), nullptr);
 }
 
 TEST_F(ListScreenTest, ResetHeartAndDeleteFileKeepToTheRecordsOfThePage) {
-  world_cloud* world = openList<world_cloud>();
-  cachedPage(world, 9);
-  world->resetHeart(3, 12);
-  EXPECT_EQ(world->tileHeartLabel[3]->getString(), "12");
-  EXPECT_EQ(world->array_heart[3], 12);
-  for (int bad : {-1, 9, 100}) world->resetHeart(bad, 77);
-
+  for (Kind kind : {Kind::world_cloud, Kind::award_cloud, Kind::user_cloud}) {
+    searches.clear();
+    Management::sharedManagement()->selectedUserId = "author";
+    GalleryListScreen* list = openListOf(kind);
+    SCOPED_TRACE(list->listName());
+    cachedPage(list, 9);
+    list->resetHeart(3, 12);
+    EXPECT_EQ(list->tileHeartLabel[3]->getString(), "12");
+    EXPECT_EQ(list->array_heart[3], 12);
+    for (int bad : {-1, 9, 100}) list->resetHeart(bad, 77);
+  }
   searches.clear();
-  world = openList<world_cloud>();
+  world_cloud* world = openList<world_cloud>();
   cachedPage(world, 4);
   world->resetHeart(7, 5);
   EXPECT_EQ(world->tileHeartLabel[7]->getString(), "0");
