@@ -230,33 +230,56 @@ INSTANTIATE_TEST_SUITE_P(Branches, HeartTest,
 class HeartRefusalTest : public GalleryTest {
  protected:
   HeartRefusalTest() { goOnline(); }
+  // The picture a tile tap opened: the overlay of its story page, or the detail view.
+  CloudPictureLayer* shownPicture(bool overlay) {
+    if (overlay) return page_ui_cloud::sharedpage_ui_cloud();
+    return h().findFirst<cloud_obj_view>();
+  }
+  // Stores the picture, opens world_cloud on it (the newest, tile 0) and taps it: the picture
+  // shows over its story page (pageIdx 3) or in the detail view (pageIdx 0).
+  CloudPictureLayer* openNewest(bool overlay, Picture p) {
+    searches.clear();
+    Management::sharedManagement()->isOverlayOpen = false;
+    engine::UserDefault::getInstance()->setStringForKey("deviceID", "this-device");
+    p.pageIdx = overlay ? 3 : 0;
+    seed(p);
+    list_ = openList<world_cloud>();
+    EXPECT_TRUE(waitForPage(list_));
+    tapTile(list_, 0);
+    return shownPicture(overlay);
+  }
+  static void tapHeartOf(CloudPictureLayer* shown) {
+    if (auto* view = dynamic_cast<cloud_obj_view*>(shown)) view->callbackHeart(nullptr);
+    if (auto* overlay = dynamic_cast<page_ui_cloud*>(shown)) overlay->callBackHeart(nullptr);
+  }
+
+  world_cloud* list_ = nullptr;
 };
 
 TEST_F(HeartRefusalTest, AnOwnPictureOrABlankDeviceIdSendsNothing) {
-  Picture own;
-  own.filename = "own_s.png";
-  own.userid = "this-device";
-  seed(own);
-  world_cloud* list = openList<world_cloud>();
-  ASSERT_TRUE(waitForPage(list));
-  tapTile(list, 0);
-  cloud_obj_view* view = h().findFirst<cloud_obj_view>();
-  ASSERT_NE(view, nullptr);
-  h().clearAudio();
-  h().clearLog();
-  view->callbackHeart(nullptr);
-  EXPECT_TRUE(h().logContains("my pic"));
-  EXPECT_FALSE(popPlayed());
-  EXPECT_FALSE(view->isPopup);
-  EXPECT_FALSE(view->alreadyGive);
+  for (bool overlay : {false, true}) {
+    SCOPED_TRACE(overlay ? "overlay" : "view");
+    Picture own;
+    own.filename = overlay ? "ownpage_s.png" : "own_s.png";
+    own.userid = "this-device";
+    CloudPictureLayer* shown = openNewest(overlay, own);
+    ASSERT_NE(shown, nullptr);
+    h().clearAudio();
+    h().clearLog();
+    tapHeartOf(shown);
+    EXPECT_TRUE(h().logContains("my pic"));
+    EXPECT_FALSE(popPlayed());
+    EXPECT_FALSE(shown->isPopup);
+    EXPECT_FALSE(shown->alreadyGive);
 
-  view->userid = "author";
-  engine::UserDefault::getInstance()->setStringForKey("deviceID", "");
-  view->callbackHeart(nullptr);
-  EXPECT_FALSE(popPlayed());
-  EXPECT_FALSE(view->isPopup);
-  EXPECT_EQ(view->heartStep, 0);
-  EXPECT_EQ(h().findFirst<popup_auto>(), nullptr);
+    shown->userid = "author";
+    engine::UserDefault::getInstance()->setStringForKey("deviceID", "");
+    tapHeartOf(shown);
+    EXPECT_FALSE(popPlayed());
+    EXPECT_FALSE(shown->isPopup);
+    EXPECT_EQ(shown->heartStep, 0);
+    EXPECT_EQ(h().findFirst<popup_auto>(), nullptr);
+  }
 }
 
 TEST_F(HeartRefusalTest, ALookupThatFailsForAnotherReasonEndsTheExchangeUnwritten) {
@@ -265,29 +288,15 @@ TEST_F(HeartRefusalTest, ALookupThatFailsForAnotherReasonEndsTheExchangeUnwritte
   // still be read and written.
   for (bool overlay : {false, true}) {
     SCOPED_TRACE(overlay ? "overlay" : "view");
-    searches.clear();
-    Management::sharedManagement()->isOverlayOpen = false;
-    engine::UserDefault::getInstance()->setStringForKey("deviceID", "this-device");
     Picture p;
     p.filename = std::string(overlay ? "page" : "free") + "_s.png";
     p.userid = "author";
     p.heart = 4;
-    p.pageIdx = overlay ? 3 : 0;
-    seed(p);
     engine::UserDefault::getInstance()->setIntegerForKey("point", 30);
-    world_cloud* list = openList<world_cloud>();
-    ASSERT_TRUE(waitForPage(list));
-    tapTile(list, 0);
-    CloudPictureLayer* shown = overlay ? static_cast<CloudPictureLayer*>(
-                                             page_ui_cloud::sharedpage_ui_cloud())
-                                       : h().findFirst<cloud_obj_view>();
+    CloudPictureLayer* shown = openNewest(overlay, p);
     ASSERT_NE(shown, nullptr);
     engine::UserDefault::getInstance()->setStringForKey("deviceID", std::string(70000, 'd'));
-    if (overlay) {
-      static_cast<page_ui_cloud*>(shown)->callBackHeart(nullptr);
-    } else {
-      static_cast<cloud_obj_view*>(shown)->callbackHeart(nullptr);
-    }
+    tapHeartOf(shown);
     ASSERT_TRUE(shown->isPopup);
     ASSERT_TRUE(pumpUntil([&] { return !shown->isPopup; }));
     pumpFrames(60);  // time for any request that should not have gone
@@ -295,7 +304,7 @@ TEST_F(HeartRefusalTest, ALookupThatFailsForAnotherReasonEndsTheExchangeUnwritte
     EXPECT_EQ(shown->waitPopup, nullptr);
     EXPECT_EQ(h().findFirst<popup_auto>(), nullptr);
     EXPECT_EQ(shown->heartLabel->getString(), "4");
-    EXPECT_EQ(list->tileHeartLabel[0]->getString(), "4");
+    EXPECT_EQ(list_->tileHeartLabel[0]->getString(), "4");
     EXPECT_EQ(engine::UserDefault::getInstance()->getIntegerForKey("point"), 30);
     const std::vector<Json::Value> stored = records("obj", "filename", p.filename);
     ASSERT_EQ(stored.size(), 1u);

@@ -186,6 +186,7 @@ TEST_F(ListScreenTest, EachListBuildsItsOwnScreenWithEveryTileHidden) {
       EXPECT_EQ(label->getFontSize(), row.heartSize);
       EXPECT_EQ(label->getPosition(), row.heartAt);
       EXPECT_EQ(label->getTextColor(), engine::Color4B(203, 113, 113, 255));
+      EXPECT_EQ(label->getAnchorPoint(), Vec2(0, 0.5f));
     }
     EXPECT_EQ(list->tileFace[0] != nullptr, row.avatars);
     if (row.avatars) {
@@ -197,6 +198,12 @@ TEST_F(ListScreenTest, EachListBuildsItsOwnScreenWithEveryTileHidden) {
       EXPECT_EQ(list->tileFlag[8]->getPosition(), Vec2(w - 80, 71));
       EXPECT_EQ(list->tileFlag[8]->getLocalZOrder(), 10);
       EXPECT_EQ(list->tileFace[8]->getPosition(), Vec2(w / 2, 390));
+      // The face lies under its eye, nose and mouth.
+      EXPECT_EQ(list->tileFace[8]->getLocalZOrder(), -2);
+      for (engine::Sprite* part : {list->tileEye[8], list->tileNose[8], list->tileMouth[8]}) {
+        EXPECT_EQ(part->getLocalZOrder(), -1);
+        EXPECT_EQ(part->getPosition(), Vec2(w / 2, 390));
+      }
     }
     if (row.offline) {
       ASSERT_NE(list->offlineSprite, nullptr);
@@ -487,8 +494,8 @@ TEST_F(ListScreenTest, TheChainKeepsItsRhythmAndTheWaitPopupGoesAfterTheFirstTil
     }
     h().stepSeconds(1.8);  // the list's own search has failed
     h().director()->setAnimationInterval(0.001);
-    list->showPopup();
     deliver(list, docs, 9);
+    list->showPopup();
     int at = 0;
     std::vector<int> tileAt;
     int popupGone = kNever;
@@ -524,6 +531,39 @@ TEST_F(ListScreenTest, TheChainKeepsItsRhythmAndTheWaitPopupGoesAfterTheFirstTil
     EXPECT_EQ(list->loadState, 0);
   }
   {
+    SCOPED_TRACE("a page of one picture");
+    h().director()->setAnimationInterval(1.0 / 60.0);
+    award_cloud* list = openList<award_cloud>();
+    Picture p;
+    p.filename = "alone_s.png";
+    writeCachedPicture(p.filename);
+    h().stepSeconds(1.8);
+    h().director()->setAnimationInterval(0.001);
+    deliver(list, {documentOf(p)}, 1);
+    list->showPopup();
+    int at = 0;
+    ASSERT_NE(msUntil(
+                  [&] {
+                    if (!shownTiles(list).empty()) return true;
+                    ++at;
+                    return false;
+                  },
+                  200),
+              kNever);
+    const int tile = at;
+    EXPECT_EQ(list->loadState, 0) << "its only tile ends the chain";
+    ASSERT_NE(msUntil(
+                  [&] {
+                    if (list->waitPopup == nullptr) return true;
+                    ++at;
+                    return false;
+                  },
+                  200),
+              kNever)
+        << "the wait popup still goes";
+    EXPECT_NEAR(at - tile, 50, 3);
+  }
+  {
     SCOPED_TRACE("user_cloud");
     h().director()->setAnimationInterval(1.0 / 60.0);
     Management::sharedManagement()->selectedUserId = "author";
@@ -537,8 +577,8 @@ TEST_F(ListScreenTest, TheChainKeepsItsRhythmAndTheWaitPopupGoesAfterTheFirstTil
     }
     h().stepSeconds(2.1);
     h().director()->setAnimationInterval(0.001);
-    list->showPopup();
     deliver(list, docs, 4);
+    list->showPopup();
     EXPECT_EQ(shownTiles(list), std::vector<int>{0}) << "the first tile at once, still empty";
     EXPECT_EQ(list->tilePicture[0], nullptr);
     int at = 0;

@@ -377,6 +377,30 @@ TEST_F(ListOnlineTest, TheOrderButtonsWaitForTheChainAndTheOverlay) {
             compound(condition("heart", "-1", "$ne"), "$and", condition("award", "0", "$gt")));
 }
 
+TEST_F(ListOnlineTest, AFailedNextPageLeavesTheOrderButtonsRefusingWhileHomeStillLeaves) {
+  seedMany("n", 10);
+  world_cloud* list = openList<world_cloud>();
+  ASSERT_TRUE(waitForPage(list));
+  // The service goes out of reach before the next page.
+  CloudSettings away = CloudSettings::active();
+  away.port = 1;
+  away.apply();
+  tapNext(list);
+  ASSERT_TRUE(waitForPage(list));
+  EXPECT_TRUE(list->offlineSprite->isVisible());
+  EXPECT_TRUE(shownTiles(list).empty());
+  EXPECT_FALSE(list->nextButton->isVisible());
+  h().clearAudio();
+  buttonOf("img/btn/btn_heart.png")->activate();
+  buttonOf("img/btn/list_btn_new.png")->activate();
+  EXPECT_FALSE(popPlayed());
+  EXPECT_EQ(searches.size(), 2u);
+  buttonOf("img/btn/list_btn_home.png")->activate();
+  EXPECT_TRUE(popPlayed());
+  h().stepSeconds(1.2);
+  EXPECT_NE(h().findByName("home"), nullptr);
+}
+
 TEST_F(ListOnlineTest, TheTwoTabsOfTheOwnAndHeartedLists) {
   seedMany("own", 5, [](int, Picture& p) { p.userid = "this-device"; });
   my_cloud* own = openList<my_cloud>();
