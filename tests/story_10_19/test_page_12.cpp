@@ -475,8 +475,12 @@ TEST_F(Page12Test, TheGoalBouncesHimOntoTheLandAndBothRise) {
   engine::Sprite* land = page->land;
   const float mapFrom = -80.f;  // where the hop's step leaves the map before the goal moves it
   EXPECT_EQ(boy->getPosition(), engine::Vec2(W / 2.f - 300.f, 2310.f));
-  // Facing right, he bounces to 0.8 and back to 0.7 in 0.3 s.
-  const Peak bounce = peakOver([&] { return -boy->getScaleX(); }, 0.4);
+  // Facing right all along, he bounces to 0.8 and back to 0.7 in 0.3 s.
+  EXPECT_LE(boy->getScaleX(), -0.7f);
+  const Peak bounce = peakOver([&] {
+    EXPECT_LE(boy->getScaleX(), -0.7f);
+    return -boy->getScaleX();
+  }, 0.4);
   EXPECT_NEAR(bounce.value, 0.8f, 0.01f);
   EXPECT_NEAR(bounce.at, 0.15, 0.02);
   EXPECT_FLOAT_EQ(boy->getScaleX(), -0.7f);

@@ -4,6 +4,8 @@
 // without a picture, the three ways of finding the drawing, leaving mid-refill and the layout.
 
 #include <algorithm>
+#include <functional>
+#include <set>
 #include <string>
 
 #include "PageTestSupport.h"
@@ -41,6 +43,13 @@ class Page13Test : public pagetest::StoryPageTest {
       h().stepSeconds(1.1);
     }
   }
+  // Empties plate `kind` with as many taps as its pieces and waits past its refill.
+  void emptyPlate(int kind) {
+    const page_13_plate* p = plate(kind);
+    const int taps = p->plateState == page_13_plate::kSingleCopy ? 1 : p->pieceCount();
+    for (int t = 0; t < taps; ++t) tapPlate(kind);
+    h().stepSeconds(1.1);
+  }
   size_t stops() const {
     const auto calls = audio();
     return static_cast<size_t>(std::count_if(calls.begin(), calls.end(), [](const std::string& c) {
@@ -48,6 +57,107 @@ class Page13Test : public pagetest::StoryPageTest {
     }));
   }
 };
+
+TEST_F(Page13Test, PicturesStandWhereTheyShowAndOverlapInOrder) {
+  page_13* page = openPage13();
+  EXPECT_FALSE(page->isRemoved);
+  const float W = page->visibleSize.width, H = page->visibleSize.height;
+  struct Row {
+    const char* what;
+    engine::Node* node;
+    engine::Node* parent;
+    engine::Vec2 at;
+    int z;
+    float scale;
+    bool shown;
+  };
+  const std::vector<Row> rows = {
+      {"background", page->background, page, {W / 2.f, H / 2.f}, 0, 1.f, true},
+      {"scene", h().findByPicture("img/page/page_13/back.png"), page, {W / 2.f, H / 2.f - 200.f},
+       1, 1.f, true},
+      {"monkey", page->monkey, page, {W / 2.f, H / 2.f + 100.f}, 5, 0.7f, true},
+      {"its mouth", page->monkeyMouth, page->monkey, {217.f, 471.f}, 4, 1.f, false},
+      {"fat monkey", page->fatMonkey, page, {W / 2.f, H / 2.f + 100.f}, 5, 0.7f, false},
+      {"apple plate", plate(1), page, {W / 2.f - 350.f, 150.f}, 5, 1.f, true},
+      {"grape plate", plate(2), page, {W / 2.f, 150.f}, 5, 1.f, true},
+      {"watermelon plate", plate(3), page, {W / 2.f + 350.f, 150.f}, 5, 1.f, true},
+      {"minion 1", page->minions[0], page, {W / 2.f - 350.f, H / 2.f - 650.f}, 10, 1.5f, false},
+      {"minion 2", page->minions[1], page, {W / 2.f, H / 2.f - 650.f}, 10, 1.5f, false},
+      {"minion 3", page->minions[2], page, {W / 2.f + 350.f, H / 2.f - 650.f}, 10, 1.5f, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    ASSERT_NE(row.node, nullptr);
+    EXPECT_EQ(row.node->getParent(), row.parent);
+    EXPECT_EQ(row.node->getPosition(), row.at);
+    EXPECT_EQ(row.node->getLocalZOrder(), row.z);
+    EXPECT_FLOAT_EQ(row.node->getScale(), row.scale);
+    EXPECT_EQ(row.node->isVisible(), row.shown);
+  }
+  page->retain();
+  page->RemoveLayer();
+  EXPECT_TRUE(page->isRemoved);
+  EXPECT_EQ(page_13::sharedpage_13(), nullptr);
+  page->release();
+}
+
+TEST_F(Page13Test, EachPlateStartsWithItsPiecesAndRefillsWithItsCopies) {
+  page_13* page = openPage13();
+  struct Piece {
+    int kind;
+    int slot;
+    const char* picture;  // null: a copy of the drawing
+    engine::Vec2 at;
+    int z;
+    float scale;
+  };
+  auto check = [&](const std::vector<Piece>& pieces) {
+    for (const Piece& piece : pieces) {
+      SCOPED_TRACE(::testing::Message() << "plate " << piece.kind << " slot " << piece.slot);
+      engine::Sprite* sprite = plate(piece.kind)->pieces[piece.slot];
+      ASSERT_NE(sprite, nullptr);
+      EXPECT_EQ(sprite->getParent(), plate(piece.kind));
+      if (piece.picture) {
+        EXPECT_EQ(sprite->getResourceName(), std::string("img/page/page_13/") + piece.picture);
+      }
+      EXPECT_EQ(sprite->getPosition(), piece.at);
+      EXPECT_EQ(sprite->getLocalZOrder(), piece.z);
+      EXPECT_FLOAT_EQ(sprite->getScale(), piece.scale);
+      EXPECT_TRUE(sprite->isVisible());
+    }
+  };
+  check({
+      {1, 1, "apple back_left.png", {100.f, 100.f}, 1, 1.f},
+      {1, 2, "apple_1.png", {160.f, 100.f}, 3, 1.f},
+      {1, 3, "apple back_right.png", {250.f, 100.f}, 2, 1.f},
+      {2, 1, "grape_1.png", {100.f, 80.f}, 1, 0.7f},
+      {2, 2, "grape_1.png", {130.f, 60.f}, 1, 0.8f},
+      {2, 3, "grape_1.png", {150.f, 100.f}, 1, 0.9f},
+      {2, 4, "grape_1.png", {170.f, 60.f}, 1, 1.f},
+      {2, 5, "grape_1.png", {220.f, 60.f}, 1, 1.f},
+      {2, 6, "grape_1.png", {205.f, 110.f}, 1, 1.f},
+      {3, 1, "wartermellon_1.png", {170.f, 100.f}, 3, 1.f},
+      {3, 2, "wartermellon_2.png", {170.f, 100.f}, 2, 1.f},
+      {3, 3, "wartermellon_3.png", {170.f, 100.f}, 1, 1.f},
+  });
+  EXPECT_EQ(plate(2)->grapeStem->getPosition(), engine::Vec2(210.f, 100.f));
+  EXPECT_EQ(plate(2)->grapeStem->getLocalZOrder(), 1);
+  for (int kind = 1; kind <= 3; ++kind) emptyPlate(kind);
+  EXPECT_EQ(page->eatPoint, 3);
+  check({
+      {1, 1, nullptr, {100.f, 100.f}, 1, 0.5f},
+      {1, 2, nullptr, {160.f, 100.f}, 3, 0.5f},
+      {1, 3, nullptr, {250.f, 100.f}, 2, 0.5f},
+      {2, 1, nullptr, {100.f, 80.f}, 1, 0.3f},
+      {2, 2, nullptr, {130.f, 60.f}, 1, 0.3f},
+      {2, 3, nullptr, {150.f, 100.f}, 1, 0.3f},
+      {2, 4, nullptr, {170.f, 60.f}, 1, 0.35f},
+      {2, 5, nullptr, {220.f, 60.f}, 1, 0.35f},
+      {2, 6, nullptr, {205.f, 110.f}, 1, 0.35f},
+      {3, 1, nullptr, {170.f, 130.f}, 3, 1.f},
+  });
+  EXPECT_EQ(drawingCopies(), 10u);
+}
 
 TEST_F(Page13Test, TheApplePlateFromFirstBiteToRefill) {
   page_13* page = openPage13();
@@ -77,8 +187,17 @@ TEST_F(Page13Test, TheApplePlateFromFirstBiteToRefill) {
          EXPECT_EQ(page->minions[0]->getNumberOfRunningActions(), 2u);
          EXPECT_EQ(playedLike("playEffect(snd/voice/vumbo_"), 1u);
        }},
+      {0.97, "it waves: its first frame", nullptr,
+       [&] { EXPECT_TRUE(showsFrame(page->minions[0], "animal_1.png")); }},
       {1.0, "a tap while the refill is pending does nothing", [&] { tapPlate(1); },
        [&] { EXPECT_EQ(playedLike("playEffect(snd/page_13/eat_"), 3u); }},
+      {1.12, "its second frame 0.15 s later", nullptr,
+       [&] { EXPECT_TRUE(showsFrame(page->minions[0], "animal_2.png")); }},
+      {1.28, "it is up below its plate after 0.35 s", nullptr,
+       [&] {
+         EXPECT_EQ(page->minions[0]->getPosition(),
+                   engine::Vec2(page->minionX(1), page->visibleSize.height / 2.f - 250.f));
+       }},
       {1.4, "the refill puts three copies of the drawing on the plate", nullptr,
        [&] {
          EXPECT_EQ(page->eatPoint, 1);
@@ -88,6 +207,17 @@ TEST_F(Page13Test, TheApplePlateFromFirstBiteToRefill) {
          EXPECT_FLOAT_EQ(apples->pieces[1]->getScale(), 0.5f);
          EXPECT_TRUE(h().findAllByPicture("img/page/page_13/apple_1.png").empty());
        }},
+      {1.45, "the last chew runs on: the one it cut short does not end it", nullptr,
+       [&] { EXPECT_TRUE(page->monkeyMouth->isVisible()); }},
+      {1.6, "it stays up for 0.4 s", nullptr,
+       [&] {
+         EXPECT_EQ(page->minions[0]->getPositionY(), page->visibleSize.height / 2.f - 250.f);
+       }},
+      {1.74, "then drops back in 0.15 s", nullptr,
+       [&] {
+         EXPECT_NEAR(page->minions[0]->getPositionY(), page->visibleSize.height / 2.f - 450.f,
+                     40.f);
+       }},
       {1.9, "the minion is back below, still waving", nullptr,
        [&] {
          EXPECT_EQ(page->minions[0]->getPosition(),
@@ -96,6 +226,32 @@ TEST_F(Page13Test, TheApplePlateFromFirstBiteToRefill) {
          EXPECT_EQ(page->minions[0]->getNumberOfRunningActions(), 1u);
        }},
   });
+}
+
+TEST_F(Page13Test, EachEmptiedPlateBringsUpItsOwnMinion) {
+  for (int kind = 1; kind <= 3; ++kind) {
+    SCOPED_TRACE(kind);
+    page_13* page = openPage13();
+    for (int t = 0; t < plate(kind)->pieceCount(); ++t) tapPlate(kind);
+    for (int m = 1; m <= 3; ++m) {
+      EXPECT_TRUE(page->minions[m - 1]->isVisible());
+      EXPECT_EQ(page->minions[m - 1]->getNumberOfRunningActions(), m == kind ? 2u : 0u) << m;
+    }
+    if (kind == 3) {
+      // The single copy of a refilled watermelon plate goes at one tap, with a chew, and
+      // brings the minion up again.
+      h().stepSeconds(1.1);
+      ASSERT_EQ(plate(3)->plateState, page_13_plate::kSingleCopy);
+      page->minions[2]->stopAllActions();
+      h().clearAudio();
+      tapPlate(3);
+      EXPECT_EQ(playedLike("playEffect(snd/page_13/eat_"), 1u);
+      EXPECT_TRUE(page->monkeyMouth->isVisible());
+      EXPECT_EQ(page->minions[2]->getNumberOfRunningActions(), 2u);
+      EXPECT_EQ(playedLike("playEffect(snd/voice/vumbo_"), 1u);
+    }
+    leaveScene();
+  }
 }
 
 TEST_F(Page13Test, GrapesAndWatermelonAreEatenInSlotOrder) {
@@ -142,13 +298,34 @@ TEST_F(Page13Test, EatPointsChangeTheChewAndFinallyTheMonkey) {
     SCOPED_TRACE(row.eatPoint);
     page->eatPoint = row.eatPoint;
     page->setEat();
-    h().stepSeconds(0.7);
+    // Frames of 0.15 s, twice over: 3 then 4, or 3 then 2.
+    const char* second = row.fullChew ? "monky_2.png" : "monky_4.png";
+    const char* frames[4] = {"monky_3.png", second, "monky_3.png", second};
+    const int due[4] = {4, 13, 22, 31};
+    for (int k = 0, at = 0; k < 4; at = due[k], ++k) {
+      h().step(due[k] - at);
+      EXPECT_TRUE(showsFrame(page->monkeyMouth, frames[k])) << k;
+    }
+    h().stepSeconds(0.7 - 31 / 60.0);
     EXPECT_EQ(page->monkeyMouth->isVisible(), row.faceStays);
     EXPECT_EQ(h().findByFrameName("monky_2.png") == page->monkeyMouth, row.fullChew);
   }
   page->eatPoint = 0;
   h().clearAudio();
-  emptyMelon(15);
+  emptyMelon(14);
+  EXPECT_EQ(page->eatPoint, 14);
+  EXPECT_TRUE(page->monkey->isVisible());
+  EXPECT_FALSE(page->fatMonkey->isVisible());
+  EXPECT_EQ(numbersPlayed(audio(), "snd/page_13/eat_"), (std::set<int>{1, 2, 3}));
+  // Before 15 points the monkey's place says nothing of being full.
+  tapAt(page->fatMonkey->getPosition());
+  EXPECT_EQ(playedLike("playEffect(snd/page_13/full_"), 0u);
+  // The fifteenth emptied plate swaps the monkeys 1 s after its single copy went.
+  tapPlate(3);
+  h().stepSeconds(0.9);
+  EXPECT_TRUE(page->monkey->isVisible());
+  EXPECT_FALSE(page->fatMonkey->isVisible());
+  h().stepSeconds(0.2);
   EXPECT_EQ(page->eatPoint, 15);
   EXPECT_FALSE(page->monkey->isVisible());
   EXPECT_TRUE(page->fatMonkey->isVisible());
@@ -163,6 +340,29 @@ TEST_F(Page13Test, EatPointsChangeTheChewAndFinallyTheMonkey) {
   tapAt(page->fatMonkey->getPosition());
   EXPECT_EQ(playedLike("playEffect(snd/page_13/full_"), 4u);
   EXPECT_EQ(page->eatPoint, 15);
+  // A touch on a plate when the monkey is full feeds nothing.
+  h().clearAudio();
+  tapPlate(1);
+  EXPECT_EQ(playedLike("playEffect(snd/page_13/full_"), 3u);
+  EXPECT_EQ(playedLike("playEffect(snd/page_13/eat_"), 0u);
+  EXPECT_EQ(plate(1)->eatenCount, 0);
+  // Each "full" sound, the three plates' and then the fat monkey's own, stops the one that
+  // sound's source played before; each source picks its own of the two.
+  std::set<int> plates, monkey;
+  for (int i = 0; i < 8; ++i) {
+    h().clearAudio();
+    tapAt(page->fatMonkey->getPosition());
+    const std::vector<std::string> calls = audio();
+    ASSERT_EQ(calls.size(), 8u);
+    for (size_t c = 0; c < calls.size(); c += 2) {
+      EXPECT_EQ(calls[c].rfind("stopEffect(", 0), 0u) << calls[c];
+      for (int n : numbersPlayed({calls[c + 1]}, "snd/page_13/full_")) {
+        (c < 6 ? plates : monkey).insert(n);
+      }
+    }
+  }
+  EXPECT_EQ(plates, (std::set<int>{1, 2}));
+  EXPECT_EQ(monkey, (std::set<int>{1, 2}));
 }
 
 TEST_F(Page13Test, ARefillWithoutAPictureLeavesTheSlotsEmpty) {
