@@ -3,13 +3,16 @@
 // wipe and the restart, the page without a drawing, leaving mid-spring or before the restart
 // and the layout.
 
+#include <set>
 #include <string>
+#include <vector>
 
 #include "PageTestSupport.h"
 #include "engine/render/RenderSurface.h"
 #include "engine/scene/Sprite.h"
 #include "story_10_19/page_14.h"
 #include "story_10_19/page_14_obj.h"
+#include "story_1_9/UniformDraw.h"
 
 namespace {
 
@@ -41,6 +44,85 @@ class Page14Test : public pagetest::StoryPageTest {
   }
   size_t stamps() const { return const_cast<Page14Test*>(this)->h().findAll<page_14_obj>().size(); }
 };
+
+TEST_F(Page14Test, PicturesStandWhereTheyShowAndOverlapInOrder) {
+  page_14* page = openPage14();
+  EXPECT_FALSE(page->isRemoved);
+  const float W = page->visibleSize.width, H = page->visibleSize.height;
+  struct Row {
+    const char* what;
+    engine::Node* node;
+    engine::Node* parent;
+    engine::Vec2 at;
+    int z;
+    float scale;
+  };
+  const Row rows[] = {
+      {"background", page->background, page, {W / 2.f, H / 2.f}, 0, 1.f},
+      {"scene over the cameraman", h().findByPicture("img/page/page_14/background.png"), page,
+       {W / 2.f, H / 2.f}, 10, 1.f},
+      {"cameraman, out to the right", page->cameramanBody, page,
+       {W / 2.f + 580.f, H / 2.f - 270.f}, 8, 1.f},
+      {"his head", page->cameramanHead, page->cameramanBody, {240.f, 470.f}, 1, 0.7f},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    ASSERT_NE(row.node, nullptr);
+    EXPECT_EQ(row.node->getParent(), row.parent);
+    EXPECT_EQ(row.node->getPosition(), row.at);
+    EXPECT_EQ(row.node->getLocalZOrder(), row.z);
+    EXPECT_FLOAT_EQ(row.node->getScale(), row.scale);
+  }
+  EXPECT_EQ(page->cameramanHead->getResourceName(), "img/page/page_14/head_1.png");
+  page->retain();
+  page->RemoveLayer();
+  EXPECT_TRUE(page->isRemoved);
+  EXPECT_EQ(page_14::sharedpage_14(), nullptr);
+  page->release();
+}
+
+TEST_F(Page14Test, EachStampSpringsToItsDrawnSizeAndTheFourthPicksTheFace) {
+  // Each tap draws from a generator of its own seed: the size first, then (fourth tap) the
+  // face. Generators of the same seeds tell what each tap draws.
+  unsigned int next = 500;
+  UniformDraw::setSeedSource([&next] { return next++; });
+  std::vector<int> sizes;
+  int face = 0;
+  for (int tap = 0; tap < 7; ++tap) {
+    UniformDraw draws;
+    sizes.push_back(draws(5, 15));
+    if (tap == 3) face = draws(2, 4);
+  }
+  next = 500;
+  page_14* page = openPage14();
+  std::set<float> turns;
+  for (int tap = 0; tap < 7; ++tap) {
+    SCOPED_TRACE(tap);
+    const size_t before = stamps();
+    tapAt(spot(page, tap));
+    ASSERT_EQ(stamps(), before + 1);
+    page_14_obj* stamp = nullptr;
+    for (page_14_obj* s : h().findAll<page_14_obj>()) {
+      if (s->getPosition() == spot(page, tap)) stamp = s;
+    }
+    ASSERT_NE(stamp, nullptr);
+    EXPECT_EQ(stamp->getLocalZOrder(), 11);
+    turns.insert(stamp->getRotation());
+    EXPECT_GE(stamp->getRotation(), 0.f);
+    EXPECT_LT(stamp->getRotation(), 360.f);
+    // From 2 it drops to (n - 2) / 10 in 0.15 s, then springs to n / 10 in 0.15 s.
+    const float n = static_cast<float>(sizes[tap]);
+    EXPECT_NEAR(stamp->getScale(), 2.f + ((n - 2.f) / 10.f - 2.f) * 2.f / 9.f, 0.01f);
+    const Peak dip = peakOver([&] { return -stamp->getScale(); }, 0.35);
+    EXPECT_NEAR(-dip.value, (n - 2.f) / 10.f, 0.001f);
+    EXPECT_NEAR(dip.at + 2 / 60.0, 0.15, 0.02);
+    EXPECT_FLOAT_EQ(stamp->getScale(), n / 10.f);
+    if (tap == 3) {
+      EXPECT_EQ(page->headNumber, face);
+    }
+  }
+  EXPECT_EQ(turns.size(), 7u);  // each turned its own way
+}
 
 TEST_F(Page14Test, TheStampingAreaHasStrictEdges) {
   page_14* page = openPage14();
@@ -92,8 +174,18 @@ TEST_F(Page14Test, StampsTheCameramanAndTheEighthTap) {
          EXPECT_EQ(playedLike("playEffect(snd/page_9/cameraman2_"), 1u);
          EXPECT_EQ(page->headNumber, 1);
        }},
-      {0.83, "he walks to W/2 + 170 in 0.3 s", nullptr,
-       [&] { EXPECT_NEAR(page->cameramanBody->getPositionX(), W / 2.f + 170.f, 12.f); }},
+      {0.68, "he walks in from the right", nullptr,
+       [&] {
+         // 11 of the walk's 18 frames have passed.
+         EXPECT_NEAR(page->cameramanBody->getPositionX(), W / 2.f + 580.f - 410.f * 11.f / 18.f,
+                     12.f);
+       }},
+      {0.83, "to W/2 + 170 in 0.3 s, then 10 back over 0.15 s", nullptr,
+       [&] {
+         // 20 frames: the walk's 18 and 2 of the step back's 9.
+         EXPECT_NEAR(page->cameramanBody->getPositionX(), W / 2.f + 170.f + 10.f * 2.f / 9.f,
+                     0.5f);
+       }},
       {1.0, "then steps back to W/2 + 180", nullptr,
        [&] {
          EXPECT_EQ(page->cameramanBody->getPosition(),
@@ -126,6 +218,62 @@ TEST_F(Page14Test, StampsTheCameramanAndTheEighthTap) {
          EXPECT_TRUE(audio().empty());
        }},
   });
+}
+
+TEST_F(Page14Test, AStampCanBeRubbedOneSecondAfterItWasMade) {
+  struct Row {
+    double wait;  // from the stamp to the stroke
+    bool wiped;
+  };
+  for (const Row& row : {Row{0.9, false}, Row{1.05, true}}) {
+    SCOPED_TRACE(row.wait);
+    page_14* page = openPage14();
+    tapAt(spot(page, 0));
+    h().stepSeconds(row.wait - 2 / 60.0 - 1 / 60.0);
+    rub(spot(page, 0), 11);
+    EXPECT_EQ(stamps(), row.wiped ? 0u : 1u);
+    leaveScene();
+  }
+  // A stroke that began while the stamp was new is not the stamp's: rubbing on past its first
+  // second counts nothing.
+  page_14* page = openPage14();
+  tapAt(spot(page, 0));
+  page_14_obj* stamp = h().findFirst<page_14_obj>();
+  h().stepSeconds(0.5);
+  h().touchBegin(0, {40.f, 40.f});  // outside the stamping area
+  h().step();
+  for (int m = 0; m < 60; ++m) {
+    h().touchMove(0, spot(page, 0) + engine::Vec2(m % 2 ? 2.f : -2.f, 0.f));
+    h().step();
+  }
+  h().touchEnd(0, {40.f, 40.f});
+  h().step();
+  EXPECT_EQ(stamp->stampStatus, page_14_obj::kRubbable);
+  EXPECT_EQ(stamp->rubCount, 0);
+  EXPECT_EQ(stamps(), 1u);
+}
+
+TEST_F(Page14Test, TheCameramanSpeaksInEveryVoice) {
+  // Without a drawing every stamp counts as wiped at once, so each round of seven taps comes
+  // round to the seventh wipe and the restart.
+  page_14* page = openPage14(Drawing::None);
+  std::set<int> second, fourth, last;
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE(round);
+    for (int tap = 0; tap < 7; ++tap) {
+      h().clearAudio();
+      tapAt(spot(page, tap));
+      std::set<int> heard = numbersPlayed(audio(), "snd/page_9/cameraman2_");
+      if (tap == 1) second.insert(heard.begin(), heard.end());
+      if (tap == 3) fourth.insert(heard.begin(), heard.end());
+      if (tap == 6) last.insert(heard.begin(), heard.end());
+    }
+    h().stepSeconds(2.1);
+    ASSERT_EQ(page->placedCount, 0);
+  }
+  EXPECT_EQ(second, (std::set<int>{1, 2}));
+  EXPECT_EQ(fourth, (std::set<int>{1, 2}));
+  EXPECT_EQ(last, (std::set<int>{4, 5}));
 }
 
 TEST_F(Page14Test, RubbingWipesAStampOnTheEleventhMove) {
