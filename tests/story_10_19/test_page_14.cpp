@@ -253,19 +253,22 @@ TEST_F(Page14Test, AStampCanBeRubbedOneSecondAfterItWasMade) {
   EXPECT_EQ(stamps(), 1u);
 }
 
-TEST_F(Page14Test, TheCameramanSpeaksInEveryVoice) {
+TEST_F(Page14Test, TheCameramanSpeaksInEveryVoiceAndPullsEveryFace) {
   // Without a drawing every stamp counts as wiped at once, so each round of seven taps comes
   // round to the seventh wipe and the restart.
   page_14* page = openPage14(Drawing::None);
-  std::set<int> second, fourth, last;
-  for (int round = 0; round < 5; ++round) {
+  std::set<int> second, fourth, last, faces;
+  for (int round = 0; round < 10; ++round) {
     SCOPED_TRACE(round);
     for (int tap = 0; tap < 7; ++tap) {
       h().clearAudio();
       tapAt(spot(page, tap));
       std::set<int> heard = numbersPlayed(audio(), "snd/page_9/cameraman2_");
       if (tap == 1) second.insert(heard.begin(), heard.end());
-      if (tap == 3) fourth.insert(heard.begin(), heard.end());
+      if (tap == 3) {
+        fourth.insert(heard.begin(), heard.end());
+        faces.insert(page->headNumber);
+      }
       if (tap == 6) last.insert(heard.begin(), heard.end());
     }
     h().stepSeconds(2.1);
@@ -274,6 +277,7 @@ TEST_F(Page14Test, TheCameramanSpeaksInEveryVoice) {
   EXPECT_EQ(second, (std::set<int>{1, 2}));
   EXPECT_EQ(fourth, (std::set<int>{1, 2}));
   EXPECT_EQ(last, (std::set<int>{4, 5}));
+  EXPECT_EQ(faces, (std::set<int>{2, 3, 4}));
 }
 
 TEST_F(Page14Test, RubbingWipesAStampOnTheEleventhMove) {
