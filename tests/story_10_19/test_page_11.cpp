@@ -284,6 +284,10 @@ TEST_F(Page11Test, OneGameFromTheSwanToTheRetry) {
        }},
       {9.5, "it stands at the left egg", nullptr,
        [&] { EXPECT_EQ(lizard()->getPosition(), stopOf(page, 1)); }},
+      {10.07, "after 1 s standing it chews: its first frame", nullptr,
+       [&] { EXPECT_TRUE(showsFrame(lizard(), "lizard_2.png")); }},
+      {10.22, "its second 0.15 s later", nullptr,
+       [&] { EXPECT_TRUE(showsFrame(lizard(), "lizard_3.png")); }},
       {10.85, "not yet chewed through", nullptr,
        [&] {
          EXPECT_EQ(playedLike("playEffect(snd/voice/eat_1_"), 0u);

@@ -364,6 +364,9 @@ TEST_F(Page14Test, TheSeventhWipeRestartsThePage) {
     tapAt(spot(page, 0));
     EXPECT_EQ(playedLike("playEffect(snd/sfx/sil_1.mp3"), 1u);
     EXPECT_EQ(page->placedCount, 1);
+    tapAt(spot(page, 1));  // the second stamp of the new round brings him back, head 1 again
+    EXPECT_EQ(page->headNumber, 1);
+    EXPECT_EQ(h().findByPicture("img/page/page_14/head_1.png"), page->cameramanHead);
     leaveScene();
   }
 }
