@@ -165,6 +165,10 @@ TEST_F(DetailViewTest, AnotherChildsPictureWithItsHeartAvatarFlagAndDate) {
   EXPECT_EQ(view->avatarItem->getParent()->getPosition(), Vec2(100, 20));
   EXPECT_EQ(view->dateLabel->getFontSize(), 40);
   EXPECT_EQ(view->heartLabel->getFontSize(), 60);
+  // Over the view's background, which lies at z-order 1.
+  EXPECT_EQ(view->dateLabel->getLocalZOrder(), 10);
+  EXPECT_EQ(view->heartLabel->getLocalZOrder(), 10);
+  EXPECT_EQ(view->pictureSprite->getLocalZOrder(), 1);
   for (engine::Label* label : {view->dateLabel, view->heartLabel}) {
     EXPECT_EQ(label->getTextColor(), engine::Color4B(255, 255, 255, 255));
     EXPECT_EQ(label->getOutlineSize(), 3);
@@ -482,18 +486,28 @@ TEST_F(OverlayTest, TheFullOverlayOfAnotherChildsPicture) {
 }
 
 TEST_F(OverlayTest, TheAuthorButtonReplacesThePageByTheUploadersList) {
-  page_ui_cloud* overlay = openOverlay(GalleryList::Kind::world_cloud, {});
-  ASSERT_NE(overlay, nullptr);
-  world_cloud* world = world_cloud::sharedworld_cloud();
-  ASSERT_TRUE(Management::sharedManagement()->isOverlayOpen);
-  h().clearAudio();
-  overlay->callbackuserList(overlay->authorButton);
-  EXPECT_TRUE(popPlayed());
-  EXPECT_EQ(page_frame::openPage(), nullptr);
-  EXPECT_EQ(page_ui_cloud::sharedpage_ui_cloud(), nullptr);
-  EXPECT_FALSE(Management::sharedManagement()->isOverlayOpen);
-  ASSERT_NE(user_cloud::shareduser_cloud(), nullptr);
-  EXPECT_FALSE(world->listScrollView->isTouchEnabled()) << "the list beneath stays still";
+  // On any story page, the last ones as the first.
+  for (int page : {6, 16, 17, 19}) {
+    SCOPED_TRACE(page);
+    searches.clear();
+    Management::sharedManagement()->isOverlayOpen = false;
+    page_ui_cloud* overlay =
+        openOverlay(GalleryList::Kind::world_cloud, [&](Picture& p) { p.pageIdx = page; });
+    ASSERT_NE(overlay, nullptr);
+    ASSERT_NE(page_frame::openPage(), nullptr);
+    EXPECT_EQ(page_frame::openPage()->pageNumber(), page);
+    world_cloud* world = world_cloud::sharedworld_cloud();
+    ASSERT_TRUE(Management::sharedManagement()->isOverlayOpen);
+    h().clearAudio();
+    overlay->callbackuserList(overlay->authorButton);
+    EXPECT_TRUE(popPlayed());
+    EXPECT_EQ(page_frame::openPage(), nullptr);
+    EXPECT_EQ(page_ui_cloud::sharedpage_ui_cloud(), nullptr);
+    EXPECT_FALSE(Management::sharedManagement()->isOverlayOpen);
+    ASSERT_NE(user_cloud::shareduser_cloud(), nullptr);
+    EXPECT_EQ(user_cloud::shareduser_cloud()->getParent(), world);
+    EXPECT_FALSE(world->listScrollView->isTouchEnabled()) << "the list beneath stays still";
+  }
 }
 
 TEST_F(OverlayTest, APictureFromTheUploadersListOffersNoSecondOne) {
