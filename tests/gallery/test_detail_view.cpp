@@ -145,7 +145,7 @@ class DetailViewTest : public GalleryTest {
 
 TEST_F(DetailViewTest, AnotherChildsPictureWithItsHeartAvatarFlagAndDate) {
   cloud_obj_view* view = openView(GalleryList::Kind::world_cloud, [](Picture& p) {
-    p.profile1 = 3;
+    p.profile1 = 6;  // nose 3 and mouth 4 as seeded
     p.profile4 = 9;
     p.award = "7";
   });
@@ -193,7 +193,9 @@ TEST_F(DetailViewTest, AnotherChildsPictureWithItsHeartAvatarFlagAndDate) {
   ASSERT_NE(view->awardItem, nullptr);
   EXPECT_EQ(view->awardItem->getParent()->getPosition(), Vec2(200, 673));
   EXPECT_NE(h().findByPicture("img/award/prize1_7.png"), nullptr);
-  EXPECT_EQ(view->eyeSprite->getResourceName(), "eye3.png");
+  EXPECT_EQ(view->eyeSprite->getResourceName(), "eye6.png");
+  EXPECT_EQ(view->noseSprite->getResourceName(), "nose3.png");
+  EXPECT_EQ(view->mouthSprite->getResourceName(), "mouth4.png");
   EXPECT_EQ(view->faceSprite->getResourceName(), "face9.png");
   EXPECT_EQ(view->faceSprite->getLocalZOrder(), 9);
   engine::Sprite* flag = nullptr;  // the view's flag, on the avatar button (not a tile's)
