@@ -159,6 +159,7 @@ bool page_frame::init() {
   visibleSize = engine::Director::getInstance()->getVisibleSize();
   const float W = visibleSize.width;
   const float H = visibleSize.height;
+  isRemoved = false;
   setStartState();
   createBG();
   if (number_ == 8) {
@@ -390,7 +391,7 @@ void page_frame::callBackClose(engine::Ref*) {
 
 void page_frame::RemoveLayer() {
   auto* audio = engine::AudioEngine::getInstance();
-  onRemoveLayer();
+  isRemoved = true;  // page 4's knocking stops on it
   audio->stopAllEffects();
   if (number_ == 8) {
     audio->stopBackgroundMusic(false);

@@ -61,7 +61,6 @@ page_10* page_10::sharedpage_10() {
 }
 
 void page_10::setStartState() {
-  isRemoved = false;
   pageState = kStateStart;
 }
 

@@ -47,9 +47,6 @@ page_11* page_11::sharedpage_11() {
   return static_cast<page_11*>(livePage(11));
 }
 
-void page_11::setStartState() {
-  isRemoved = false;
-}
 
 void page_11::createBG() {
   const float W = visibleSize.width;

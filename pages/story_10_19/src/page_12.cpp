@@ -63,9 +63,6 @@ page_12* page_12::sharedpage_12() {
   return static_cast<page_12*>(livePage(12));
 }
 
-void page_12::setStartState() {
-  isRemoved = false;
-}
 
 engine::Vec2 page_12::startPoint() const {
   return engine::Vec2(visibleSize.width / 2.f + 300.f, 330.f);

@@ -33,9 +33,6 @@ page_13* page_13::sharedpage_13() {
   return static_cast<page_13*>(livePage(13));
 }
 
-void page_13::setStartState() {
-  isRemoved = false;
-}
 
 float page_13::minionX(int kind) const {
   return visibleSize.width / 2.f + 350.f * static_cast<float>(kind - 2);

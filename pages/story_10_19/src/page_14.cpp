@@ -25,9 +25,6 @@ page_14* page_14::sharedpage_14() {
   return static_cast<page_14*>(livePage(14));
 }
 
-void page_14::setStartState() {
-  isRemoved = false;
-}
 
 void page_14::createBG() {
   const float W = visibleSize.width;

@@ -50,9 +50,6 @@ page_16* page_16::sharedpage_16() {
   return static_cast<page_16*>(livePage(16));
 }
 
-void page_16::setStartState() {
-  isRemoved = false;
-}
 
 void page_16::createBG() {
   const float W = visibleSize.width;

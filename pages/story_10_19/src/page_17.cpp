@@ -45,9 +45,6 @@ page_17* page_17::sharedpage_17() {
   return static_cast<page_17*>(livePage(17));
 }
 
-void page_17::setStartState() {
-  isRemoved = false;
-}
 
 void page_17::createBG() {
   const float W = visibleSize.width;

@@ -50,7 +50,6 @@ page_18* page_18::sharedpage_18() {
 }
 
 void page_18::setStartState() {
-  isRemoved = false;
   shownCapsule = nullptr;
 }
 

@@ -36,9 +36,6 @@ page_19* page_19::sharedpage_19() {
   return static_cast<page_19*>(livePage(19));
 }
 
-void page_19::setStartState() {
-  isRemoved = false;
-}
 
 void page_19::createBG() {
   const float W = visibleSize.width;

@@ -40,9 +40,6 @@ page_6* page_6::sharedpage_6() {
   return static_cast<page_6*>(livePage(6));
 }
 
-void page_6::setStartState() {
-  isRemoved = false;
-}
 
 void page_6::createBG() {
   const float W = visibleSize.width;

@@ -65,9 +65,6 @@ page_7* page_7::sharedpage_7() {
   return static_cast<page_7*>(livePage(7));
 }
 
-void page_7::setStartState() {
-  isRemoved = false;
-}
 
 void page_7::onEnter() {
   // A tilt filtered on an earlier opening must not steer this one's first readings.

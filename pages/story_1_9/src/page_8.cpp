@@ -43,7 +43,6 @@ page_8* page_8::sharedpage_8() {
 }
 
 void page_8::setStartState() {
-  isRemoved = false;
   pullCount = 0;
 }
 

@@ -57,7 +57,6 @@ page_9* page_9::sharedpage_9() {
 }
 
 void page_9::setStartState() {
-  isRemoved = false;
   isLoading = false;
   sceneIndex = 0;
 }

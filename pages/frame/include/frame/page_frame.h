@@ -87,6 +87,7 @@ class page_frame : public engine::Layer {
   size_t keptAnimationCount() const { return animations_.size(); }
 
   engine::Size visibleSize;                     // W and H, taken before the content is built
+  bool isRemoved = false;  // set when RemoveLayer() takes the page from above a gallery
   engine::MenuItemImage* cameraItem = nullptr;  // both modes
   engine::MenuItemImage* closeItem = nullptr;   // cloud mode only
   page_ui_cloud* pageUiCloud = nullptr;         // cloud mode only
@@ -103,8 +104,6 @@ class page_frame : public engine::Layer {
   virtual void createBG() = 0;
   // Extra buttons and timers after the camera button (pages 11 and 19).
   virtual void afterButtons() {}
-  // First step of RemoveLayer() (page 4 stops its door knocking).
-  virtual void onRemoveLayer() {}
 
   // "page_<n>", for log lines.
   std::string className() const;

@@ -69,14 +69,12 @@ class page_10 : public page_frame {
   int faceState = 0;
   int tapCount = 0;
   bool isBusy = false;
-  bool isRemoved = false;  // set when the page is taken from above a gallery
 
   void onTouchesBegan(const std::vector<engine::Touch*>& touches, engine::Event* event) override;
 
  protected:
   void createBG() override;
   void setStartState() override;
-  void onRemoveLayer() override { isRemoved = true; }
 
  private:
   void setFace(int state, const char* picture);

@@ -66,12 +66,9 @@ class page_11 : public page_frame {
   std::array<page_11_egg*, kEggs> eggs{};  // 0 right, 1 left, 2 middle; null when not made
   std::string drawingPath;
   engine::MenuItemImage* retryItem = nullptr;  // hidden until a hatched drawing had five touches
-  bool isRemoved = false;  // set when the page is taken from above a gallery
 
  protected:
-  void setStartState() override;
   void createBG() override;
-  void onRemoveLayer() override { isRemoved = true; }
   void afterButtons() override;
 
  private:

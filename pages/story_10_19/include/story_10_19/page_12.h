@@ -68,12 +68,9 @@ class page_12 : public page_frame {
   bool isGoal = false;
   bool isEnding = false;
   engine::Node* edgeNode = nullptr;  // carries the edge box of the visible rectangle
-  bool isRemoved = false;  // set when the page is taken from above a gallery
 
  protected:
-  void setStartState() override;
   void createBG() override;
-  void onRemoveLayer() override { isRemoved = true; }
 
  private:
   void buildMap();

@@ -53,12 +53,9 @@ class page_13 : public page_frame {
   int eatPoint = 0;
   unsigned int effectId = 0;
   std::string drawingPath;
-  bool isRemoved = false;  // set when the page is taken from above a gallery
 
  protected:
-  void setStartState() override;
   void createBG() override;
-  void onRemoveLayer() override { isRemoved = true; }
 
  private:
   void playFull();

@@ -41,12 +41,9 @@ class page_14 : public page_frame {
   int placedCount = 0;
   int wipedCount = 0;
   std::string drawingPath;
-  bool isRemoved = false;  // set when the page is taken from above a gallery
 
  protected:
-  void setStartState() override;
   void createBG() override;
-  void onRemoveLayer() override { isRemoved = true; }
 
  private:
   void setHead(int number);

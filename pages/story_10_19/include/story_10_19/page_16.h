@@ -60,12 +60,9 @@ class page_16 : public page_frame {
   int charNumber = 1;
   int skewerPhase = kWaiting;
   std::string drawingPath;
-  bool isRemoved = false;  // set when the page is taken from above a gallery
 
  protected:
-  void setStartState() override;
   void createBG() override;
-  void onRemoveLayer() override { isRemoved = true; }
 
  private:
   // Puts the face `picture` (a "%d" pattern of the character number) in place of the old one.

@@ -53,12 +53,9 @@ class page_17 : public page_frame {
   int resultNumber = 1;
   std::array<engine::Sprite*, 3> resultCopies{};  // a slot is null when empty
   std::string drawingPath;
-  bool isRemoved = false;  // set when the page is taken from above a gallery
 
  protected:
-  void setStartState() override;
   void createBG() override;
-  void onRemoveLayer() override { isRemoved = true; }
 
  private:
   // Puts the dinosaur `picture` at (W/2 + dx, H - 200) in place of the old one.

@@ -51,12 +51,10 @@ class page_18 : public page_frame {
   engine::Node* floor = nullptr;
   engine::Sprite* shownCapsule = nullptr;  // null until the first turn
   std::string drawingPath;
-  bool isRemoved = false;  // set when the page is taken from above a gallery
 
  protected:
   void setStartState() override;
   void createBG() override;
-  void onRemoveLayer() override { isRemoved = true; }
 
  private:
   void createWalls();

@@ -46,13 +46,10 @@ class page_19 : public page_frame {
   engine::Sprite* stripB = nullptr;
   engine::Node* floor = nullptr;
   std::string drawingPath;
-  bool isRemoved = false;  // set when the page is taken from above a gallery
 
  protected:
-  void setStartState() override;
   void createBG() override;
   void afterButtons() override;
-  void onRemoveLayer() override { isRemoved = true; }
 
  private:
   // Hot spot `spot` (1 to 3) was touched: its drop sound and five copies thrown from its area.

@@ -42,12 +42,9 @@ class page_4 : public page_frame {
   engine::Sprite* openDoor = nullptr;
   engine::Sprite* hat = nullptr;     // on the drawing
   engine::Sprite* hatOff = nullptr;  // the same hat, left behind in the room
-  bool isRemoved = false;  // set when the page is taken from above a gallery; stops the knocking
 
  protected:
-  void setStartState() override { isRemoved = false; }
   void createBG() override;
-  void onRemoveLayer() override { isRemoved = true; }
 
  private:
   // A new hat number: the hat on the drawing and the hidden one left behind.

@@ -43,15 +43,12 @@ class page_6 : public page_frame {
   engine::Sprite* nose = nullptr;
   engine::Animate* noseAnim = nullptr;   // held through the frame until the page leaves
   engine::Sprite* sneezeCopy = nullptr;  // from a sneeze until it has slid away
-  bool isRemoved = false;                // set when the page is taken from above a gallery
   float baseScaleX = 0.f;
   float baseScaleY = 0.f;
   int sneezeState = kCalm;
 
  protected:
-  void setStartState() override;
   void createBG() override;
-  void onRemoveLayer() override { isRemoved = true; }
 
  private:
   // Rule A: a tap on the idle nose stretches the drawing or sneezes.

@@ -58,15 +58,12 @@ class page_7 : public page_frame {
   engine::Animate* potAnim = nullptr;      // the three are held through the frame until the page
   engine::Animate* potFastAnim = nullptr;  // leaves
   engine::Animate* fireAnim = nullptr;
-  bool isRemoved = false;  // set when the page is taken from above a gallery
   int potState = kPotIdle;
   std::array<page_7_obj*, kKernelCount> kernels{};  // not owners; all null without a drawing
   int outCnt = 0;                                   // kernels parked since the last burst
 
  protected:
-  void setStartState() override;
   void createBG() override;
-  void onRemoveLayer() override { isRemoved = true; }
 
  private:
   // The world the page lives in: its own scene's, or the gallery's in cloud mode.

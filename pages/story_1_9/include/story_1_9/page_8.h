@@ -49,14 +49,12 @@ class page_8 : public page_frame {
   engine::Sprite* drawingSprite = nullptr;  // inside fisherWithDrawing; null without a drawing
   engine::Animate* waitAnim = nullptr;      // both held through the frame until the page leaves
   engine::Animate* pullAnim = nullptr;
-  bool isRemoved = false;  // set when the page is taken from above a gallery
   int status = kArriving;
   int pullCount = 0;  // pulls in state 3 of this cast
 
  protected:
   void setStartState() override;
   void createBG() override;
-  void onRemoveLayer() override { isRemoved = true; }
 
  private:
   void pull();

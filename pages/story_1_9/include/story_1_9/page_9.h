@@ -45,7 +45,6 @@ class page_9 : public page_frame {
   engine::Sprite* drawingSprite = nullptr;  // null without a drawing
   engine::Sprite* shutterTop = nullptr;
   engine::Sprite* shutterBottom = nullptr;
-  bool isRemoved = false;  // set when the page is taken from above a gallery
   int sceneIndex = 0;      // 0 before the first photo, then the scene shown
   bool isLoading = false;
   int fireworkIndex = 0;  // the next of the four firework places, over the page's life
@@ -53,7 +52,6 @@ class page_9 : public page_frame {
  protected:
   void setStartState() override;
   void createBG() override;
-  void onRemoveLayer() override { isRemoved = true; }
 
  private:
   struct Copy;
