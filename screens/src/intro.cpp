@@ -33,6 +33,7 @@
 #include "engine/textures/SpriteFrame.h"
 #include "engine/textures/SpriteFrameCache.h"
 #include "engine/textures/TextureCache.h"
+#include "frame/JsonObject.h"
 #include "screens/index_page.h"
 #include "screens/profile.h"
 
@@ -301,18 +302,9 @@ void intro::onStorageRequestmyPlanetCompleted(void* response) {
 
 void intro::setPlanetDataJsonfromServer(std::string text) {
   Json::Value record;
-  Json::CharReaderBuilder builder;
-  std::string errors;
-  const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  bool parsed = false;
-  try {
-    parsed = reader->parse(text.data(), text.data() + text.size(), &record, &errors);
-  } catch (const Json::Exception&) {
-    parsed = false;  // nested past the reader's limit
-  }
   // A record that is not a JSON object reads as one without members: its time counts as 0, so
   // a device with local changes repairs it by pushing, and nothing is copied from it.
-  if (!parsed || !record.isObject()) {
+  if (!parseJsonObject(text, record)) {
     engine::log("json parse open failed");
     record = Json::Value(Json::objectValue);
   }

@@ -23,6 +23,7 @@
 #include "engine/scene/MenuItemImage.h"
 #include "engine/scene/Sprite.h"
 #include "frame/GalleryList.h"
+#include "frame/JsonObject.h"
 
 namespace {
 
@@ -56,18 +57,6 @@ CloudRecord freshRecord(const Json::Value& doc, const CloudRecord& copy) {
   number("profile4", r.profile4);
   if (doc["fileDate"].isInt64()) r.fileDate = doc["fileDate"].asInt64();
   return r;
-}
-
-bool parseObject(const std::string& text, Json::Value& doc) {
-  Json::CharReaderBuilder builder;
-  builder["collectComments"] = false;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  std::string errors;
-  try {
-    return reader->parse(text.data(), text.data() + text.size(), &doc, &errors) && doc.isObject();
-  } catch (const Json::Exception&) {
-    return false;
-  }
 }
 
 }  // namespace
@@ -314,7 +303,7 @@ void CloudPictureLayer::onStorageRequestCompletedHeart(void* answer) {
 void CloudPictureLayer::setUserDataJsonfromServer(std::string documentText) {
   engine::log("%s::setUserDataJsonfromServer", className());
   Json::Value doc;
-  if (!parseObject(documentText, doc)) {
+  if (!parseJsonObject(documentText, doc)) {
     engine::log("json parse open failed");
     engine::log("%s: the record is not written back", className());
     endHeart();

@@ -1,10 +1,9 @@
 #include "frame/CloudRecord.h"
 
-#include <json/json.h>
-
 #include <climits>
 #include <cstdio>
-#include <memory>
+
+#include "frame/JsonObject.h"
 
 namespace {
 
@@ -21,18 +20,8 @@ int intOf(const Json::Value& doc, const char* key) {
 }  // namespace
 
 std::optional<CloudRecord> CloudRecord::parse(const std::string& json) {
-  Json::CharReaderBuilder builder;
-  builder["collectComments"] = false;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
   Json::Value doc;
-  std::string errors;
-  bool parsed = false;
-  try {
-    parsed = reader->parse(json.data(), json.data() + json.size(), &doc, &errors);
-  } catch (const Json::Exception&) {
-    parsed = false;  // nested past the reader's limit
-  }
-  if (!parsed || !doc.isObject()) return std::nullopt;
+  if (!parseJsonObject(json, doc)) return std::nullopt;
   CloudRecord r;
   r.fileurl = textOf(doc, "fileurl");
   r.filename = textOf(doc, "filename");
