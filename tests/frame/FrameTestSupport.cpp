@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Sprite.h"
 #include "engine/textures/Image.h"
+#include "engine/textures/SpriteFrameCache.h"
 #include "engine/textures/Texture2D.h"
 #include "story_10_19/page_10.h"
 #include "story_10_19/page_11.h"
@@ -273,6 +275,49 @@ size_t FrameTest::playedLike(const std::string& prefix) const {
   const auto calls = audio();
   return static_cast<size_t>(std::count_if(
       calls.begin(), calls.end(), [&](const std::string& c) { return c.rfind(prefix, 0) == 0; }));
+}
+
+std::set<int> FrameTest::numbersPlayed(const std::vector<std::string>& calls,
+                                       const std::string& prefix) {
+  const std::string call = "playEffect(" + prefix;
+  std::set<int> out;
+  for (const std::string& c : calls) {
+    if (c.rfind(call, 0) == 0) out.insert(std::atoi(c.c_str() + call.size()));
+  }
+  return out;
+}
+
+bool FrameTest::stepUntil(const std::function<bool()>& done, double seconds) {
+  for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+    if (done()) return true;
+    h().step();
+  }
+  return done();
+}
+
+FrameTest::Peak FrameTest::peakOver(const std::function<float()>& sample, double seconds) {
+  Peak peak{sample(), 0.0};
+  const int frames = static_cast<int>(seconds * 60);
+  for (const auto& [t, value] : film<float>(frames / 60.0, sample)) {
+    if (value > peak.value) peak = {value, t};
+  }
+  return peak;
+}
+
+bool FrameTest::showsFrame(const engine::Sprite* sprite, const std::string& frameName) {
+  const engine::SpriteFrame* frame =
+      engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(frameName);
+  return sprite && frame && sprite->isFrameDisplayed(frame);
+}
+
+int FrameTest::shownFrame(const engine::Sprite* sprite, const char* pattern,
+                          const std::vector<int>& numbers) {
+  for (int n : numbers) {
+    char name[96];
+    std::snprintf(name, sizeof name, pattern, n);
+    if (showsFrame(sprite, name)) return n;
+  }
+  return 0;
 }
 
 void FrameTest::runTimeline(const std::vector<Moment>& moments) {

@@ -1,13 +1,16 @@
 #pragma once
 // One fixture for the story page suites: a fresh harness over the generated resources, the
 // shared app state at its defaults, the "my/" and "temp/" folders, and helpers that open any of
-// the 19 page classes in story mode (its own scene) or in cloud mode (above a gallery scene).
+// the 19 page classes in story mode (its own scene) or in cloud mode (above a gallery scene),
+// step frames and read what the page shows and plays frame by frame.
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/ScreenRoute.h"
@@ -93,6 +96,10 @@ class FrameTest : public ::testing::Test {
   // How many audio calls since the last clearAudio() begin with `prefix`, such as
   // "playEffect(snd/voice/vumbo_".
   size_t playedLike(const std::string& prefix) const;
+  // The numbers n of the effects `prefix` + n + ... among audio calls `calls`, such as 1 and 3
+  // of "snd/page_10/pull_" in playEffect(snd/page_10/pull_1.mp3,...) and ..._3.mp3.
+  static std::set<int> numbersPlayed(const std::vector<std::string>& calls,
+                                     const std::string& prefix);
 
   // One row of a timeline: at `at` seconds after the timeline starts, `act` (a tap, a tilt, or
   // nothing) and then `check`. Rows run in order; `what` names the row in failures.
@@ -104,6 +111,65 @@ class FrameTest : public ::testing::Test {
   };
   // Steps the harness through the rows; frames that the acts take count towards the time.
   void runTimeline(const std::vector<Moment>& moments);
+
+  // Steps until `done` holds or `seconds` pass; whether it held.
+  bool stepUntil(const std::function<bool()>& done, double seconds);
+  // What a test reads once a frame: (seconds since the reading began, the value after that frame).
+  template <class T>
+  using Film = std::vector<std::pair<double, T>>;
+  // Runs `seconds` of frames and reads `read()` after each.
+  template <class T>
+  Film<T> film(double seconds, const std::function<T()>& read) {
+    Film<T> samples;
+    const int frames = static_cast<int>(seconds * 60.0 + 0.5);
+    for (int f = 1; f <= frames; ++f) {
+      h().step();
+      samples.emplace_back(f / 60.0, read());
+    }
+    return samples;
+  }
+  // Whether every sample from `from` to `to` seconds (at least one) is `want`.
+  template <class T>
+  static ::testing::AssertionResult throughout(const Film<T>& samples, double from, double to,
+                                               const T& want) {
+    int seen = 0;
+    for (const auto& [t, value] : samples) {
+      if (t < from || t > to) continue;
+      ++seen;
+      if (value != want) {
+        return ::testing::AssertionFailure()
+               << "at " << t << " s: " << ::testing::PrintToString(value) << ", not "
+               << ::testing::PrintToString(want);
+      }
+    }
+    if (seen == 0) return ::testing::AssertionFailure() << "no sample in " << from << " .. " << to;
+    return ::testing::AssertionSuccess();
+  }
+  // The film as runs of one value: each value and how long it held. The first and the last run
+  // may be cut short by the film's ends.
+  template <class T>
+  static std::vector<std::pair<T, double>> runsOf(const Film<T>& samples) {
+    std::vector<std::pair<T, double>> runs;
+    for (const auto& [t, value] : samples) {
+      if (runs.empty() || !(runs.back().first == value)) runs.emplace_back(value, 0.0);
+      runs.back().second += 1.0 / 60.0;
+    }
+    return runs;
+  }
+  // The largest value `sample` gives while `seconds` are stepped frame by frame (whole frames,
+  // any part of a frame left out), and when it was seen (seconds from the first sample, which is
+  // taken before any step).
+  struct Peak {
+    float value;
+    double at;
+  };
+  Peak peakOver(const std::function<float()>& sample, double seconds);
+  // Whether `sprite` now shows the cached sheet frame `frameName`.
+  static bool showsFrame(const engine::Sprite* sprite, const std::string& frameName);
+  // The number n among `numbers` of the sheet frame `pattern` ("page2_ani1_%d.png") that `sprite`
+  // shows; 0 when it shows none of them (its own picture, say).
+  static int shownFrame(const engine::Sprite* sprite, const char* pattern,
+                        const std::vector<int>& numbers);
 
   // The running scene drawn as the screen shows it (the view's 1024 x 768).
   std::unique_ptr<engine::RenderSurface> screenshot();

@@ -13,7 +13,6 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Sprite.h"
 #include "engine/textures/Image.h"
-#include "engine/textures/SpriteFrameCache.h"
 #include "engine/textures/Texture2D.h"
 
 namespace pagetest {
@@ -85,25 +84,6 @@ size_t StoryPageTest::drawingCopies() const {
   return const_cast<StoryPageTest*>(this)->h().findAllByPicture(drawingFile_).size();
 }
 
-bool StoryPageTest::stepUntil(const std::function<bool()>& done, double seconds) {
-  for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
-    if (done()) return true;
-    h().step();
-  }
-  return done();
-}
-
-StoryPageTest::Peak StoryPageTest::peakOver(const std::function<float()>& sample, double seconds) {
-  Peak peak{sample(), 0.0};
-  const int frames = static_cast<int>(seconds * 60);
-  for (int i = 1; i <= frames; ++i) {
-    h().step();
-    const float value = sample();
-    if (value > peak.value) peak = {value, i / 60.0};
-  }
-  return peak;
-}
-
 void StoryPageTest::leaveHoldingPage(page_frame* page, double seconds) {
   ASSERT_NE(page, nullptr);
   const int number = page->pageNumber();
@@ -135,22 +115,6 @@ engine::Color4B StoryPageTest::pictureColour(const std::string& path, int x, int
 bool StoryPageTest::near(const engine::Color4B& a, const engine::Color4B& b, int tolerance) {
   return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
          std::abs(a.b - b.b) <= tolerance;
-}
-
-std::set<int> StoryPageTest::numbersPlayed(const std::vector<std::string>& calls,
-                                           const std::string& prefix) {
-  const std::string call = "playEffect(" + prefix;
-  std::set<int> out;
-  for (const std::string& c : calls) {
-    if (c.rfind(call, 0) == 0) out.insert(std::atoi(c.c_str() + call.size()));
-  }
-  return out;
-}
-
-bool StoryPageTest::showsFrame(const engine::Sprite* sprite, const std::string& frameName) {
-  const engine::SpriteFrame* frame =
-      engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(frameName);
-  return sprite && frame && sprite->isFrameDisplayed(frame);
 }
 
 }  // namespace pagetest

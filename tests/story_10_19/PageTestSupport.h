@@ -1,11 +1,10 @@
 #pragma once
-// Helpers shared by the suites of pages 10 to 14 over the story page fixture: opening a page in
-// story mode, in cloud mode or with no drawing, counting sounds and pictures, stepping until a
-// condition holds, and sampling the pixels of a headless screenshot.
+// Helpers shared by the suites of pages 10 to 19 over the story page fixture: opening a page in
+// story mode, in cloud mode or with no drawing, counting the drawing's copies, leaving a page at
+// an awkward moment, and sampling the pixels of a headless screenshot.
 
 #include <functional>
 #include <limits>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -44,15 +43,6 @@ class StoryPageTest : public frametest::FrameTest {
 
   // Sprites showing the drawing (story or cloud picture) in the running scene.
   size_t drawingCopies() const;
-  // Steps until `done` holds or `seconds` pass; whether it held.
-  bool stepUntil(const std::function<bool()>& done, double seconds);
-  // The largest value `sample` gives while `seconds` are stepped frame by frame, and when it
-  // was seen (seconds from the first sample, which is taken before any step).
-  struct Peak {
-    float value;
-    double at;
-  };
-  Peak peakOver(const std::function<float()>& sample, double seconds);
   // Taps at a point of the page (page and screen coordinates agree on every page here).
   void tapAt(const engine::Vec2& p) { h().tap(p); }
   // Puts `object` (a page object that removes itself once it has fallen below the page) on
@@ -91,12 +81,6 @@ class StoryPageTest : public frametest::FrameTest {
   engine::Color4B pictureColour(const std::string& path, int x, int y) const;
   // Whether two colours agree within `tolerance` on each channel (alpha ignored).
   static bool near(const engine::Color4B& a, const engine::Color4B& b, int tolerance = 6);
-  // The numbers n of the effects `prefix` + n + ... among audio calls `calls`, such as 1 and 3
-  // of "snd/page_10/pull_" in playEffect(snd/page_10/pull_1.mp3,...) and ..._3.mp3.
-  static std::set<int> numbersPlayed(const std::vector<std::string>& calls,
-                                     const std::string& prefix);
-  // Whether `sprite` now shows the cached sheet frame `frameName`.
-  static bool showsFrame(const engine::Sprite* sprite, const std::string& frameName);
 
   std::string drawingFile_;  // full path of the drawing the page was opened with, or ""
 };

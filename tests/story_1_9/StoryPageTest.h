@@ -3,17 +3,12 @@
 // from "my/", cloud mode from "temp/") or in each of the ways a page finds no drawing, with the
 // overlay's new-mascot notice, which swallows touches, kept out of the way.
 
-#include <cstdio>
 #include <functional>
-#include <sstream>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "FrameTestSupport.h"
 #include "core/Management.h"
-#include "engine/scene/Sprite.h"
-#include "engine/textures/SpriteFrameCache.h"
 
 namespace frametest {
 
@@ -102,62 +97,6 @@ class StoryPageTest : public FrameTest {
     for (engine::Node* part : parts) part->release();
     page->release();
     page_ = nullptr;
-  }
-  // What a test reads once a frame: (seconds since the reading began, the value after that frame).
-  template <class T>
-  using Film = std::vector<std::pair<double, T>>;
-  // Runs `seconds` of frames and reads `read()` after each.
-  template <class T>
-  Film<T> film(double seconds, const std::function<T()>& read) {
-    Film<T> samples;
-    const int frames = static_cast<int>(seconds * 60.0 + 0.5);
-    for (int f = 1; f <= frames; ++f) {
-      h().step();
-      samples.emplace_back(f / 60.0, read());
-    }
-    return samples;
-  }
-  // Whether every sample from `from` to `to` seconds (at least one) is `want`.
-  template <class T>
-  static ::testing::AssertionResult throughout(const Film<T>& samples, double from, double to,
-                                               const T& want) {
-    int seen = 0;
-    for (const auto& [t, value] : samples) {
-      if (t < from || t > to) continue;
-      ++seen;
-      if (value != want) {
-        std::ostringstream why;
-        why << "at " << t << " s: " << ::testing::PrintToString(value) << ", not "
-            << ::testing::PrintToString(want);
-        return ::testing::AssertionFailure() << why.str();
-      }
-    }
-    if (seen == 0) return ::testing::AssertionFailure() << "no sample in " << from << " .. " << to;
-    return ::testing::AssertionSuccess();
-  }
-  // The film as runs of one value: each value and how long it held. The first and the last run
-  // may be cut short by the film's ends.
-  template <class T>
-  static std::vector<std::pair<T, double>> runsOf(const Film<T>& samples) {
-    std::vector<std::pair<T, double>> runs;
-    for (const auto& [t, value] : samples) {
-      if (runs.empty() || !(runs.back().first == value)) runs.emplace_back(value, 0.0);
-      runs.back().second += 1.0 / 60.0;
-    }
-    return runs;
-  }
-  // The number n among `numbers` of the sheet frame `pattern` ("page2_ani1_%d.png") that `sprite`
-  // shows; 0 when it shows none of them (its own picture, say).
-  static int shownFrame(const engine::Sprite* sprite, const char* pattern,
-                        const std::vector<int>& numbers) {
-    for (int n : numbers) {
-      char name[96];
-      std::snprintf(name, sizeof name, pattern, n);
-      const engine::SpriteFrame* frame =
-          engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
-      if (frame && sprite->isFrameDisplayed(frame)) return n;
-    }
-    return 0;
   }
   float W() const { return page_->visibleSize.width; }
   float H() const { return page_->visibleSize.height; }

@@ -55,15 +55,6 @@ class Page1Test : public FrameTest {
   void tapTimes(const engine::Vec2& at, int times) {
     for (int i = 0; i < times; ++i) h().tap(at);
   }
-  // Steps until `done` holds or `seconds` pass; whether it held.
-  template <class F>
-  bool stepUntil(F done, double seconds) {
-    for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
-      if (done()) return true;
-      h().step();
-    }
-    return done();
-  }
   const engine::testing::Harness& h_const() const { return const_cast<Page1Test*>(this)->h(); }
 };
 
