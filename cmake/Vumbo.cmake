@@ -27,7 +27,8 @@ if(VUMBO_FUZZ)
 endif()
 
 # vumbo_add_fuzzer(<name> SOURCES ... LIBS ... CORPUS <folder> [MAX_LEN <bytes>]): a libFuzzer
-# harness, built only in the fuzz build, with its checked-in seed corpus.
+# harness, built only in the fuzz build, with its checked-in seed corpus. Every harness finds
+# engine/fuzz/FuzzBasics.h, the check and input files that all of them share.
 function(vumbo_add_fuzzer name)
   cmake_parse_arguments(ARG "" "CORPUS;MAX_LEN" "SOURCES;LIBS" ${ARGN})
   if(NOT VUMBO_FUZZ)
@@ -39,6 +40,7 @@ function(vumbo_add_fuzzer name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/engine/fuzz")
   vumbo_target_settings(${name})
   add_dependencies(vumbo_fuzzers ${name})
   file(APPEND "${VUMBO_FUZZ_LIST}"

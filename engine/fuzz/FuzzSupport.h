@@ -1,70 +1,24 @@
 #pragma once
-// What the engine's libFuzzer harnesses share: a quiet engine with a writable folder of the
-// process's own in memory, and a way to hand the parsers that read files their input as one.
+// What the engine's libFuzzer harnesses share besides FuzzBasics.h: a quiet engine whose
+// writable folder lies in the process's own.
 
-#include <unistd.h>
-
-#include <cstddef>
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <string>
-
+#include "FuzzBasics.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 
 namespace engine::fuzz {
 
-// A fatal finding: libFuzzer keeps the input that led here.
-[[noreturn]] inline void fail(const char* what) {
-  std::fprintf(stderr, "fuzz check failed: %s\n", what);
-  std::abort();
-}
-
-inline void check(bool ok, const char* what) {
-  if (!ok) fail(what);
-}
-
-// The folder of this process (in /dev/shm where there is one), made once, emptied at exit. Held
-// on the heap and never destroyed, so the exit hook still finds it.
-inline const std::string& folder() {
-  static const std::string* path = [] {
-    namespace fs = std::filesystem;
-    const fs::path base = fs::is_directory("/dev/shm") ? "/dev/shm" : fs::temp_directory_path();
-    const fs::path own = base / ("vumbo-fuzz-" + std::to_string(::getpid()));
-    fs::create_directories(own);
-    std::atexit([] {
-      std::error_code ec;
-      fs::remove_all(folder(), ec);
-    });
-    return new std::string(own.string() + "/");
-  }();
-  return *path;
-}
-
-// Log lines off, the writable path in the folder above.
-inline void quietEngine() {
-  Log::setEchoToStderr(false);
-  FileUtils::getInstance()->setWritablePath(folder() + "writable/");
-  std::filesystem::create_directories(folder() + "writable");
-}
-
-// Before each input: the engine keeps every log line in memory, which over millions of inputs
-// would exhaust it.
+// Before each input: the engine quietened and its writable path put in the process's folder
+// (once), and the log capture emptied, so that what one input logged costs the next nothing.
 inline void nextInput() {
-  static const bool ready = (quietEngine(), true);
+  static const bool ready = [] {
+    Log::setEchoToStderr(false);
+    FileUtils::getInstance()->setWritablePath(folder() + "writable/");
+    std::filesystem::create_directories(folder() + "writable");
+    return true;
+  }();
   (void)ready;
   Log::clear();
-}
-
-// Writes the input to a file of the folder and gives its full path.
-inline std::string writeInput(const std::string& name, const uint8_t* data, size_t size) {
-  const std::string path = folder() + name;
-  std::ofstream(path, std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  return path;
 }
 
 }  // namespace engine::fuzz

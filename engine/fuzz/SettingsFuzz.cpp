@@ -74,8 +74,7 @@ bool sameNumber(T a, T b) {
 void fileRoundTrip(const uint8_t* data, size_t size) {
   UserDefault* store = UserDefault::getInstance();
   const std::string path = engine::FileUtils::getInstance()->getWritablePath() + "UserDefault.xml";
-  std::ofstream(path, std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  engine::fuzz::writeFile(path, data, size);
   store->resetAll();
   store->reload();
   check(store->flush(), "a loaded store flushes");

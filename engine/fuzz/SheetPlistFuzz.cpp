@@ -40,9 +40,9 @@ void writeSheetPicture() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using engine::fuzz::check;
-  static const bool ready = (engine::fuzz::quietEngine(), writeSheetPicture(), true);
-  (void)ready;
   engine::fuzz::nextInput();
+  static const bool ready = (writeSheetPicture(), true);
+  (void)ready;
   const std::string file = engine::fuzz::writeInput("sheet.plist", data, size);
   engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
   if (frames->addSpriteFramesWithFile(file)) {
@@ -57,8 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       check(texture != nullptr, "a frame has its texture");
       const float w = frame->isRotated() ? r.size.height : r.size.width;
       const float h = frame->isRotated() ? r.size.width : r.size.height;
-      check(r.origin.x + w <= texture->getPixelsWide() && r.origin.y + h <= texture->getPixelsHigh(),
-            "a frame lies inside its texture");
+      check(
+          r.origin.x + w <= texture->getPixelsWide() && r.origin.y + h <= texture->getPixelsHigh(),
+          "a frame lies inside its texture");
       const engine::Size original = frame->getOriginalSize();
       check(std::isfinite(original.width) && std::isfinite(original.height) &&
                 original.width >= 0 && original.height >= 0,

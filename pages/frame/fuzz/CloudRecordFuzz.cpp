@@ -4,23 +4,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
+#include "FuzzBasics.h"
 #include "frame/CloudRecord.h"
 
-namespace {
-
-void check(bool ok, const char* what) {
-  if (ok) return;
-  std::fprintf(stderr, "fuzz check failed: %s\n", what);
-  std::abort();
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using engine::fuzz::check;
   const std::string text(reinterpret_cast<const char*>(data), size);
   const std::optional<CloudRecord> record = CloudRecord::parse(text);
   if (!record) return 0;
