@@ -114,9 +114,9 @@ struct Look {
   Shape shape = Shape::box;
   double rgb[3] = {0, 0, 0};  // a swatch's colour
   bool inset = false;
-  Box within;                // with inset: the shape is drawn only here
-  std::vector<Box> areas;    // light windows with a dark edge, drawn over the shape
-  std::vector<Box> holes;    // cleared to transparency at the end
+  Box within;              // with inset: the shape is drawn only here
+  std::vector<Box> areas;  // light windows with a dark edge, drawn over the shape
+  std::vector<Box> holes;  // cleared to transparency at the end
 };
 
 void setDark(cairo_t* cr) {
@@ -267,11 +267,6 @@ int numberIn(const std::string& name) {
 // a bad one. `name` is the picture's file name ("cell" takes its number).
 bool parseLook(const std::vector<std::string>& args, const std::string& name, int w, int h,
                Look& look, std::string& error) {
-  auto number = [](const std::string& field, int& out) {
-    if (field.empty() || field.find_first_not_of("0123456789") != std::string::npos) return false;
-    out = std::stoi(field);
-    return true;
-  };
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "disc") {
@@ -285,7 +280,9 @@ bool parseLook(const std::vector<std::string>& args, const std::string& name, in
     } else if (a == "fill") {
       int c[3] = {0, 0, 0};
       bool ok = i + 3 < args.size();
-      for (int k = 0; ok && k < 3; ++k) ok = number(args[i + 1 + k], c[k]) && c[k] <= 255;
+      for (int k = 0; ok && k < 3; ++k) {
+        ok = Manifest::parseNumber(args[i + 1 + k], c[k]) && c[k] <= 255;
+      }
       if (!ok) {
         error = "bad fill: it needs R G B from 0 to 255";
         return false;
@@ -298,7 +295,8 @@ bool parseLook(const std::vector<std::string>& args, const std::string& name, in
       // row by row from the top-left, so a run of numbered pictures at one point lies side by
       // side instead of one over the other.
       int c = 0;
-      if (i + 1 >= args.size() || !number(args[i + 1], c) || c < 1 || c > w || c > h) {
+      if (i + 1 >= args.size() || !Manifest::parseNumber(args[i + 1], c) || c < 1 || c > w ||
+          c > h) {
         error = "bad cell: it needs a grid size";
         return false;
       }
@@ -312,7 +310,7 @@ bool parseLook(const std::vector<std::string>& args, const std::string& name, in
       Box box;
       int* fields[] = {&box.x, &box.y, &box.w, &box.h};
       bool ok = i + 4 < args.size();
-      for (int k = 0; ok && k < 4; ++k) ok = number(args[i + 1 + k], *fields[k]);
+      for (int k = 0; ok && k < 4; ++k) ok = Manifest::parseNumber(args[i + 1 + k], *fields[k]);
       if (!ok || box.w <= 0 || box.h <= 0 || box.x + box.w > w || box.y + box.h > h) {
         error = "bad " + a + ": it needs X Y W H inside the picture";
         return false;
@@ -469,19 +467,15 @@ bool AssetGenerator::sheet(const ManifestRow& row, std::string& error) {
       error = "frame '" + a + "' is not name:WxH";
       return false;
     }
-    try {
-      w = std::stoi(a.substr(colon + 1, by - colon - 1));
-      h = std::stoi(a.substr(by + 1));
-    } catch (...) {
-      w = h = 0;
-    }
-    if (w <= 0 || h <= 0 || w > 4096 || h > 4096) {
+    // "@X,Y,W,H" after the size: the placeholder fills only that part of the frame.
+    const size_t at = a.find('@', by);
+    if (!Manifest::parseNumber(a.substr(colon + 1, by - colon - 1), w) ||
+        !Manifest::parseNumber(a.substr(by + 1, at - by - 1), h) || w <= 0 || h <= 0 || w > 4096 ||
+        h > 4096) {
       error = "frame '" + a + "' has a bad size";
       return false;
     }
-    // "@X,Y,W,H" after the size: the placeholder fills only that part of the frame.
     Look look;
-    const size_t at = a.find('@', by);
     if (at != std::string::npos) {
       std::vector<std::string> fields = {"inset"};
       std::stringstream list(a.substr(at + 1));

@@ -17,7 +17,9 @@ bool safeRelativePath(const std::string& p) {
   return true;
 }
 
-bool parseInt(const std::string& s, int& out) {
+}  // namespace
+
+bool Manifest::parseNumber(const std::string& s, int& out) {
   if (s.empty() || s.size() > 6) return false;
   for (char c : s) {
     if (c < '0' || c > '9') return false;
@@ -26,15 +28,13 @@ bool parseInt(const std::string& s, int& out) {
   return true;
 }
 
-}  // namespace
-
 std::vector<std::string> Manifest::expand(const std::string& pattern) {
   size_t open = pattern.find('{');
   size_t dots = open == std::string::npos ? open : pattern.find("..", open);
   size_t close = dots == std::string::npos ? dots : pattern.find('}', dots);
   int lo = 0, hi = 0;
-  if (close == std::string::npos || !parseInt(pattern.substr(open + 1, dots - open - 1), lo) ||
-      !parseInt(pattern.substr(dots + 2, close - dots - 2), hi) || hi < lo) {
+  if (close == std::string::npos || !parseNumber(pattern.substr(open + 1, dots - open - 1), lo) ||
+      !parseNumber(pattern.substr(dots + 2, close - dots - 2), hi) || hi < lo) {
     return {pattern};
   }
   const std::string first = pattern.substr(open + 1, dots - open - 1);
@@ -80,7 +80,7 @@ bool Manifest::parse(const std::string& text, std::string& error) {
     proto.line = number;
     size_t next = 2;
     if (sized) {
-      if (!parseInt(f[2], proto.width) || !parseInt(f[3], proto.height) || proto.width == 0 ||
+      if (!parseNumber(f[2], proto.width) || !parseNumber(f[3], proto.height) || proto.width == 0 ||
           proto.height == 0) {
         return fail("bad size");
       }

@@ -47,6 +47,8 @@ class Manifest {
   // "a_{1..3}.png" -> a_1.png a_2.png a_3.png; several ranges multiply. A leading zero on the
   // first bound ("{01..12}") pads every number to that width.
   static std::vector<std::string> expand(const std::string& pattern);
+  // A number field of a row (a size, a bound, a coordinate): one to six digits and nothing else.
+  static bool parseNumber(const std::string& field, int& out);
 
  private:
   std::vector<ManifestRow> rows_;
