@@ -18,13 +18,13 @@ namespace {
 
 class GeneratorLooksTest : public engine::testing::EngineTest {
  protected:
-  // Generates one row and reads the picture back.
-  bool make(const std::string& row, const std::string& file, engine::Image& out,
-            std::string& error) {
+  // Generates one image row and reads its picture back.
+  bool make(const std::string& row, engine::Image& out, std::string& error) {
     Manifest m;
     if (!m.parse(row + "\n", error)) return false;
     AssetGenerator g(harness().writablePath() + "res", harness().writablePath());
-    return g.generate(m, error) && out.initWithImageFile(harness().writablePath() + "res/" + file);
+    return g.generate(m, error) &&
+           out.initWithImageFile(harness().writablePath() + "res/" + m.rows().front().path);
   }
 };
 
@@ -49,8 +49,7 @@ TEST_F(GeneratorLooksTest, EachLookIsOpaqueOnlyWhereItsShapeIs) {
   for (const Case& c : cases) {
     engine::Image picture;
     std::string error;
-    const std::string file = std::string(c.row).find("a7") != std::string::npos ? "a7.png" : "a.png";
-    ASSERT_TRUE(make(c.row, file, picture, error)) << c.row << ": " << error;
+    ASSERT_TRUE(make(c.row, picture, error)) << c.row << ": " << error;
     for (const Point& p : c.points) {
       const int alpha = picture.getPixel(p.x, p.y).a;
       if (p.alpha < 0) {
@@ -65,10 +64,10 @@ TEST_F(GeneratorLooksTest, EachLookIsOpaqueOnlyWhereItsShapeIs) {
 TEST_F(GeneratorLooksTest, ASwatchIsItsColourAndAnAreaIsALighterWindowWithAnEdge) {
   engine::Image swatch, page;
   std::string error;
-  ASSERT_TRUE(make("image c.png 70 70 fill 173 105 220", "c.png", swatch, error)) << error;
+  ASSERT_TRUE(make("image c.png 70 70 fill 173 105 220", swatch, error)) << error;
   EXPECT_EQ(swatch.getPixel(35, 35), engine::Color4B(173, 105, 220, 255));
   EXPECT_EQ(swatch.getPixel(8, 60), engine::Color4B(173, 105, 220, 255));
-  ASSERT_TRUE(make("image p.png 300 100 area 100 0 100 100", "p.png", page, error)) << error;
+  ASSERT_TRUE(make("image p.png 300 100 area 100 0 100 100", page, error)) << error;
   const engine::Color4B outside = page.getPixel(50, 50), inside = page.getPixel(150, 50),
                         edge = page.getPixel(101, 50);
   EXPECT_GT(inside.r + inside.g + inside.b, outside.r + outside.g + outside.b + 60);
