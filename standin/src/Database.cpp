@@ -117,8 +117,9 @@ bool Database::checkpoint() {
          SQLITE_OK;
 }
 
-void Database::run(std::string_view sql) {
-  Statement(*this, sql).step();
+int Database::run(std::string_view sql, const std::vector<SqlValue>& params) {
+  Statement(*this, sql).bindAll(params).step();
+  return changes();
 }
 
 void Database::runQuietly(std::string_view sql) noexcept {

@@ -108,19 +108,15 @@ StoredDocument DocumentStore::insertNormalised(const std::string& dbName,
   stored.oid = signing::randomHex(12);
   stored.createdAt = now();
   stored.updatedAt = stored.createdAt;
+  std::vector<SqlValue> params{dbName,           collection,       stored.oid,
+                               stored.createdAt, stored.updatedAt, stored.doc};
+  params.insert(params.end(), document.indexed.begin(), document.indexed.end());
   Database::Transaction transaction(writes_);
-  {
-    // Each write's statements end before its commit, which passes the shared connection on:
-    // so they go back to its cache for the next write.
-    Database::Statement stmt(
-        writes_, "INSERT INTO documents(db, coll, oid, created_at, updated_at, doc" +
-                     DocumentQuery::indexedColumnList() + ") VALUES (?1, ?2, ?3, ?4, ?5, ?6" +
-                     DocumentQuery::indexedParameterList(7) + ")");
-    stmt.bindAll({dbName, collection, stored.oid, stored.createdAt, stored.updatedAt, stored.doc});
-    stmt.bindAll(document.indexed, 7);
-    stmt.step();
-    stored.id = writes_.lastInsertId();
-  }
+  writes_.run("INSERT INTO documents(db, coll, oid, created_at, updated_at, doc" +
+                  DocumentQuery::indexedColumnList() + ") VALUES (?1, ?2, ?3, ?4, ?5, ?6" +
+                  DocumentQuery::indexedParameterList(7) + ")",
+              params);
+  stored.id = writes_.lastInsertId();
   transaction.commit();
   return stored;
 }
@@ -250,14 +246,8 @@ std::int64_t DocumentStore::deleteByKeyValue(const std::string& dbName,
   std::vector<SqlValue> params{dbName, collection};
   std::string condition = DocumentQuery::equals(key, value).toSql(params);
   Database::Transaction transaction(writes_);
-  std::int64_t removed = 0;
-  {
-    Database::Statement remove(writes_,
-                               "DELETE FROM documents WHERE db = ? AND coll = ? AND " + condition);
-    remove.bindAll(params);
-    remove.step();
-    removed = writes_.changes();
-  }
+  const std::int64_t removed =
+      writes_.run("DELETE FROM documents WHERE db = ? AND coll = ? AND " + condition, params);
   transaction.commit();
   return removed;
 }

@@ -96,20 +96,12 @@ FileRecord FileStore::upload(const std::string& name, const std::string& type,
   try {
     writeFile(temporary, content);
     Database::Transaction transaction(writes_);
-    {
-      Database::Statement exists(writes_, "SELECT 1 FROM files WHERE name = ?");
-      exists.bind(1, name);
-      if (exists.step()) {
-        throw ServiceError(400, appcode::kFileExists, "Bad Request",
-                           "The request parameters are invalid. The file already exists.");
-      }
+    if (writes_.run("INSERT INTO files(name, type, description, created_on) VALUES (?, ?, ?, ?)"
+                    " ON CONFLICT(name) DO NOTHING",
+                    {name, type, description, record.createdOn}) == 0) {
+      throw ServiceError(400, appcode::kFileExists, "Bad Request",
+                         "The request parameters are invalid. The file already exists.");
     }
-    {
-      Database::Statement insert(
-          writes_, "INSERT INTO files(name, type, description, created_on) VALUES (?, ?, ?, ?)");
-      insert.bindAll({name, type, description, record.createdOn});
-      insert.step();
-    }  // before the commit, so it goes back to the shared connection's cache in the turn
     // Plain rename(2): its error must not carry the paths, whose names hold the device id.
     if (::rename(temporary.c_str(), target.c_str()) != 0) {
       throw std::runtime_error(std::string("cannot store a file: ") + std::strerror(errno));
@@ -130,12 +122,7 @@ void FileStore::remove(const std::string& name) {
   // start removes; so an upload of the same name that follows in the batch is never hit.
   const std::filesystem::path parked = folder_ / (kTemporaryPrefix + signing::randomHex(8));
   Database::Transaction transaction(writes_);
-  {
-    Database::Statement remove(writes_, "DELETE FROM files WHERE name = ?");
-    remove.bind(1, name);
-    remove.step();
-  }  // before the commit, so it goes back to the shared connection's cache in the turn
-  if (writes_.changes() == 0) {
+  if (writes_.run("DELETE FROM files WHERE name = ?", {name}) == 0) {
     throw ServiceError(404, appcode::kFileNotFound, "Not Found",
                        "The request parameters are invalid. The file does not exist.");
   }

@@ -57,20 +57,12 @@ UserRecord UserStore::create(const std::string& userName, const std::string& ema
   UserRecord record{userName, email, signing::formatServiceTime(clock_())};
 
   Database::Transaction transaction(writes_);
-  {
-    Database::Statement exists(writes_, "SELECT 1 FROM users WHERE name = ?");
-    exists.bind(1, userName);
-    if (exists.step()) {
-      throw ServiceError(400, appcode::kUserExists, "Bad Request",
-                         "The request parameters are invalid. User already exists.");
-    }
+  if (writes_.run("INSERT INTO users(name, email, salt, hash, created_on) VALUES (?, ?, ?, ?, ?)"
+                  " ON CONFLICT(name) DO NOTHING",
+                  {userName, email, salt, hash, record.createdOn}) == 0) {
+    throw ServiceError(400, appcode::kUserExists, "Bad Request",
+                       "The request parameters are invalid. User already exists.");
   }
-  {
-    Database::Statement insert(
-        writes_, "INSERT INTO users(name, email, salt, hash, created_on) VALUES (?, ?, ?, ?, ?)");
-    insert.bindAll({userName, email, salt, hash, record.createdOn});
-    insert.step();
-  }  // before the commit, so it goes back to the shared connection's cache in the turn
   transaction.commit();
   return record;
 }

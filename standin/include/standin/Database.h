@@ -107,8 +107,10 @@ class Database {
   bool checkpoint();
 
   void exec(const char* sql);
-  // Runs one statement of no rows through the statement cache.
-  void run(std::string_view sql);
+  // Runs one statement of no rows through the statement cache, with `params` bound from the
+  // first parameter on; returns the rows it changed. The statement ends before this returns,
+  // so a write's statement is back in the cache before its turn passes the connection on.
+  int run(std::string_view sql, const std::vector<SqlValue>& params = {});
   // The same for clean-up in destructors: a failure is dropped.
   void runQuietly(std::string_view sql) noexcept;
   std::int64_t lastInsertId() const;
