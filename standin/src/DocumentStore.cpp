@@ -17,6 +17,27 @@ StoredDocument readRow(Database::Statement& row) {
   return {row.int64(0), row.text(1), row.text(2), row.text(3), row.text(4)};
 }
 
+// The texts of the statements that every write of a document runs, made once: each write
+// finds its prepared statement by its text.
+const std::string& indexedValuesSql() {
+  static const std::string sql = DocumentQuery::indexedValuesSelect();
+  return sql;
+}
+
+const std::string& insertSql() {
+  static const std::string sql =
+      "INSERT INTO documents(db, coll, oid, created_at, updated_at, doc" +
+      DocumentQuery::indexedColumnList() + ") VALUES (?1, ?2, ?3, ?4, ?5, ?6" +
+      DocumentQuery::indexedParameterList(7) + ")";
+  return sql;
+}
+
+const std::string& updateSql() {
+  static const std::string sql = "UPDATE documents SET doc = ?1, updated_at = ?2" +
+                                 DocumentQuery::indexedAssignments(4) + " WHERE id = ?3";
+  return sql;
+}
+
 }  // namespace
 
 std::string StoredDocument::answerJson() const {
@@ -85,7 +106,7 @@ DocumentStore::Normalised DocumentStore::normalise(const std::string& docJson) {
   }
   Normalised document{stmt.text(0), {}};
   // Read here, before any write waits for this one.
-  Database::Statement indexed(db_, DocumentQuery::indexedValuesSelect());
+  Database::Statement indexed(db_, indexedValuesSql());
   indexed.bind(1, document.doc);
   indexed.step();
   for (int column = 0; column < static_cast<int>(DocumentQuery::indexedMembers().size()) * 2;
@@ -112,10 +133,7 @@ StoredDocument DocumentStore::insertNormalised(const std::string& dbName,
                                stored.createdAt, stored.updatedAt, stored.doc};
   params.insert(params.end(), document.indexed.begin(), document.indexed.end());
   Database::Transaction transaction(writes_);
-  writes_.run("INSERT INTO documents(db, coll, oid, created_at, updated_at, doc" +
-                  DocumentQuery::indexedColumnList() + ") VALUES (?1, ?2, ?3, ?4, ?5, ?6" +
-                  DocumentQuery::indexedParameterList(7) + ")",
-              params);
+  writes_.run(insertSql(), params);
   stored.id = writes_.lastInsertId();
   transaction.commit();
   return stored;
@@ -219,9 +237,7 @@ std::vector<StoredDocument> DocumentStore::saveOrUpdate(const std::string& dbNam
   std::string updatedAt = now();
   std::vector<StoredDocument> answered;
   {
-    Database::Statement update(writes_, "UPDATE documents SET doc = ?1, updated_at = ?2" +
-                                            DocumentQuery::indexedAssignments(4) +
-                                            " WHERE id = ?3");
+    Database::Statement update(writes_, updateSql());
     std::size_t bytes = 0;
     for (auto& stored : existing) {
       update.reset();
