@@ -1,6 +1,7 @@
 #include "standin/StandinMain.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/signalfd.h>
@@ -78,6 +79,11 @@ int standinMain(int argc, char** argv) {
     std::cerr << "usage: vumbo-standin --data DIR [--port N] [--exit-on-stdin-eof] [--samples]\n";
     return 2;
   }
+  // Every request thread may hold bodies and documents of up to 10 MB. A block of a megabyte
+  // or more gets a mapping of its own, which goes back to the system when it is freed; glibc
+  // would otherwise raise that threshold at the first such free, and serve the later ones from
+  // the thread's own arena, where they stay resident: with a dozen threads, gigabytes.
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
   // Block the stop signals before any thread starts, so that every thread inherits the mask
   // and only the signalfd sees them.
   sigset_t stopSignals;
