@@ -69,41 +69,37 @@ std::string DocumentStore::now() const {
 }
 
 DocumentStore::Normalised DocumentStore::normalise(const std::string& docJson) {
-  // Every reader of the answers must take the document: text, depth and escapes are checked
-  // before SQLite, which would store all three.
+  // Every reader of the answers must take the document, so what SQLite would store but some
+  // reader would not take is refused first: text that is not UTF-8, nesting past kMaxDepth,
+  // an escape that names no character, and NUL, at which SQLite ends a text. Nor may two
+  // members of one object, or one name spelt two ways, let SQLite and a client each read a
+  // different one: names are spelt one way, and a repeated one is refused, which keeps a sent
+  // "_id" from standing beside the service's own.
   if (!textcheck::isValidUtf8(docJson))
     throw ServiceError::badRequest("jsonDoc is not valid UTF-8");
-  if (!textcheck::nestsWithin(docJson, kMaxDepth)) {
-    throw ServiceError::badRequest("jsonDoc nests deeper than " + std::to_string(kMaxDepth) +
-                                   " levels");
-  }
-  if (!textcheck::escapesAreCharacters(docJson)) {
-    throw ServiceError::badRequest("jsonDoc holds an escape that is not a character");
-  }
-  // SQLite would store the next three, and each makes readers disagree on what a document
-  // holds: SQLite stops a text at NUL, and SQLite and a client would each read another of two
-  // members of one name, or of one name spelt two ways. So names are spelt one way, and a
-  // repeated one is refused, which keeps a sent "_id" from standing beside the service's own.
   std::string canonical;
   switch (textcheck::canonicalMembers(docJson, kMaxDepth, canonical)) {
     case textcheck::JsonFault::kNone:
       break;
+    case textcheck::JsonFault::kTooDeep:
+      throw ServiceError::badRequest("jsonDoc nests deeper than " + std::to_string(kMaxDepth) +
+                                     " levels");
+    case textcheck::JsonFault::kNotACharacter:
+      throw ServiceError::badRequest("jsonDoc holds an escape that is not a character");
     case textcheck::JsonFault::kNulCharacter:
       throw ServiceError::badRequest("jsonDoc holds a NUL character (\\u0000)");
     case textcheck::JsonFault::kRepeatedMember:
       throw ServiceError::badRequest("jsonDoc names one member twice in an object");
-    default:
+    case textcheck::JsonFault::kNotJson:
       throw ServiceError::badRequest("jsonDoc must be a JSON object");
   }
+  if (canonical.front() != '{') throw ServiceError::badRequest("jsonDoc must be a JSON object");
   // The service owns these members; a copy sent back by a client must not shadow them.
   Database::Statement stmt(db_,
-                           "SELECT CASE WHEN json_valid(?1) AND json_type(?1) = 'object' THEN "
-                           "json_remove(json(?1), '$._id', '$.\"_$owner\"', '$.\"_$createdAt\"', "
-                           "'$.\"_$updatedAt\"', '$.\"_$event\"', '$.\"_$CloudACL\"') END");
+                           "SELECT json_remove(?1, '$._id', '$.\"_$owner\"', '$.\"_$createdAt\"', "
+                           "'$.\"_$updatedAt\"', '$.\"_$event\"', '$.\"_$CloudACL\"')");
   stmt.bind(1, canonical);
-  if (!stmt.step() || stmt.isNull(0)) {
-    throw ServiceError::badRequest("jsonDoc must be a JSON object");
-  }
+  stmt.step();
   Normalised document{stmt.text(0), {}};
   // Read here, before any write waits for this one.
   Database::Statement indexed(db_, indexedValuesSql());

@@ -41,28 +41,6 @@ bool isValidUtf8(std::string_view text) {
   return true;
 }
 
-bool nestsWithin(std::string_view json, int maxDepth) {
-  int depth = 0;
-  bool inString = false;
-  for (std::size_t i = 0; i < json.size(); ++i) {
-    char c = json[i];
-    if (inString) {
-      if (c == '\\') {
-        ++i;
-      } else if (c == '"') {
-        inString = false;
-      }
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '{' || c == '[') {
-      if (++depth > maxDepth) return false;
-    } else if (c == '}' || c == ']') {
-      --depth;
-    }
-  }
-  return true;
-}
-
 namespace {
 
 // The value of the four hexadecimal digits at text[at], or -1.
@@ -80,40 +58,6 @@ long hexQuad(std::string_view text, std::size_t at) {
   }
   return value;
 }
-
-}  // namespace
-
-bool escapesAreCharacters(std::string_view json) {
-  bool inString = false;
-  for (std::size_t i = 0; i < json.size(); ++i) {
-    char c = json[i];
-    if (!inString) {
-      inString = c == '"';
-      continue;
-    }
-    if (c == '"') {
-      inString = false;
-      continue;
-    }
-    if (c != '\\') continue;
-    if (i + 1 < json.size() && json[i + 1] == 'u') {
-      long code = hexQuad(json, i + 2);
-      if (code >= 0xDC00 && code <= 0xDFFF) return false;
-      if (code >= 0xD800 && code <= 0xDBFF) {
-        bool paired = json.substr(i + 6, 2) == "\\u";
-        long low = paired ? hexQuad(json, i + 8) : -1;
-        if (low < 0xDC00 || low > 0xDFFF) return false;
-        i += 6;  // the low half is checked here, not again
-      }
-      i += 5;
-    } else {
-      ++i;  // any other escape is one character
-    }
-  }
-  return true;
-}
-
-namespace {
 
 void appendUtf8(std::uint32_t code, std::string& out) {
   if (code < 0x80) {

@@ -44,12 +44,19 @@ TEST(TextChecks, Utf8) {
   for (const auto& [text, valid] : rows) EXPECT_EQ(textcheck::isValidUtf8(text), valid) << text;
 }
 
+// The fault canonicalMembers finds in a JSON text read with a depth limit.
+textcheck::JsonFault faultOf(const std::string& json, int maxDepth) {
+  std::string out;
+  return textcheck::canonicalMembers(json, maxDepth, out);
+}
+
 TEST(TextChecks, DepthCountsBracketsOutsideStrings) {
-  EXPECT_TRUE(textcheck::nestsWithin(nested(512), 512));
-  EXPECT_FALSE(textcheck::nestsWithin(nested(513), 512));
-  EXPECT_TRUE(textcheck::nestsWithin(R"({"a":"[[[[{{{{\"[["})", 1));
-  EXPECT_FALSE(textcheck::nestsWithin(R"({"a":[[]]})", 2));
-  EXPECT_TRUE(textcheck::nestsWithin(R"([{},{},{}])", 2));
+  using textcheck::JsonFault;
+  EXPECT_EQ(faultOf(nested(512), 512), JsonFault::kNone);
+  EXPECT_EQ(faultOf(nested(513), 512), JsonFault::kTooDeep);
+  EXPECT_EQ(faultOf(R"({"a":"[[[[{{{{\"[["})", 1), JsonFault::kNone);
+  EXPECT_EQ(faultOf(R"({"a":[[]]})", 2), JsonFault::kTooDeep);
+  EXPECT_EQ(faultOf(R"([{},{},{}])", 2), JsonFault::kNone);
 }
 
 TEST(TextChecks, EscapesMustNameCharacters) {
@@ -63,7 +70,9 @@ TEST(TextChecks, EscapesMustNameCharacters) {
       {R"({"\udfff":1})", false},
   };
   for (const auto& [json, valid] : rows) {
-    EXPECT_EQ(textcheck::escapesAreCharacters(json), valid) << json;
+    EXPECT_EQ(faultOf(json, 3),
+              valid ? textcheck::JsonFault::kNone : textcheck::JsonFault::kNotACharacter)
+        << json;
   }
 }
 
