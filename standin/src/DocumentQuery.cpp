@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "StrictJson.h"
 #include "standin/ServiceError.h"
 
 namespace standin {
@@ -164,25 +165,7 @@ const std::string& DocumentQuery::checkedText(const std::string& value) {
 }
 
 DocumentQuery DocumentQuery::parse(std::string_view jsonQuery) {
-  // No JSON text holds a raw NUL, but the reader takes one for the end of its input and would
-  // leave what follows unread.
-  if (jsonQuery.find('\0') != std::string_view::npos) {
-    throw ServiceError::badRequest("jsonQuery is not valid JSON");
-  }
-  Json::CharReaderBuilder builder;
-  Json::CharReaderBuilder::strictMode(&builder.settings_);
-  builder.settings_["stackLimit"] = 64;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  Json::Value root;
-  std::string errors;
-  bool parsed = false;
-  try {
-    parsed = reader->parse(jsonQuery.data(), jsonQuery.data() + jsonQuery.size(), &root, &errors);
-  } catch (const Json::Exception&) {
-    // Nesting past the stack limit is thrown rather than reported; it is malformed all the same.
-  }
-  if (!parsed) throw ServiceError::badRequest("jsonQuery is not valid JSON");
-  return DocumentQuery(readNode(root, 0));
+  return DocumentQuery(readNode(readStrictJson(jsonQuery, "jsonQuery"), 0));
 }
 
 DocumentQuery DocumentQuery::equals(const std::string& key, const std::string& value) {

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "StrictJson.h"
 #include "standin/Answers.h"
 #include "standin/Database.h"
 #include "standin/DocumentStore.h"
@@ -56,29 +57,6 @@ std::int64_t parseCount(const std::string& text, const char* what, std::int64_t 
                                    std::to_string(minimum));
   }
   return value;
-}
-
-Json::Value parseJson(const std::string& text, const char* what) {
-  // No JSON text holds a raw NUL, but the reader takes one for the end of its input.
-  if (text.find('\0') != std::string::npos) {
-    throw ServiceError::badRequest(std::string(what) + " is not valid JSON");
-  }
-  Json::CharReaderBuilder builder;
-  // Strict mode also refuses an object that names a member twice: readers differ on which of
-  // the two counts.
-  Json::CharReaderBuilder::strictMode(&builder.settings_);
-  builder.settings_["stackLimit"] = 64;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  Json::Value root;
-  std::string errors;
-  bool parsed = false;
-  try {
-    parsed = reader->parse(text.data(), text.data() + text.size(), &root, &errors);
-  } catch (const Json::Exception&) {
-    // Nesting past the stack limit is thrown rather than reported; it is malformed all the same.
-  }
-  if (!parsed) throw ServiceError::badRequest(std::string(what) + " is not valid JSON");
-  return root;
 }
 
 // Follows object members by name; throws a 400 naming the path when one is missing.
@@ -260,7 +238,7 @@ void StandinServer::Impl::route(const std::string& method, const RequestTarget& 
   if (method == "POST" && (rest == std::vector<std::string>{"user"} ||
                            rest == std::vector<std::string>{"user", "authenticate"})) {
     verify(req, {{"body", req.body}});
-    Json::Value body = parseJson(req.body, "the body");
+    Json::Value body = readStrictJson(req.body, "the body");
     std::string userName = textMember(body, {"cloud", "user", "userName"});
     std::string password = textMember(body, {"cloud", "user", "password"});
     requireSegment(userName, "userName");
@@ -330,7 +308,7 @@ void StandinServer::Impl::storage(const std::string& method, const std::vector<s
     return it == target.query.end() ? nullptr : &it->second;
   };
   auto storedDoc = [&]() {
-    Json::Value body = parseJson(req.body, "the body");
+    Json::Value body = readStrictJson(req.body, "the body");
     return textMember(body, {"cloud", "storage", "jsonDoc"});
   };
 
@@ -416,7 +394,7 @@ void StandinServer::Impl::storage(const std::string& method, const std::vector<s
     if (!value) throw ServiceError::badRequest("the request lacks value");
     requireSegment(s[6], "key");
     // The value travels as {"key": value}, whatever the member's name is.
-    std::string matched = textMember(parseJson(*value, "value"), {"key"});
+    std::string matched = textMember(readStrictJson(*value, "value"), {"key"});
     std::int64_t removed =
         stores.borrow()->documents.deleteByKeyValue(dbName, collection, s[6], matched);
     if (removed == 0) {
