@@ -276,7 +276,7 @@ bool Database::Transaction::endTurn(bool kept) noexcept {
     return committed;
   }
   batches.pass();
-  return !kept || batches.await(turn_->batch);
+  return !kept || batches.await(*turn_);
 }
 
 void Database::Transaction::commit() {

@@ -9,9 +9,9 @@ WriteBatches::Turn WriteBatches::take() {
   --waiting_;
   busy_ = true;
   holder_ = std::this_thread::get_id();
-  Turn turn{batch_, !open_};
-  open_ = true;
-  return turn;
+  const bool begins = !open_;
+  if (begins) open_ = std::make_shared<Batch>();
+  return Turn{open_, begins};
 }
 
 bool WriteBatches::heldHere() {
@@ -32,11 +32,9 @@ bool WriteBatches::mustCommit() {
 void WriteBatches::finishBatch(bool committed) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (!committed) failed_.insert(batch_);
-    // Only writers still waiting for a batch ask about it; a thousand back is long past.
-    while (!failed_.empty() && *failed_.begin() + 1000 < batch_) failed_.erase(failed_.begin());
-    finished_ = batch_++;
-    open_ = false;
+    open_->ended = true;
+    open_->committed = committed;
+    open_.reset();
     writes_ = 0;
     busy_ = false;
     holder_ = std::thread::id();
@@ -53,16 +51,16 @@ void WriteBatches::pass() {
   changed_.notify_all();
 }
 
-bool WriteBatches::await(std::uint64_t batch) {
+bool WriteBatches::await(const Turn& turn) {
   std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [&] { return finished_ >= batch; });
-  return failed_.count(batch) == 0;
+  changed_.wait(lock, [&] { return turn.batch->ended; });
+  return turn.batch->committed;
 }
 
 void WriteBatches::abandon() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    open_ = false;
+    open_.reset();  // nobody else wrote in it
     busy_ = false;
     holder_ = std::thread::id();
   }

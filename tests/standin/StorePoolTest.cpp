@@ -12,6 +12,7 @@
 
 #include "TempFolder.h"
 #include "standin/ServiceError.h"
+#include "standin/WriteBatches.h"
 
 namespace {
 
@@ -138,6 +139,30 @@ TEST(StorePoolTest, RemovalsAndUploadsOfOneNameKeepRecordAndFileTogether) {
   for (const auto& entry : std::filesystem::directory_iterator(installation.filesFolder)) {
     EXPECT_EQ(entry.path().filename(), "one.png");
   }
+}
+
+// Every writer of a batch learns that batch's own outcome, however many batches ended between
+// its turn and its asking: a write of a batch that failed is never taken for committed.
+TEST(WriteBatchesTest, EachWriterLearnsItsOwnBatchsOutcomeHoweverLateItAsks) {
+  WriteBatches batches;
+  const WriteBatches::Turn first = batches.take();
+  EXPECT_TRUE(first.beginsBatch);
+  batches.wrote();
+  batches.pass();  // others wait: the batch stays open
+  const WriteBatches::Turn second = batches.take();
+  EXPECT_FALSE(second.beginsBatch);
+  batches.wrote();
+  batches.finishBatch(false);
+  WriteBatches::Turn later;
+  for (int i = 0; i < 1500; ++i) {
+    later = batches.take();
+    EXPECT_TRUE(later.beginsBatch);
+    batches.wrote();
+    batches.finishBatch(true);
+  }
+  EXPECT_FALSE(batches.await(first));
+  EXPECT_FALSE(batches.await(second));
+  EXPECT_TRUE(batches.await(later));
 }
 
 }  // namespace

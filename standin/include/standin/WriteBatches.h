@@ -1,9 +1,8 @@
 #pragma once
 
 #include <condition_variable>
-#include <cstdint>
+#include <memory>
 #include <mutex>
-#include <set>
 #include <thread>
 
 namespace standin {
@@ -18,8 +17,14 @@ class WriteBatches {
   // A batch ends after this many writes even when more are waiting.
   static constexpr int kMaxWrites = 64;
 
+  // The outcome of one batch, which every turn that wrote in it holds.
+  struct Batch {
+    bool ended = false;
+    bool committed = false;
+  };
+
   struct Turn {
-    std::uint64_t batch = 0;
+    std::shared_ptr<Batch> batch;
     bool beginsBatch = false;  // no batch is open: the turn must begin the SQLite transaction
   };
 
@@ -37,8 +42,8 @@ class WriteBatches {
   void finishBatch(bool committed);
   // Ends a turn that leaves the batch open for the writers that wait.
   void pass();
-  // After pass(): waits until the batch has ended; false when it failed to commit.
-  bool await(std::uint64_t batch);
+  // After pass(): waits until the turn's batch has ended; false when it failed to commit.
+  bool await(const Turn& turn);
   // Ends a turn whose batch could not begin.
   void abandon();
 
@@ -47,12 +52,9 @@ class WriteBatches {
   std::condition_variable changed_;
   std::thread::id holder_;
   bool busy_ = false;
-  bool open_ = false;
   int waiting_ = 0;
-  int writes_ = 0;                  // writes kept in the open batch
-  std::uint64_t batch_ = 1;         // the open (or next) batch
-  std::uint64_t finished_ = 0;      // batches up to this one have ended
-  std::set<std::uint64_t> failed_;  // recent batches that failed to commit
+  int writes_ = 0;               // writes kept in the open batch
+  std::shared_ptr<Batch> open_;  // the batch that turns now write in, if one is open
 };
 
 }  // namespace standin
