@@ -170,15 +170,6 @@ void drawShape(cairo_t* cr, const std::string& name, const Look& look, int w, in
     case Look::Shape::check:
       drawCheck(cr, w, h);
       return;
-    case Look::Shape::swatch:
-      // The colour alone, edge to edge but for a thin rim: it is what the button paints.
-      cairo_set_source_rgb(cr, look.rgb[0], look.rgb[1], look.rgb[2]);
-      cairo_paint(cr);
-      cairo_set_line_width(cr, border);
-      setDark(cr);
-      cairo_rectangle(cr, border / 2, border / 2, w - border, h - border);
-      cairo_stroke(cr);
-      return;
     case Look::Shape::frame: {
       // An outline with the name on a strip along its foot; open inside.
       const double edge = std::max(2.0, std::min(w, h) / 30.0);
@@ -210,15 +201,20 @@ void drawShape(cairo_t* cr, const std::string& name, const Look& look, int w, in
       drawCaption(cr, name, size, w, h);
       return;
     case Look::Shape::box:
+    case Look::Shape::swatch:
       break;
   }
-  cairo_set_source_rgb(cr, rgb[0], rgb[1], rgb[2]);
+  // Filled edge to edge but for a thin dark rim. A swatch is its colour alone, as the button
+  // paints it; a box is the name's colour and carries the name and size.
+  const bool swatch = look.shape == Look::Shape::swatch;
+  const double* fill = swatch ? look.rgb : rgb;
+  cairo_set_source_rgb(cr, fill[0], fill[1], fill[2]);
   cairo_paint(cr);
   cairo_set_line_width(cr, border);
   setDark(cr);
   cairo_rectangle(cr, border / 2, border / 2, w - border, h - border);
   cairo_stroke(cr);
-  drawCaption(cr, name, size, w, h);
+  if (!swatch) drawCaption(cr, name, size, w, h);
 }
 
 // A placeholder at (x, y) of a surface, w x h, drawn as `look` says.
