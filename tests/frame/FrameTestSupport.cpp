@@ -243,6 +243,16 @@ void FrameTest::leaveScene() {
   h().runScene(engine::Scene::create());
 }
 
+void FrameTest::removeLayerHolding(page_frame* page) {
+  ASSERT_NE(page, nullptr);
+  const int number = page->pageNumber();
+  page->retain();
+  page->RemoveLayer();
+  EXPECT_TRUE(page->isRemoved);
+  EXPECT_EQ(sharedPage(number), nullptr);
+  page->release();
+}
+
 ::testing::AssertionResult FrameTest::leavesNothingBehind(double seconds) {
   leaveScene();
   if (page_frame* page = page_frame::openPage()) {

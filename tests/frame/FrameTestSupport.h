@@ -83,6 +83,10 @@ class FrameTest : public ::testing::Test {
   // Replaces the running scene with an empty one (the page leaves the stage); open popups are
   // dismissed first, as a child would have to before leaving.
   void leaveScene();
+  // Takes `page` away with its own RemoveLayer(), as the cloud overlay's author button does,
+  // holding it meanwhile: it must then count as removed and be no longer the shared page of its
+  // number.
+  void removeLayerHolding(page_frame* page);
   // Leaves the scene, then runs `seconds` of frames: whatever the page had set going must have
   // ended with it, so no page stays live and no sound comes (ASan catches anything that still
   // reaches the dead page).

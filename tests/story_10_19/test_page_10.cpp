@@ -95,11 +95,7 @@ TEST_F(Page10Test, PicturesStandWhereTheyShowAndOverlapInOrder) {
   check({{"afro behind the head", [&] { return page->hairSprite; },
           {W / 2.f + 13.f, H / 2.f - 200.f}, 11}});
   EXPECT_EQ(page->hairSprite->getAnchorPoint(), engine::Vec2(0.5f, 0.f));
-  page->retain();
-  page->RemoveLayer();
-  EXPECT_TRUE(page->isRemoved);
-  EXPECT_EQ(page_10::sharedpage_10(), nullptr);
-  page->release();
+  removeLayerHolding(page);
 }
 
 TEST_F(Page10Test, OneCycleFromTheHatToTheNextNest) {

@@ -148,11 +148,7 @@ TEST_F(Page11Test, PicturesStandWhereTheyShowAndOverlapInOrder) {
   EXPECT_EQ(page->swanFace3->getAnchorPoint(), engine::Vec2(0.7f, 0.8f));
   EXPECT_FLOAT_EQ(page->swanFace3->getRotation(), 100.f);
   EXPECT_FALSE(page->retryItem->isVisible());
-  page->retain();
-  page->RemoveLayer();
-  EXPECT_TRUE(page->isRemoved);
-  EXPECT_EQ(page_11::sharedpage_11(), nullptr);
-  page->release();
+  removeLayerHolding(page);
 }
 
 TEST_F(Page11Test, OneGameFromTheSwanToTheRetry) {

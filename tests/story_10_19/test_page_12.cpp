@@ -137,11 +137,7 @@ TEST_F(Page12Test, PicturesOfTheTallSkyStandWhereTheyShow) {
   EXPECT_FLOAT_EQ(edge->getDensity(), 1.f);
   EXPECT_FLOAT_EQ(edge->getRestitution(), 0.6f);
   EXPECT_FLOAT_EQ(edge->getFriction(), 0.1f);
-  page->retain();
-  page->RemoveLayer();
-  EXPECT_TRUE(page->isRemoved);
-  EXPECT_EQ(page_12::sharedpage_12(), nullptr);
-  page->release();
+  removeLayerHolding(page);
 }
 
 TEST_F(Page12Test, CloudsAndTheBirdKeepTheirRounds) {

@@ -94,11 +94,7 @@ TEST_F(Page13Test, PicturesStandWhereTheyShowAndOverlapInOrder) {
     EXPECT_FLOAT_EQ(row.node->getScale(), row.scale);
     EXPECT_EQ(row.node->isVisible(), row.shown);
   }
-  page->retain();
-  page->RemoveLayer();
-  EXPECT_TRUE(page->isRemoved);
-  EXPECT_EQ(page_13::sharedpage_13(), nullptr);
-  page->release();
+  removeLayerHolding(page);
 }
 
 TEST_F(Page13Test, EachPlateStartsWithItsPiecesAndRefillsWithItsCopies) {

@@ -74,11 +74,7 @@ TEST_F(Page14Test, PicturesStandWhereTheyShowAndOverlapInOrder) {
     EXPECT_FLOAT_EQ(row.node->getScale(), row.scale);
   }
   EXPECT_EQ(page->cameramanHead->getResourceName(), "img/page/page_14/head_1.png");
-  page->retain();
-  page->RemoveLayer();
-  EXPECT_TRUE(page->isRemoved);
-  EXPECT_EQ(page_14::sharedpage_14(), nullptr);
-  page->release();
+  removeLayerHolding(page);
 }
 
 TEST_F(Page14Test, EachStampSpringsToItsDrawnSizeAndTheFourthPicksTheFace) {

@@ -309,13 +309,7 @@ TEST_F(Page16Test, EveryWayOfFindingTheDrawing) {
     EXPECT_EQ(playedLike("playEffect(snd/page_16/char_1_2.mp3"), 1u);
     EXPECT_EQ(playedLike("playEffect(snd/page_16/full_1.mp3"), 1u);
     EXPECT_EQ(filledSlots(page), 0u);
-    if (mode == Drawing::Cloud) {
-      // Taken from above the gallery the way the author button takes it.
-      page->retain();
-      page->RemoveLayer();
-      EXPECT_TRUE(page->isRemoved);
-      page->release();
-    }
+    if (mode == Drawing::Cloud) removeLayerHolding(page);
     leaveScene();
   }
 }

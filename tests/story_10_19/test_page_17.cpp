@@ -381,13 +381,7 @@ TEST_F(Page17Test, EveryWayOfFindingTheDrawing) {
     meal(page);
     EXPECT_EQ(drawingCopies(), drawing ? 1u : 0u);
     EXPECT_EQ(page->resultNumber, 2);
-    if (mode == Drawing::Cloud) {
-      // Taken from above the gallery the way the author button takes it.
-      page->retain();
-      page->RemoveLayer();
-      EXPECT_TRUE(page->isRemoved);
-      page->release();
-    }
+    if (mode == Drawing::Cloud) removeLayerHolding(page);
     leaveScene();
   }
 }

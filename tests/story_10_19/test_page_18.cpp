@@ -696,13 +696,7 @@ TEST_F(Page18Test, EveryWayOfFindingTheDrawing) {
     } else {
       EXPECT_GE(drawingCopies(), 1u);
     }
-    if (mode == Drawing::Cloud) {
-      // Taken from above the gallery the way the author button takes it.
-      page->retain();
-      page->RemoveLayer();
-      EXPECT_TRUE(page->isRemoved);
-      page->release();
-    }
+    if (mode == Drawing::Cloud) removeLayerHolding(page);
     leaveScene();
   }
 }

@@ -423,13 +423,7 @@ TEST_F(Page19Test, EveryWayOfFindingTheDrawing) {
     tapAt(middle(page) + kSpots[1].centre);
     EXPECT_EQ(playedLike("playEffect(snd/page_19/drop_2.mp3"), 1u);
     EXPECT_EQ(copies().size(), mode == Drawing::None ? 0u : 5u);
-    if (mode == Drawing::Cloud) {
-      // Taken from above the gallery the way the author button takes it.
-      page->retain();
-      page->RemoveLayer();
-      EXPECT_TRUE(page->isRemoved);
-      page->release();
-    }
+    if (mode == Drawing::Cloud) removeLayerHolding(page);
     leaveScene();
   }
 }

@@ -397,12 +397,8 @@ TEST_F(Page4Test, CloudModeUsesTheGalleryPictureAndRemovalStopsTheKnocking) {
   h().stepSeconds(8.0);
   EXPECT_EQ(knocks(), 0u);
 
-  page->retain();
-  page->RemoveLayer();
-  EXPECT_TRUE(page->isRemoved);
-  EXPECT_EQ(page_4::sharedpage_4(), nullptr);
+  removeLayerHolding(page);
   EXPECT_FALSE(Management::sharedManagement()->isOverlayOpen);
-  page->release();
 }
 
 TEST_F(Page4Test, RemovingThePageFromAboveTheGalleryMidLoopLeavesNothingBehind) {

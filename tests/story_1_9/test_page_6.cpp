@@ -326,11 +326,7 @@ TEST_F(Page6Test, CloudModeUsesTheGalleryPicture) {
   h().tap(middle());
   h().stepSeconds(2.1);
   EXPECT_EQ(page->sneezeState, page_6::kCalm);
-  page->retain();
-  page->RemoveLayer();
-  EXPECT_TRUE(page->isRemoved);
-  EXPECT_EQ(page_6::sharedpage_6(), nullptr);
-  page->release();
+  removeLayerHolding(page);
 }
 
 TEST_F(Page6Test, LeavingMidwayLeavesNothingRunning) {

@@ -457,11 +457,7 @@ TEST_F(Page7Test, RemovingThePageFromAboveTheGalleryMarksItRemoved) {
   page_7* page = open(true);
   ASSERT_NE(page, nullptr);
   EXPECT_FALSE(page->isRemoved);
-  page->retain();
-  page->RemoveLayer();
-  EXPECT_TRUE(page->isRemoved);
-  EXPECT_EQ(page_7::sharedpage_7(), nullptr);
-  page->release();
+  removeLayerHolding(page);
 }
 
 TEST_F(Page7Test, LeavingMidwayLeavesNothingRunning) {

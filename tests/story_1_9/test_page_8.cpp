@@ -396,11 +396,7 @@ TEST_F(Page8Test, CloudModeHangsTheGalleryPicture) {
   EXPECT_TRUE(h().logContains("file exist [" + h().writablePath() + "temp/page8_s.png]"));
   pullFourTimes();
   EXPECT_FALSE(page->fisherPulling->isVisible());
-  page->retain();
-  page->RemoveLayer();
-  EXPECT_TRUE(page->isRemoved);
-  EXPECT_EQ(page_8::sharedpage_8(), nullptr);
-  page->release();
+  removeLayerHolding(page);
 }
 
 TEST_F(Page8Test, LeavingMidwayLeavesNothingRunning) {

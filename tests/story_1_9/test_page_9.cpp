@@ -359,11 +359,7 @@ TEST_F(Page9Test, CloudModeTakesTheGalleryPicture) {
   h().step();
   photo();
   EXPECT_EQ(copies().size(), 1u);
-  page->retain();
-  page->RemoveLayer();
-  EXPECT_TRUE(page->isRemoved);
-  EXPECT_EQ(page_9::sharedpage_9(), nullptr);
-  page->release();
+  removeLayerHolding(page);
 }
 
 TEST_F(Page9Test, LeavingMidwayLeavesNothingRunning) {
