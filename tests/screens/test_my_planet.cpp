@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "LayoutCheck.h"
 #include "ScreenTestSupport.h"
 #include "core/ScreenParts.h"
 #include "engine/addons/SkeletonAnimation.h"
@@ -139,26 +140,15 @@ TEST_F(MyPlanetTest, SetUpPlaysTheSpaceMusicSendsItsEventAndPlacesEverything) {
                                     "playBackgroundMusic", {"snd/bgm/vumbo_space.mp3", "true"}}))
       << "in a loop";
 
-  struct Picture {
-    const char* file;
-    Vec2 at;
-    int z;
-  };
   const Vec2 avatar(W / 2 + 405, H - 210);
-  for (const Picture& p : {Picture{"img/myplanet/space.png", {W / 2, H / 2}, 0},
-                           Picture{"img/myplanet/spaceship.png", {W / 2, H / 2}, 5},
-                           Picture{"img/myplanet/frame.png", {W / 2 - 5, H / 2}, 11},
-                           Picture{"img/profile_s/eye4.png", avatar, 10},
-                           Picture{"img/profile_s/nose1.png", avatar, 10},
-                           Picture{"img/profile_s/mouth10.png", avatar, 10},
-                           Picture{"img/profile_s/face11.png", avatar, 9}}) {
-    SCOPED_TRACE(p.file);
-    engine::Node* node = h().findByPicture(p.file);
-    ASSERT_NE(node, nullptr);
-    EXPECT_EQ(node->getParent(), screen);
-    EXPECT_EQ(node->getPosition(), p.at);
-    EXPECT_EQ(node->getLocalZOrder(), p.z);
-  }
+  layouttest::expectPicturesPlaced(h(), screen,
+                                   {{"img/myplanet/space.png", {W / 2, H / 2}, 0},
+                                    {"img/myplanet/spaceship.png", {W / 2, H / 2}, 5},
+                                    {"img/myplanet/frame.png", {W / 2 - 5, H / 2}, 11},
+                                    {"img/profile_s/eye4.png", avatar, 10},
+                                    {"img/profile_s/nose1.png", avatar, 10},
+                                    {"img/profile_s/mouth10.png", avatar, 10},
+                                    {"img/profile_s/face11.png", avatar, 9}});
   engine::Node* home = h().findByPicture("img/btn/list_btn_home.png")->getParent();
   EXPECT_EQ(home->getParent()->getPosition(), Vec2(70.f, H - 55.f));
   EXPECT_EQ(home->getParent()->getLocalZOrder(), 12);

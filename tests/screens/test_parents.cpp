@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "LayoutCheck.h"
 #include "ScreenTestSupport.h"
 #include "core/Management.h"
 #include "core/ScreenParts.h"
@@ -250,22 +251,13 @@ TEST_F(ParentsTest, TheSixPicturesTakeTheLanguageSuffix) {
 TEST_F(ParentsTest, ThePageHasItsPicturesCloseButtonAndLinksInPlace) {
   parents* layer = openPage();
   ASSERT_NE(layer, nullptr);
-  struct Picture {
-    const char* file;
-    Vec2 at;
-    int z;
-  };
+  layouttest::expectPicturesPlaced(h(), layer,
+                                   {{"img/logo/logo.png", {W / 2, H / 2}, 0},
+                                    {"img/parents/fire_parents_gb.png", {W / 2, H / 2}, 0}});
   engine::Node* logo = h().findByPicture("img/logo/logo.png");
   engine::Node* background = h().findByPicture("img/parents/fire_parents_gb.png");
-  for (const Picture& p : {Picture{"img/logo/logo.png", {W / 2, H / 2}, 0},
-                           Picture{"img/parents/fire_parents_gb.png", {W / 2, H / 2}, 0}}) {
-    SCOPED_TRACE(p.file);
-    engine::Node* node = h().findByPicture(p.file);
-    ASSERT_NE(node, nullptr);
-    EXPECT_EQ(node->getParent(), layer);
-    EXPECT_EQ(node->getPosition(), p.at);
-    EXPECT_EQ(node->getLocalZOrder(), p.z);
-  }
+  ASSERT_NE(logo, nullptr);
+  ASSERT_NE(background, nullptr);
   EXPECT_GT(background->getOrderOfArrival(), logo->getOrderOfArrival()) << "drawn over the logo";
   engine::Node* close = h().findByPicture("img/btn/btn_close.png")->getParent()->getParent();
   EXPECT_EQ(close->getParent(), layer);
@@ -273,10 +265,11 @@ TEST_F(ParentsTest, ThePageHasItsPicturesCloseButtonAndLinksInPlace) {
   EXPECT_EQ(close->getLocalZOrder(), 12);
 
   // The links: each alone in a plain menu on the scrolled content.
-  for (const Picture& p : {Picture{"img/parents/banner02.png", {W / 2 - 150, 830}, 12},
-                           Picture{"img/parents/banner01.png", {W / 2 + 150, 830}, 12},
-                           Picture{"img/parents/parents_bt_facebook.png", {W / 2 - 100, 90}, 12},
-                           Picture{"img/parents/parents_bt_home.png", {W / 2 + 100, 90}, 12}}) {
+  using Link = layouttest::PicturePlacement;
+  for (const Link& p : {Link{"img/parents/banner02.png", {W / 2 - 150, 830}, 12},
+                        Link{"img/parents/banner01.png", {W / 2 + 150, 830}, 12},
+                        Link{"img/parents/parents_bt_facebook.png", {W / 2 - 100, 90}, 12},
+                        Link{"img/parents/parents_bt_home.png", {W / 2 + 100, 90}, 12}}) {
     SCOPED_TRACE(p.file);
     engine::Node* menu = h().findByPicture(p.file)->getParent()->getParent();
     EXPECT_EQ(menu->getParent(), layer->infoContainer);

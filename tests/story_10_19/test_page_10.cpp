@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "LayoutCheck.h"
 #include "PageTestSupport.h"
 #include "engine/scene/ClippingNode.h"
 #include "engine/scene/Sprite.h"
@@ -16,6 +17,7 @@
 
 namespace {
 
+using layouttest::expectPlaced;
 using pagetest::Drawing;
 
 class Page10Test : public pagetest::StoryPageTest {
@@ -60,40 +62,24 @@ TEST_F(Page10Test, PicturesStandWhereTheyShowAndOverlapInOrder) {
   page_10* page = openPage10();
   EXPECT_FALSE(page->isRemoved);
   const float W = page->visibleSize.width, H = page->visibleSize.height;
-  struct Row {
-    const char* what;
-    std::function<engine::Node*()> node;
-    engine::Vec2 at;
-    int z;
-  };
-  auto check = [&](const std::vector<Row>& rows) {
-    for (const Row& row : rows) {
-      SCOPED_TRACE(row.what);
-      engine::Node* node = row.node();
-      ASSERT_NE(node, nullptr);
-      EXPECT_EQ(node->getPosition(), row.at);
-      EXPECT_EQ(node->getLocalZOrder(), row.z);
-    }
-  };
-  check({
-      {"background", [&] { return page->background; }, {W / 2.f, H / 2.f}, 0},
-      {"bird above the screen", [&] { return page->bird; }, {W / 2.f + 300.f, H / 2.f + 610.f}, 9},
-      {"head", [&] { return page->headSprite; }, {W / 2.f, H / 2.f - 72.f}, 12},
-      {"hat over the head", [&] { return page->hat; }, {W / 2.f - 5.f, H / 2.f + 120.f}, 15},
+  expectPlaced({
+      {"background", page->background, nullptr, {W / 2.f, H / 2.f}, 0},
+      {"bird above the screen", page->bird, nullptr, {W / 2.f + 300.f, H / 2.f + 610.f}, 9},
+      {"head", page->headSprite, nullptr, {W / 2.f, H / 2.f - 72.f}, 12},
+      {"hat over the head", page->hat, nullptr, {W / 2.f - 5.f, H / 2.f + 120.f}, 15},
   });
   growNest(page);
-  check({
-      {"nest behind the head", [&] { return page->nestClip; }, {W / 2.f - 20.f, H / 2.f + 53.f},
-       10},
-      {"surprised head", [&] { return page->headSprite; }, {W / 2.f, H / 2.f - 72.f}, 12},
+  expectPlaced({
+      {"nest behind the head", page->nestClip, nullptr, {W / 2.f - 20.f, H / 2.f + 53.f}, 10},
+      {"surprised head", page->headSprite, nullptr, {W / 2.f, H / 2.f - 72.f}, 12},
   });
   fill(page, 5);
   h().stepSeconds(1.3);
   tapAt(page->birdLanded());
   h().stepSeconds(6.2);
   ASSERT_EQ(page->hairKind, page_10::kHairAfro);
-  check({{"afro behind the head", [&] { return page->hairSprite; },
-          {W / 2.f + 13.f, H / 2.f - 200.f}, 11}});
+  expectPlaced(
+      {{"afro behind the head", page->hairSprite, nullptr, {W / 2.f + 13.f, H / 2.f - 200.f}, 11}});
   EXPECT_EQ(page->hairSprite->getAnchorPoint(), engine::Vec2(0.5f, 0.f));
   removeLayerHolding(page);
 }

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "LayoutCheck.h"
 #include "PageTestSupport.h"
 #include "engine/render/RenderSurface.h"
 #include "engine/scene/MenuItemImage.h"
@@ -19,6 +20,7 @@
 
 namespace {
 
+using layouttest::expectPlaced;
 using pagetest::Drawing;
 
 class Page11Test : public pagetest::StoryPageTest {
@@ -116,31 +118,35 @@ TEST_F(Page11Test, PicturesStandWhereTheyShowAndOverlapInOrder) {
   page_11* page = openPage11();
   EXPECT_FALSE(page->isRemoved);
   const float W = page->visibleSize.width, H = page->visibleSize.height;
-  struct Row {
-    const char* what;
-    engine::Node* node;
-    engine::Vec2 at;
-    int z;
-    bool shown;
-  };
-  const Row rows[] = {
-      {"background", page->background, {W / 2.f, H / 2.f}, 0, true},
-      {"nest", h().findByPicture("img/page/page_11/nest.png"), {W / 2.f, H / 2.f - 200.f}, 1, true},
-      {"left egg", page->eggs[1], {W / 2.f - 240.f, H / 2.f - 70.f}, 5, true},
-      {"middle egg", page->eggs[2], {W / 2.f, H / 2.f - 90.f}, 5, true},
-      {"right egg", page->eggs[0], {W / 2.f + 240.f, H / 2.f - 70.f}, 5, true},
-      {"swan", page->swanBody, {W / 2.f + 80.f, H / 2.f + 140.f}, 10, true},
-      {"turned-away head", page->swanFace3, {W / 2.f - 100.f, H / 2.f + 500.f}, 10, true},
-      {"second face", page->swanFace4, {W / 2.f - 250.f, H / 2.f + 140.f}, 10, false},
-      {"retry button's menu", page->retryItem->getParent(), {W - 60.f, 190.f}, 12, true},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.what);
-    ASSERT_NE(row.node, nullptr);
-    EXPECT_EQ(row.node->getPosition(), row.at);
-    EXPECT_EQ(row.node->getLocalZOrder(), row.z);
-    EXPECT_EQ(row.node->isVisible(), row.shown);
-  }
+  expectPlaced({
+      {"background", page->background, nullptr, {W / 2.f, H / 2.f}, 0, {}, true},
+      {"nest",
+       h().findByPicture("img/page/page_11/nest.png"),
+       nullptr,
+       {W / 2.f, H / 2.f - 200.f},
+       1,
+       {},
+       true},
+      {"left egg", page->eggs[1], nullptr, {W / 2.f - 240.f, H / 2.f - 70.f}, 5, {}, true},
+      {"middle egg", page->eggs[2], nullptr, {W / 2.f, H / 2.f - 90.f}, 5, {}, true},
+      {"right egg", page->eggs[0], nullptr, {W / 2.f + 240.f, H / 2.f - 70.f}, 5, {}, true},
+      {"swan", page->swanBody, nullptr, {W / 2.f + 80.f, H / 2.f + 140.f}, 10, {}, true},
+      {"turned-away head",
+       page->swanFace3,
+       nullptr,
+       {W / 2.f - 100.f, H / 2.f + 500.f},
+       10,
+       {},
+       true},
+      {"second face", page->swanFace4, nullptr, {W / 2.f - 250.f, H / 2.f + 140.f}, 10, {}, false},
+      {"retry button's menu",
+       page->retryItem->getParent(),
+       nullptr,
+       {W - 60.f, 190.f},
+       12,
+       {},
+       true},
+  });
   EXPECT_EQ(h().findByPicture("img/page/page_11/egg_1.png"), page->eggs[1]);
   EXPECT_EQ(h().findByPicture("img/page/page_11/egg_2.png"), page->eggs[2]);
   EXPECT_EQ(h().findByPicture("img/page/page_11/egg_3.png"), page->eggs[0]);

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "LayoutCheck.h"
 #include "PageTestSupport.h"
 #include "engine/render/RenderSurface.h"
 #include "engine/scene/Sprite.h"
@@ -16,6 +17,7 @@
 
 namespace {
 
+using layouttest::expectPlaced;
 using pagetest::Drawing;
 
 class Page13Test : public pagetest::StoryPageTest {
@@ -62,19 +64,15 @@ TEST_F(Page13Test, PicturesStandWhereTheyShowAndOverlapInOrder) {
   page_13* page = openPage13();
   EXPECT_FALSE(page->isRemoved);
   const float W = page->visibleSize.width, H = page->visibleSize.height;
-  struct Row {
-    const char* what;
-    engine::Node* node;
-    engine::Node* parent;
-    engine::Vec2 at;
-    int z;
-    float scale;
-    bool shown;
-  };
-  const std::vector<Row> rows = {
+  expectPlaced({
       {"background", page->background, page, {W / 2.f, H / 2.f}, 0, 1.f, true},
-      {"scene", h().findByPicture("img/page/page_13/back.png"), page, {W / 2.f, H / 2.f - 200.f},
-       1, 1.f, true},
+      {"scene",
+       h().findByPicture("img/page/page_13/back.png"),
+       page,
+       {W / 2.f, H / 2.f - 200.f},
+       1,
+       1.f,
+       true},
       {"monkey", page->monkey, page, {W / 2.f, H / 2.f + 100.f}, 5, 0.7f, true},
       {"its mouth", page->monkeyMouth, page->monkey, {217.f, 471.f}, 4, 1.f, false},
       {"fat monkey", page->fatMonkey, page, {W / 2.f, H / 2.f + 100.f}, 5, 0.7f, false},
@@ -84,16 +82,7 @@ TEST_F(Page13Test, PicturesStandWhereTheyShowAndOverlapInOrder) {
       {"minion 1", page->minions[0], page, {W / 2.f - 350.f, H / 2.f - 650.f}, 10, 1.5f, false},
       {"minion 2", page->minions[1], page, {W / 2.f, H / 2.f - 650.f}, 10, 1.5f, false},
       {"minion 3", page->minions[2], page, {W / 2.f + 350.f, H / 2.f - 650.f}, 10, 1.5f, false},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.what);
-    ASSERT_NE(row.node, nullptr);
-    EXPECT_EQ(row.node->getParent(), row.parent);
-    EXPECT_EQ(row.node->getPosition(), row.at);
-    EXPECT_EQ(row.node->getLocalZOrder(), row.z);
-    EXPECT_FLOAT_EQ(row.node->getScale(), row.scale);
-    EXPECT_EQ(row.node->isVisible(), row.shown);
-  }
+  });
   removeLayerHolding(page);
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "LayoutCheck.h"
 #include "PageTestSupport.h"
 #include "engine/render/RenderSurface.h"
 #include "engine/scene/Sprite.h"
@@ -16,6 +17,7 @@
 
 namespace {
 
+using layouttest::expectPlaced;
 using pagetest::Drawing;
 
 class Page14Test : public pagetest::StoryPageTest {
@@ -49,30 +51,22 @@ TEST_F(Page14Test, PicturesStandWhereTheyShowAndOverlapInOrder) {
   page_14* page = openPage14();
   EXPECT_FALSE(page->isRemoved);
   const float W = page->visibleSize.width, H = page->visibleSize.height;
-  struct Row {
-    const char* what;
-    engine::Node* node;
-    engine::Node* parent;
-    engine::Vec2 at;
-    int z;
-    float scale;
-  };
-  const Row rows[] = {
+  expectPlaced({
       {"background", page->background, page, {W / 2.f, H / 2.f}, 0, 1.f},
-      {"scene over the cameraman", h().findByPicture("img/page/page_14/background.png"), page,
-       {W / 2.f, H / 2.f}, 10, 1.f},
-      {"cameraman, out to the right", page->cameramanBody, page,
-       {W / 2.f + 580.f, H / 2.f - 270.f}, 8, 1.f},
+      {"scene over the cameraman",
+       h().findByPicture("img/page/page_14/background.png"),
+       page,
+       {W / 2.f, H / 2.f},
+       10,
+       1.f},
+      {"cameraman, out to the right",
+       page->cameramanBody,
+       page,
+       {W / 2.f + 580.f, H / 2.f - 270.f},
+       8,
+       1.f},
       {"his head", page->cameramanHead, page->cameramanBody, {240.f, 470.f}, 1, 0.7f},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.what);
-    ASSERT_NE(row.node, nullptr);
-    EXPECT_EQ(row.node->getParent(), row.parent);
-    EXPECT_EQ(row.node->getPosition(), row.at);
-    EXPECT_EQ(row.node->getLocalZOrder(), row.z);
-    EXPECT_FLOAT_EQ(row.node->getScale(), row.scale);
-  }
+  });
   EXPECT_EQ(page->cameramanHead->getResourceName(), "img/page/page_14/head_1.png");
   removeLayerHolding(page);
 }

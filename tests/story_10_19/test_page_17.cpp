@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "LayoutCheck.h"
 #include "PageTestSupport.h"
 #include "engine/render/RenderSurface.h"
 #include "engine/scene/Sprite.h"
@@ -64,22 +65,11 @@ TEST_F(Page17Test, FirstMealFromTheEntryToTheRestart) {
   runTimeline({
       {0.0, "the branch is whole and no dinosaur is there yet", nullptr,
        [&] {
-         struct Picture {
-           const char* file;
-           engine::Vec2 at;
-           int z;
-         };
-         for (const Picture& p :
-              {Picture{"img/page/page_17/page17_1.png", {W / 2.f, H / 2.f}, 1},
-               Picture{
-                   "img/page/page_17/page17_leaf1_0.png", {W / 2.f - 350.f, H / 2.f + 128.f}, 2},
-               Picture{
-                   "img/page/page_17/page17_leaf2.png", {W / 2.f + 440.f, H / 2.f + 170.f}, 2}}) {
-           engine::Node* sprite = h().findByPicture(p.file);
-           ASSERT_NE(sprite, nullptr) << p.file;
-           EXPECT_EQ(sprite->getPosition(), p.at) << p.file;
-           EXPECT_EQ(sprite->getLocalZOrder(), p.z) << p.file;
-         }
+         layouttest::expectPicturesPlaced(
+             h(), nullptr,
+             {{"img/page/page_17/page17_1.png", {W / 2.f, H / 2.f}, 1},
+              {"img/page/page_17/page17_leaf1_0.png", {W / 2.f - 350.f, H / 2.f + 128.f}, 2},
+              {"img/page/page_17/page17_leaf2.png", {W / 2.f + 440.f, H / 2.f + 170.f}, 2}});
          EXPECT_EQ(page->dinoSprite, nullptr);
          EXPECT_EQ(page->leafSprite->getResourceName(), "img/page/page_17/page17_leaf_0.png");
          EXPECT_EQ(page->resultNumber, 1);

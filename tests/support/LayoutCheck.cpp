@@ -6,8 +6,10 @@
 #include <sstream>
 
 #include "engine/render/Renderer.h"
+#include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/testing/Harness.h"
 #include "engine/textures/Texture2D.h"
 
 namespace layouttest {
@@ -30,6 +32,36 @@ std::string rgb(const engine::Color4B& c) {
 }
 
 }  // namespace
+
+void expectPlaced(const std::vector<Placement>& rows) {
+  for (const Placement& row : rows) {
+    SCOPED_TRACE(row.what);
+    if (!row.node) {
+      ADD_FAILURE() << "not in the scene";
+      continue;
+    }
+    if (row.parent) {
+      EXPECT_EQ(row.node->getParent(), row.parent);
+    }
+    EXPECT_EQ(row.node->getPosition(), row.at);
+    EXPECT_EQ(row.node->getLocalZOrder(), row.z);
+    if (row.scale) {
+      EXPECT_FLOAT_EQ(row.node->getScale(), *row.scale);
+    }
+    if (row.shown) {
+      EXPECT_EQ(row.node->isVisible(), *row.shown);
+    }
+  }
+}
+
+void expectPicturesPlaced(const engine::testing::Harness& h, const engine::Node* parent,
+                          const std::vector<PicturePlacement>& rows) {
+  std::vector<Placement> placements;
+  for (const PicturePlacement& row : rows) {
+    placements.push_back({row.file, h.findByPicture(row.file), parent, row.at, row.z});
+  }
+  expectPlaced(placements);
+}
 
 std::unique_ptr<engine::RenderSurface> screenshot(engine::Scene* scene) {
   auto screen = std::make_unique<engine::RenderSurface>(1024, 768);
