@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "DamageRegion.h"
@@ -134,6 +136,37 @@ struct Source {
   }
   int height() const {
     return texture ? texture->getPixelsHigh() : picture ? picture->height() : surface->getHeight();
+  }
+};
+
+// What the renderer does with a node: which of its draws it makes, and whether it clips or
+// shows a transition's scenes. It depends on the node's class alone, so it is worked out once
+// per class; dynamic casts over every node of every frame would cost more than recording it.
+struct NodeKind {
+  enum class Draws : uint8_t { NOTHING, ITSELF, RENDER_TEXTURE, SPRITE, LABEL, LAYER_COLOR };
+  Draws draws = Draws::NOTHING;
+  bool clipping = false;
+  bool clippingRectangle = false;
+  bool transition = false;
+
+  static const NodeKind& of(Node* n) {
+    // One table per thread, so that it needs no lock; type records live as long as the program.
+    thread_local std::unordered_map<const std::type_info*, NodeKind> known;
+    const std::type_info* type = &typeid(*n);
+    auto it = known.find(type);
+    if (it != known.end()) return it->second;
+    NodeKind k;
+    // A drawable that is also one of the engine's nodes draws as it says.
+    k.draws = dynamic_cast<RenderDrawable*>(n)  ? Draws::ITSELF
+              : dynamic_cast<RenderTexture*>(n) ? Draws::RENDER_TEXTURE
+              : dynamic_cast<Sprite*>(n)        ? Draws::SPRITE
+              : dynamic_cast<Label*>(n)         ? Draws::LABEL
+              : dynamic_cast<LayerColor*>(n)    ? Draws::LAYER_COLOR
+                                                : Draws::NOTHING;
+    k.clipping = dynamic_cast<ClippingNode*>(n) != nullptr;
+    k.clippingRectangle = dynamic_cast<ClippingRectangleNode*>(n) != nullptr;
+    k.transition = dynamic_cast<TransitionScene*>(n) != nullptr;
+    return known.emplace(type, k).first->second;
   }
 };
 
@@ -279,6 +312,7 @@ struct Renderer::Impl {
 
   struct Command {
     Node* node;
+    NodeKind::Draws draws;
     AffineTransform transform;
     ClipPtr clip;
     float globalZ;
@@ -301,13 +335,6 @@ struct Renderer::Impl {
     cairo_matrix_t node = toCairo(nodeToTarget), dev = deviceFromTarget(), out;
     cairo_matrix_multiply(&out, &node, &dev);
     return out;
-  }
-
-  static bool drawsItself(Node* node) {
-    return dynamic_cast<RenderDrawable*>(node) != nullptr ||
-           dynamic_cast<RenderTexture*>(node) != nullptr ||
-           dynamic_cast<Sprite*>(node) != nullptr || dynamic_cast<Label*>(node) != nullptr ||
-           dynamic_cast<LayerColor*>(node) != nullptr;
   }
 
   // ===== Recording ============================================================================
@@ -335,7 +362,7 @@ struct Renderer::Impl {
       clip = c.clip;
       node = c.node;
       ordinal = 0;
-      recordNode(c.node);
+      recordNode(c.node, c.draws);
     }
     commands.swap(outer);
     list = outerList;
@@ -353,25 +380,29 @@ struct Renderer::Impl {
     if (n == nullptr || !n->isVisible()) return;
     const float z = n->getGlobalZOrder() != 0.f ? n->getGlobalZOrder() : inheritedZ;
     AffineTransform t = parentToTarget.concat(n->getNodeToParentTransform());
+    const NodeKind& kind = NodeKind::of(n);
     ClipPtr childClip = parentClip;
-    if (auto* clipping = dynamic_cast<ClippingNode*>(n)) {
-      childClip = stencilClip(clipping, t, parentClip);
-    }
-    if (auto* rectNode = dynamic_cast<ClippingRectangleNode*>(n)) {
+    if (kind.clipping) childClip = stencilClip(static_cast<ClippingNode*>(n), t, parentClip);
+    if (kind.clippingRectangle) {
       Rect r;
-      if (rectNode->getClipRectForChildren(r)) childClip = rectClip(r, t, childClip);
+      if (static_cast<ClippingRectangleNode*>(n)->getClipRectForChildren(r)) {
+        childClip = rectClip(r, t, childClip);
+      }
     }
     const auto& children = n->getChildren();
     size_t i = 0;
     for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) {
       collect(children[i], t, childClip, z);
     }
-    if (auto* transition = dynamic_cast<TransitionScene*>(n)) {
+    if (kind.transition) {
       // The two scenes are not children of the transition, but show under its own layers.
+      auto* transition = static_cast<TransitionScene*>(n);
       collect(transition->getOutScene(), t, childClip, z);
       collect(transition->getInScene(), t, childClip, z);
     }
-    if (drawsItself(n)) commands.push_back({n, t, parentClip, z});
+    if (kind.draws != NodeKind::Draws::NOTHING) {
+      commands.push_back({n, kind.draws, t, parentClip, z});
+    }
     for (; i < children.size(); ++i) collect(children[i], t, childClip, z);
   }
 
@@ -420,38 +451,40 @@ struct Renderer::Impl {
     return state;
   }
 
-  void recordNode(Node* n) {
-    if (auto* custom = dynamic_cast<RenderDrawable*>(n)) {
-      custom->draw(self);
-      return;
-    }
+  void recordNode(Node* n, NodeKind::Draws draws) {
     const Size size = n->getContentSize();
     const Color3B tint = n->getDisplayedColor();
     const uint8_t opacity = n->getDisplayedOpacity();
-    if (auto* rt = dynamic_cast<RenderTexture*>(n)) {
-      RenderSurface* picture = rt->getSurface();
-      if (picture == nullptr || picture == recordTarget) return;  // never into itself
-      // Its version names its pixels as they are now, queued drawing included.
-      picture->finishDrawing();
-      Rect whole(0, 0, static_cast<float>(picture->getWidth()),
-                 static_cast<float>(picture->getHeight()));
-      Source source;
-      source.surface = picture;
-      recordPicture(source, whole, {0, 0, size.width, size.height}, tint, opacity,
-                    rt->getBlendFunc(), false);
-      return;
-    }
-    if (auto* sprite = dynamic_cast<Sprite*>(n)) {
-      recordSprite(sprite, tint, opacity);
-      return;
-    }
-    if (auto* label = dynamic_cast<Label*>(n)) {
-      recordLabel(label, tint, opacity);
-      return;
-    }
-    if (auto* layer = dynamic_cast<LayerColor*>(n)) {
-      recordFillRect({0, 0, size.width, size.height}, Color4B(tint, opacity),
-                     layer->getBlendFunc());
+    switch (draws) {
+      case NodeKind::Draws::NOTHING:
+        break;
+      case NodeKind::Draws::ITSELF:
+        dynamic_cast<RenderDrawable*>(n)->draw(self);
+        break;
+      case NodeKind::Draws::RENDER_TEXTURE: {
+        auto* rt = static_cast<RenderTexture*>(n);
+        RenderSurface* picture = rt->getSurface();
+        if (picture == nullptr || picture == recordTarget) return;  // never into itself
+        // Its version names its pixels as they are now, queued drawing included.
+        picture->finishDrawing();
+        Rect whole(0, 0, static_cast<float>(picture->getWidth()),
+                   static_cast<float>(picture->getHeight()));
+        Source source;
+        source.surface = picture;
+        recordPicture(source, whole, {0, 0, size.width, size.height}, tint, opacity,
+                      rt->getBlendFunc(), false);
+        break;
+      }
+      case NodeKind::Draws::SPRITE:
+        recordSprite(static_cast<Sprite*>(n), tint, opacity);
+        break;
+      case NodeKind::Draws::LABEL:
+        recordLabel(static_cast<Label*>(n), tint, opacity);
+        break;
+      case NodeKind::Draws::LAYER_COLOR:
+        recordFillRect({0, 0, size.width, size.height}, Color4B(tint, opacity),
+                       static_cast<LayerColor*>(n)->getBlendFunc());
+        break;
     }
   }
 
