@@ -576,10 +576,22 @@ struct Renderer::Impl {
     push(std::move(it));
   }
 
-  // Adds a draw made in the current transform and clip, with its record.
+  // Adds a draw made in the current transform and clip to the list being recorded, with its
+  // record and bounds when a frame's damage is worked out from them; outside a recorded tree
+  // (the primitives called on their own) it is drawn at once.
   void push(Item it) {
     it.transform = self.transform_;
     it.clip = clip;
+    if (list == nullptr) {
+      draw(it);
+      return;
+    }
+    if (recording) keep(it);
+    list->items.push_back(std::move(it));
+  }
+
+  // Puts the draw's record and bounds.
+  void keep(Item& it) {
     render::FrameRecord& r = list->record;
     r.open(node, ordinal++);
     if (it.kind == Item::Kind::PICTURE) {
@@ -620,7 +632,6 @@ struct Renderer::Impl {
     r.put(it.clip ? it.clip->signature : 0);
     it.bounds = boundsOf(it);
     r.close(it.bounds);
-    list->items.push_back(std::move(it));
   }
 
   static void putRect(render::FrameRecord& r, const Rect& rect) {
@@ -695,27 +706,6 @@ struct Renderer::Impl {
     return box.empty() ? render::Box{} : box;
   }
 
-  // Records and draws at once: the primitives called from outside a recorded tree.
-  template <typename Fn>
-  void immediate(const Fn& fn) {
-    if (list != nullptr) {
-      fn();
-      return;
-    }
-    DrawList once;
-    list = &once;
-    recordTarget = &surfaceOwner;
-    node = nullptr;
-    ordinal = 0;
-    fn();
-    list = nullptr;
-    const ClipPtr outerClip = clip;
-    const AffineTransform outerTransform = self.transform_;
-    execute(once);
-    clip = outerClip;
-    self.transform_ = outerTransform;
-  }
-
   // ===== Drawing ==============================================================================
 
   // Draws the recorded draws in order.
@@ -723,13 +713,18 @@ struct Renderer::Impl {
     for (const Item& it : drawList.items) {
       self.transform_ = it.transform;
       clip = it.clip;
-      if (it.kind == Item::Kind::PICTURE) {
-        drawPicture(it);
-      } else {
-        drawFill(it);
-      }
+      draw(it);
     }
     clip.reset();
+  }
+
+  // Draws one draw; the transform and clip must be its own.
+  void draw(const Item& it) {
+    if (it.kind == Item::Kind::PICTURE) {
+      drawPicture(it);
+    } else {
+      drawFill(it);
+    }
   }
 
   // Clears the damage to `background` and draws the recorded draws within it. Pixels that an
@@ -1330,6 +1325,8 @@ struct Renderer::Impl {
   std::vector<Command> commands;
   DrawList* list = nullptr;
   const RenderSurface* recordTarget = nullptr;
+  // Whether draws are recorded with their words and bounds, to work out a frame's damage.
+  bool recording = false;
   const void* node = nullptr;
   uint32_t ordinal = 0;
   ClipPtr clip;
@@ -1357,15 +1354,13 @@ void Renderer::drawTexture(const Texture2D* texture, const Rect& sourceRect, con
                            const Color3B& tint, uint8_t opacity, const BlendFunc& blend,
                            bool rotated) {
   if (impl_->cr == nullptr || texture == nullptr) return;
-  impl_->immediate([&] {
-    impl_->recordTexture(const_cast<Texture2D*>(texture), sourceRect, destRect, tint, opacity,
-                         blend, rotated);
-  });
+  impl_->recordTexture(const_cast<Texture2D*>(texture), sourceRect, destRect, tint, opacity, blend,
+                       rotated);
 }
 
 void Renderer::fillRect(const Rect& rect, const Color4B& color, const BlendFunc& blend) {
   if (impl_->cr == nullptr) return;
-  impl_->immediate([&] { impl_->recordFillRect(rect, color, blend); });
+  impl_->recordFillRect(rect, color, blend);
 }
 
 void Renderer::fillCircle(const Vec2& centre, float radius, const Color4B& color,
@@ -1375,7 +1370,7 @@ void Renderer::fillCircle(const Vec2& centre, float radius, const Color4B& color
   shape.kind = Shape::Kind::CIRCLE;
   shape.centre = centre;
   shape.radius = radius;
-  impl_->immediate([&] { impl_->recordFill(std::move(shape), color, blend); });
+  impl_->recordFill(std::move(shape), color, blend);
 }
 
 void Renderer::fillPolygon(const Vec2* points, int count, const Color4B& color,
@@ -1384,7 +1379,7 @@ void Renderer::fillPolygon(const Vec2* points, int count, const Color4B& color,
   Shape shape;
   shape.kind = Shape::Kind::POLYGON;
   shape.points.assign(points, points + count);
-  impl_->immediate([&] { impl_->recordFill(std::move(shape), color, blend); });
+  impl_->recordFill(std::move(shape), color, blend);
 }
 
 namespace {
@@ -1425,6 +1420,7 @@ void Renderer::redrawScene(Scene* scene, RenderSurface& target, const Color4B& b
     Impl& im = *renderer.impl_;
     AffineTransform scale;
     if (scene != nullptr && sceneToTarget(target, scale)) {
+      im.recording = true;
       im.recordTree(scene, scale, drawn, &target);
     }
     render::DamageRegion region(w, h);
