@@ -1045,9 +1045,6 @@ struct Renderer::Impl {
     if (exact) {
       std::shared_ptr<cairo_surface_t> mask = clipMask();
       onTarget(it.bounds, [&] {
-        drawDirectly();
-        cairo_save(cr);
-        applyClipQuads(cr, 0, 0);
         cairo_set_matrix(cr, &srcToDevice);
         cairo_set_source_surface(cr, sub, 0, 0);
         // As a GL quad does: the picture clamps at its edges and the quad bounds what is drawn,
@@ -1063,7 +1060,6 @@ struct Renderer::Impl {
         } else {
           cairo_paint_with_alpha(cr, opacity / 255.0);
         }
-        cairo_restore(cr);
       });
     } else {
       blendPerPixel(sub, srcToDevice, dest, blend);
@@ -1133,9 +1129,6 @@ struct Renderer::Impl {
     if (exact) {
       std::shared_ptr<cairo_surface_t> mask = clipMask();
       onTarget(it.bounds, [&] {
-        drawDirectly();
-        cairo_save(cr);
-        applyClipQuads(cr, 0, 0);
         cairo_set_matrix(cr, &device);
         path(cr);
         cairo_set_operator(cr, op);
@@ -1147,7 +1140,6 @@ struct Renderer::Impl {
         } else {
           cairo_fill(cr);
         }
-        cairo_restore(cr);
       });
       return;
     }
@@ -1156,15 +1148,23 @@ struct Renderer::Impl {
     blendPerPixelPath(nullptr, device, path, solid, b);
   }
 
-  // Runs a cairo draw on the target. Within a frame's damage, cairo cannot be clipped to it:
-  // its clip moves antialiased edges and filtered samples by a rounding step. The draw is then
-  // made unclipped on a scratch picture of the target's size that holds the target's damaged
-  // pixels under the draw's bounds, and only those pixels are taken back. Every operator used
-  // works pixel by pixel, so what lands on them is what drawing the target itself would give.
+  // Runs a cairo draw on the target, inside the clip's rectangles. Within a frame's damage,
+  // cairo cannot be clipped to it: its clip moves antialiased edges and filtered samples by a
+  // rounding step. The draw is then made unclipped on a scratch picture of the target's size
+  // that holds the target's damaged pixels under the draw's bounds, and only those pixels are
+  // taken back. Every operator used works pixel by pixel, so what lands on them is what drawing
+  // the target itself would give.
   template <typename Fn>
   void onTarget(const render::Box& bounds, const Fn& fn) {
-    if (!limit) {
+    const auto paint = [&] {
+      cairo_save(cr);
+      applyClipQuads(cr, 0, 0);
       fn();
+      cairo_restore(cr);
+    };
+    if (!limit) {
+      drawDirectly();
+      paint();
       return;
     }
     std::vector<render::Box> parts;
@@ -1182,7 +1182,7 @@ struct Renderer::Impl {
     cairo_surface_mark_dirty(copy);
     cairo_t* onTargetContext = cr;
     cr = cairo_create(copy);
-    fn();
+    paint();
     cairo_destroy(cr);
     cr = onTargetContext;
     cairo_surface_flush(copy);
