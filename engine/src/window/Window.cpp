@@ -51,6 +51,8 @@ struct Window::Impl {
   bool direct = false;
   // The whole window goes to the screen at the next frame (it was uncovered, or is new).
   bool presentWhole = true;
+  // The rectangles a frame presents, kept so that frames do not allocate them anew.
+  std::vector<SDL_Rect> rects;
   // The mouse button that is dragging (0 for none) and whether it moves one finger or two.
   Uint8 dragButton = 0;
   bool twoFingers = false;
@@ -216,7 +218,8 @@ void Window::present(Scene* scene) {
   Renderer::redrawScene(scene, frame, Color4B(0, 0, 0, 255), im.damage);
   const std::vector<FrameDamage::Box>& boxes = im.damage.boxes();
   if (boxes.empty() && !im.presentWhole) return;  // nothing changed: nothing is presented
-  std::vector<SDL_Rect> rects;
+  std::vector<SDL_Rect>& rects = im.rects;
+  rects.clear();
   for (const FrameDamage::Box& b : boxes) rects.push_back({b.x, b.y, b.width, b.height});
   const bool scaled = frame.getWidth() != screen->w || frame.getHeight() != screen->h;
   if (!im.direct) {
