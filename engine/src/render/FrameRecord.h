@@ -36,11 +36,6 @@ class FrameRecord {
     std::memcpy(&bits, &v, sizeof bits);
     words_.push_back(bits);
   }
-  void putDouble(double v) {
-    uint64_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    words_.push_back(bits);
-  }
   void close(const Box& bounds) {
     draws_.back().bounds = bounds;
     draws_.back().to = static_cast<uint32_t>(words_.size());
