@@ -132,6 +132,7 @@ class Frames {
   }
   FrameDamage& damage() { return damage_; }
   RenderSurface& kept() { return kept_; }
+  void setBackground(const Color4B& background) { background_ = background; }
 
  private:
   RenderSurface kept_;
@@ -623,6 +624,17 @@ TEST_F(RenderDamageTest, AFrameThatCannotBuildOnTheLastIsDrawnWhole) {
     frames.draw(scene);
     row.before(frames, scene);
     EXPECT_EQ(frames.draw(scene), 1.0);
+    EXPECT_TRUE(frames.damage().lastWasWhole());
+  }
+  // A new background, where a scene leaves the target bare.
+  {
+    SCOPED_TRACE("the background changes");
+    Scene* bare = Scene::create();
+    spriteAt(bare, pattern(80, 60, 4), {300, 300});
+    Frames frames(640, 480);
+    frames.draw(bare);
+    frames.setBackground({30, 60, 90, 255});
+    EXPECT_EQ(frames.draw(bare), 1.0);
     EXPECT_TRUE(frames.damage().lastWasWhole());
   }
   // The same damage kept for a target of another size.

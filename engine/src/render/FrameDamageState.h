@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "FrameRecord.h"
+#include "engine/base/Types.h"
 #include "engine/render/FrameDamage.h"
 
 namespace engine {
@@ -20,6 +21,7 @@ struct FrameDamage::State {
   int width = 0;
   int height = 0;
   const void* scene = nullptr;  // a key only
+  Color4B background;
   render::FrameRecord last;
   std::vector<Box> boxes;
   bool whole = false;

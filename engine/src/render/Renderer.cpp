@@ -1427,7 +1427,7 @@ void Renderer::redrawScene(Scene* scene, RenderSurface& target, const Color4B& b
     // Only a frame this damage drew last, untouched since, can be drawn over.
     const bool kept = st.valid && st.surfaceId == target.getUniqueId() && st.width == w &&
                       st.height == h && st.surfaceVersion == target.getVersion() &&
-                      st.scene == scene;
+                      st.scene == scene && st.background == background;
     if (kept) {
       drawn.record.addChangesSince(st.last, region);
     } else {
@@ -1452,6 +1452,7 @@ void Renderer::redrawScene(Scene* scene, RenderSurface& target, const Color4B& b
   st.width = w;
   st.height = h;
   st.scene = scene;
+  st.background = background;
 }
 
 void Renderer::setThreadCount(int count) {

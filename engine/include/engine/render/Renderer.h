@@ -68,7 +68,8 @@ class Renderer {
   // where they differ are cleared to `background` and drawn again (damage.boxes() names them;
   // none when nothing changed, and then nothing is drawn). The pixels are byte for byte those
   // of clearing the whole target to `background` and rendering the scene. A first frame,
-  // another target, size or scene, or a target changed by other drawing since, is drawn whole.
+  // another target, size, scene or background, or a target changed by other drawing since, is
+  // drawn whole.
   static void redrawScene(Scene* scene, RenderSurface& target, const Color4B& background,
                           FrameDamage& damage);
   // Renders `scene` at the view's frame size and writes it as a PNG with alpha to `fullPath`;
