@@ -9,8 +9,8 @@
 #include <functional>
 #include <memory>
 #include <random>
-#include <sstream>
 
+#include "LayoutCheck.h"
 #include "core/Management.h"
 #include "core/PopupFrame.h"
 #include "engine/physics/PhysicsScene.h"
@@ -18,11 +18,9 @@
 #include "engine/platform/Device.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/render/RenderSurface.h"
-#include "engine/render/Renderer.h"
 #include "engine/scene/Sprite.h"
 #include "engine/textures/Image.h"
 #include "engine/textures/SpriteFrameCache.h"
-#include "engine/textures/Texture2D.h"
 #include "story_10_19/page_10.h"
 #include "story_10_19/page_11.h"
 #include "story_10_19/page_12.h"
@@ -342,48 +340,20 @@ void FrameTest::runTimeline(const std::vector<Moment>& moments) {
 }
 
 std::unique_ptr<engine::RenderSurface> FrameTest::screenshot() {
-  auto screen = std::make_unique<engine::RenderSurface>(1024, 768);
-  engine::Renderer::renderScene(h().runningScene(), *screen);
-  return screen;
+  return layouttest::screenshot(h().runningScene());
 }
-
-namespace {
-
-::testing::AssertionResult near(const engine::Color4B& seen, const engine::Color4B& want,
-                                int tolerance, const engine::Vec2& at) {
-  const bool ok = std::abs(seen.r - want.r) <= tolerance &&
-                  std::abs(seen.g - want.g) <= tolerance && std::abs(seen.b - want.b) <= tolerance;
-  if (ok) return ::testing::AssertionSuccess();
-  std::ostringstream why;
-  why << "at (" << at.x << ", " << at.y << ") the screen shows (" << int(seen.r) << ","
-      << int(seen.g) << "," << int(seen.b) << "), not (" << int(want.r) << "," << int(want.g) << ","
-      << int(want.b) << ")";
-  return ::testing::AssertionFailure() << why.str();
-}
-
-}  // namespace
 
 ::testing::AssertionResult FrameTest::showsPicture(const engine::RenderSurface& screen,
                                                    const engine::Sprite* sprite,
                                                    const engine::Vec2& local, int tolerance) {
-  if (!sprite || !sprite->getTexture()) return ::testing::AssertionFailure() << "no picture";
-  const engine::Rect& rect = sprite->getTextureRect();
-  // Texture rows run from the top; content points from the bottom.
-  const int px = static_cast<int>(rect.origin.x + local.x);
-  const int py = static_cast<int>(rect.origin.y + rect.size.height - local.y);
-  const engine::Color4B want = sprite->getTexture()->getPixel(px, py);
-  const engine::Vec2 at = sprite->convertToWorldSpace(local);
-  const engine::Color4B seen =
-      screen.getPixel(static_cast<int>(std::floor(at.x)), static_cast<int>(std::floor(at.y)));
-  return near(seen, want, tolerance, at);
+  if (!sprite) return ::testing::AssertionFailure() << "no picture";
+  return layouttest::shows(screen, sprite, sprite->convertToWorldSpace(local), tolerance);
 }
 
 ::testing::AssertionResult FrameTest::showsColour(const engine::RenderSurface& screen,
                                                   const engine::Vec2& at,
                                                   const engine::Color3B& colour, int tolerance) {
-  const engine::Color4B seen =
-      screen.getPixel(static_cast<int>(std::floor(at.x)), static_cast<int>(std::floor(at.y)));
-  return near(seen, engine::Color4B(colour, 255), tolerance, at);
+  return layouttest::showsColour(screen, at, colour, tolerance);
 }
 
 }  // namespace frametest

@@ -175,11 +175,12 @@ class FrameTest : public ::testing::Test {
   static int shownFrame(const engine::Sprite* sprite, const char* pattern,
                         const std::vector<int>& numbers);
 
-  // The running scene drawn as the screen shows it (the view's 1024 x 768).
+  // The running scene drawn as the screen shows it (the view's 1024 x 768); these three are
+  // the layout checks' own (LayoutCheck.h) over the running scene.
   std::unique_ptr<engine::RenderSurface> screenshot();
   // Whether the screen shows `sprite`'s own picture (its file or sheet frame) at the point
-  // `local` of its content (points from its lower-left corner): the screen pixel there matches
-  // the picture's pixel within `tolerance` on each channel.
+  // `local` of its content (points from its lower-left corner): the point lies on the picture,
+  // whose pixel there is opaque and matches the screen pixel within `tolerance` on each channel.
   static ::testing::AssertionResult showsPicture(const engine::RenderSurface& screen,
                                                  const engine::Sprite* sprite,
                                                  const engine::Vec2& local, int tolerance = 8);
