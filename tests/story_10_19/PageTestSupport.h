@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <limits>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -82,7 +83,19 @@ class StoryPageTest : public frametest::FrameTest {
   // Whether two colours agree within `tolerance` on each channel (alpha ignored).
   static bool near(const engine::Color4B& a, const engine::Color4B& b, int tolerance = 6);
 
+  // Keeps the audio calls since the last clearAudio() in `heard_`, for a run longer than one
+  // reading, and clears them.
+  void keepAudio() {
+    for (const std::string& call : audio()) heard_.push_back(call);
+    h().clearAudio();
+  }
+  // numbersPlayed() over every call keepAudio() has kept.
+  std::set<int> heardNumbers(const std::string& prefix) const {
+    return numbersPlayed(heard_, prefix);
+  }
+
   std::string drawingFile_;  // full path of the drawing the page was opened with, or ""
+  std::vector<std::string> heard_;  // the audio calls keepAudio() has kept
 };
 
 }  // namespace pagetest

@@ -180,8 +180,7 @@ TEST_F(Page10Test, OneCycleFromTheHatToTheNextNest) {
          EXPECT_EQ(p->bird->getNumberOfRunningActions(), 1u);
        },
        "landed at 1 s, it beats its wings until four beats have passed"},
-      {0.15, nullptr,
-       [&](page_10* p) { EXPECT_EQ(p->bird->getNumberOfRunningActions(), 0u); },
+      {0.15, nullptr, [&](page_10* p) { EXPECT_EQ(p->bird->getNumberOfRunningActions(), 0u); },
        "after four beats (1.2 s) it sits still"},
       {1.32, nullptr,
        [&](page_10* p) {
@@ -262,15 +261,13 @@ TEST_F(Page10Test, OneCycleFromTheHatToTheNextNest) {
        },
        "the head wins over the afro"},
   };
-  std::vector<std::string> heard;  // every sound of the cycle
   for (const Step& s : steps) {
     SCOPED_TRACE(s.what);
     h().stepSeconds(s.wait);
     h().clearLog();
     if (s.touch) tapAt(s.touch(page));
     s.expect(page);
-    for (const std::string& call : audio()) heard.push_back(call);
-    h().clearAudio();
+    keepAudio();
   }
 
   // Afro touches 1 to 4: the third and the fourth only 0.5 s apart.
@@ -285,8 +282,7 @@ TEST_F(Page10Test, OneCycleFromTheHatToTheNextNest) {
     // A surprised man is not surprised again: no second pull sound.
     EXPECT_EQ(playedLike("playEffect(snd/page_10/pull_"), i == 4 ? 0u : 1u);
     EXPECT_EQ(page->faceState, 2);
-    for (const std::string& call : audio()) heard.push_back(call);
-    h().clearAudio();
+    keepAudio();
     // The afro shakes through its three frames, 0.15 s each, and shows its own picture again.
     h().stepSeconds(0.05);
     EXPECT_TRUE(showsFrame(page->hairSprite, "Afro_ani1.png"));
@@ -329,7 +325,7 @@ TEST_F(Page10Test, OneCycleFromTheHatToTheNextNest) {
   }
   EXPECT_TRUE(h().findAllByPicture("img/page/page_10/Afro_ani1.png").empty());
   EXPECT_EQ(drawingCopies(), 25u);
-  for (const std::string& call : audio()) heard.push_back(call);
+  keepAudio();
   tapAt({100.f, 100.f});  // busy: no hat to knock, nothing happens
   EXPECT_EQ(page->pageState, page_10::kStateStart);
   h().clearAudio();
@@ -348,10 +344,10 @@ TEST_F(Page10Test, OneCycleFromTheHatToTheNextNest) {
   // The new nest is announced with two surprised faces, each with its pull sound.
   EXPECT_EQ(playedLike("playEffect(snd/page_10/pull_"), 2u);
   EXPECT_EQ(page->hat, nullptr);
-  for (const std::string& call : audio()) heard.push_back(call);
+  keepAudio();
   // Over the cycle the variant sounds came in all their kinds.
-  EXPECT_EQ(numbersPlayed(heard, "snd/page_10/pull_"), (std::set<int>{1, 2}));
-  EXPECT_EQ(numbersPlayed(heard, "snd/sfx/sfx_leaves"), (std::set<int>{1, 2}));
+  EXPECT_EQ(heardNumbers("snd/page_10/pull_"), (std::set<int>{1, 2}));
+  EXPECT_EQ(heardNumbers("snd/sfx/sfx_leaves"), (std::set<int>{1, 2}));
 }
 
 TEST_F(Page10Test, NestAndAfroGrowPastTheirSizeAndSettle) {
@@ -632,11 +628,7 @@ TEST_F(Page10Test, FillsWithoutAPictureLeaveTheSlotsEmpty) {
 }
 
 TEST_F(Page10Test, LeavingMidAnimationLeavesNothingRunning) {
-  struct Row {
-    const char* what;
-    std::function<void(page_10*)> reach;
-  };
-  const Row rows[] = {
+  const std::vector<LeaveAt<page_10>> moments = {
       {"hat in flight",
        [&](page_10*) {
          tapAt({100.f, 100.f});
@@ -661,18 +653,7 @@ TEST_F(Page10Test, LeavingMidAnimationLeavesNothingRunning) {
          h().stepSeconds(0.3);
        }},
   };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.what);
-    page_10* page = openPage10();
-    row.reach(page);
-    page->retain();
-    leaveScene();
-    EXPECT_EQ(page_10::sharedpage_10(), nullptr);
-    EXPECT_EQ(page->getNumberOfRunningActions(), 0u);
-    EXPECT_TRUE(page->getChildren().empty());
-    h().stepSeconds(6.0);  // every delay the page had started has passed
-    page->release();
-  }
+  leaveAtEach(10, moments, 6.0);  // every delay the page had started has passed
 }
 
 TEST_F(Page10Test, ScreenshotShowsTheHeadAndTheFilledNest) {

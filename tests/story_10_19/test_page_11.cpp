@@ -36,9 +36,11 @@ class Page11Test : public pagetest::StoryPageTest {
   engine::Vec2 swan(const page_11* p) const {
     return {p->visibleSize.width / 2.f + 80.f, p->visibleSize.height / 2.f + 140.f};
   }
-  // The three swan touches; the game's clock starts with the last one.
+  // The three swan touches; the game's clock starts with the last one, which landed one frame
+  // before its tap's end.
   void sendSwanAway(page_11* page) {
     for (int i = 0; i < 3; ++i) tapAt(swan(page));
+    stepsSinceSwan_ = 1;
   }
   page_11_enemy* lizard() const { return h_().findFirst<page_11_enemy>(); }
   const engine::testing::Harness& h_() const { return const_cast<Page11Test*>(this)->h(); }
@@ -57,7 +59,6 @@ class Page11Test : public pagetest::StoryPageTest {
   // two are lost; steps until the kept egg wobbles.
   void playToTheWobble(page_11* page) {
     sendSwanAway(page);
-    stepsSinceSwan_ = 1;
     until(4.5);
     tapInGame(lizard()->getPosition());
     until(17.2);
@@ -69,7 +70,6 @@ class Page11Test : public pagetest::StoryPageTest {
   // Sends the swan away and slaps every lizard at its egg: all three eggs wobble from 17 s.
   void playToAllEggsWobbling(page_11* page) {
     sendSwanAway(page);
-    stepsSinceSwan_ = 1;
     for (double at : {4.5, 9.5, 14.5}) {
       until(at);
       tapInGame(lizard()->getPosition());
@@ -103,14 +103,6 @@ class Page11Test : public pagetest::StoryPageTest {
     EXPECT_NEAR((from + way * share - at).length(), 0.f, 0.5f);
     return share;
   }
-  std::set<int> heardNumbers(const std::string& prefix) const {
-    return numbersPlayed(heard_, prefix);
-  }
-  void keepAudio() {
-    for (const std::string& c : audio()) heard_.push_back(c);
-    h().clearAudio();
-  }
-  std::vector<std::string> heard_;
   int stepsSinceSwan_ = 0;
 };
 
@@ -412,7 +404,6 @@ TEST_F(Page11Test, OneGameFromTheSwanToTheRetry) {
 TEST_F(Page11Test, TheThirdLizardGoesForTheRightEggWhenNoneIsLost) {
   page_11* page = openPage11();
   sendSwanAway(page);
-  stepsSinceSwan_ = 1;
   for (double at : {4.5, 9.5}) {
     until(at);
     tapInGame(lizard()->getPosition());
@@ -431,7 +422,6 @@ TEST_F(Page11Test, TheThirdLizardGoesForTheRightEggWhenNoneIsLost) {
 TEST_F(Page11Test, ASlapAfterTheCheckComesTooLateForTheEgg) {
   page_11* page = openPage11();
   sendSwanAway(page);
-  stepsSinceSwan_ = 1;
   until(6.3);  // the check ran at 6 s; the lizard stands at the egg until 6.7 s
   EXPECT_FALSE(page->eggs[0]->isVisible());
   tapInGame(lizard()->getPosition());
@@ -454,10 +444,8 @@ TEST_F(Page11Test, SlapsJustBeforeAndJustAfterTheCheck) {
                          Row{5.85, true, true, 0}, Row{6.05, true, false, 1},
                          Row{6.75, false, false, 1}}) {
     SCOPED_TRACE(row.at);
-    stepsSinceSwan_ = 0;
     page_11* page = openPage11();
     sendSwanAway(page);
-    stepsSinceSwan_ = 1;
     h().clearAudio();
     until(row.at);
     ASSERT_NE(lizard(), nullptr);
@@ -480,10 +468,8 @@ TEST_F(Page11Test, ALizardAnswersWithinFourTimesItsBox) {
   for (const Row& row : {Row{{-470.f, 0.f}, true}, Row{{-490.f, 0.f}, false},
                          Row{{0.f, 310.f}, true}, Row{{0.f, 330.f}, false}}) {
     SCOPED_TRACE(::testing::Message() << row.offset.x << ", " << row.offset.y);
-    stepsSinceSwan_ = 0;
     page_11* page = openPage11();
     sendSwanAway(page);
-    stepsSinceSwan_ = 1;
     until(4.5);
     tapInGame(lizard()->getPosition() + row.offset);
     EXPECT_EQ(lizard()->isHit, row.slapped ? 1 : 0);
@@ -497,7 +483,6 @@ TEST_F(Page11Test, SlappedLizardsFlyOffTheirOwnWay) {
   // third are slapped.
   page_11* page = openPage11();
   sendSwanAway(page);
-  stepsSinceSwan_ = 1;
   for (int side : {1, 2}) {
     SCOPED_TRACE(side);
     const double at = side == 1 ? 9.5 : 14.5;
@@ -517,7 +502,6 @@ TEST_F(Page11Test, SlappedLizardsFlyOffTheirOwnWay) {
 TEST_F(Page11Test, TwoFingersOnALizardSlapItOnce) {
   page_11* page = openPage11();
   sendSwanAway(page);
-  stepsSinceSwan_ = 1;
   until(4.5);
   h().clearAudio();
   const engine::Vec2 at = lizard()->getPosition();
@@ -635,7 +619,6 @@ TEST_F(Page11Test, EachEggHatchesFromItsOwnShellAndItsDrawingHopsItsOwnWay) {
 TEST_F(Page11Test, LosingEveryEggStartsOverWithoutTheRetryButton) {
   page_11* page = openPage11();
   sendSwanAway(page);
-  stepsSinceSwan_ = 1;
   until(16.1);
   EXPECT_EQ(page->eggCnt, 0);
   EXPECT_FALSE(h().logContains("page_11::failGame()"));
@@ -659,9 +642,7 @@ TEST_F(Page11Test, LosingEveryEggStartsOverWithoutTheRetryButton) {
   keepAudio();
   for (int game = 2; game <= 4; ++game) {
     SCOPED_TRACE(game);
-    stepsSinceSwan_ = 0;
     sendSwanAway(page);
-    stepsSinceSwan_ = 1;
     until(21.1);
     EXPECT_EQ(page->swanState, 1);
     keepAudio();
@@ -688,7 +669,6 @@ TEST_F(Page11Test, EveryWayOfFindingTheDrawing) {
   for (const Row& row :
        {Row{Drawing::Story, true}, Row{Drawing::Cloud, true}, Row{Drawing::None, false}}) {
     SCOPED_TRACE(pagetest::nameOf(row.mode));
-    stepsSinceSwan_ = 0;
     page_11* page = openPage11(row.mode);
     playToTheWobble(page);
     page_11_egg* egg = page->eggs[0];
@@ -716,18 +696,10 @@ TEST_F(Page11Test, LeavingMidGameLeavesNothingRunning) {
        {Row{"lizard walking in", 3.5}, Row{"lizard chewing", 5.0}, Row{"between lizards", 7.0},
         Row{"eggs wobbling", 18.0}, Row{"waiting for the restart", 20.5}}) {
     SCOPED_TRACE(row.what);
-    stepsSinceSwan_ = 0;
     page_11* page = openPage11();
     sendSwanAway(page);
-    stepsSinceSwan_ = 1;
     until(row.at);
-    page->retain();
-    leaveScene();
-    EXPECT_EQ(page_11::sharedpage_11(), nullptr);
-    EXPECT_EQ(page->getNumberOfRunningActions(), 0u);
-    EXPECT_TRUE(page->getChildren().empty());
-    h().stepSeconds(6.0);
-    page->release();
+    leaveHoldingPage(page, 6.0);
   }
 }
 
@@ -766,7 +738,6 @@ TEST_P(Page11WidthTest, EachLizardStopsExactlyAtItsEgg) {
   page_11* page = openPage11();
   const engine::Size size = page->visibleSize;
   sendSwanAway(page);
-  stepsSinceSwan_ = 1;
   for (double at : {4.5, 9.5, 14.5}) {
     until(at);
     page_11_enemy* walker = lizard();

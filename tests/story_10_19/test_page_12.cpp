@@ -573,14 +573,12 @@ TEST_F(Page12Test, EachPushInTheEndingFollowsItsDrawsAndItsPuffFliesTheOtherWay)
 
 TEST_F(Page12Test, EveryFartSoundIsHeard) {
   page_12* page = openPage12();
-  std::vector<std::string> heard;
   for (int i = 0; i < 9; ++i) {
     tapAt(i % 2 ? left(page) : right(page));
     h().stepSeconds(0.3);
-    for (const std::string& call : audio()) heard.push_back(call);
-    h().clearAudio();
+    keepAudio();
   }
-  EXPECT_EQ(numbersPlayed(heard, "snd/page_12/sfx_toilet_fart_"), (std::set<int>{1, 2, 3}));
+  EXPECT_EQ(heardNumbers("snd/page_12/sfx_toilet_fart_"), (std::set<int>{1, 2, 3}));
 }
 
 TEST_F(Page12Test, AGalleryGetsItsGravityBackWhenThePageCloses) {
