@@ -301,19 +301,11 @@ TEST_F(DetailViewTest, TheCameraHidesTheControlsForThePictureAndShowsThemAgain) 
   h().clearAudio();
   view->callbackCamera(view->cameraItem);
   EXPECT_EQ(countPlayed("playEffect(snd/page_9/camera_2.mp3,false,1,0,1)"), 1);
-  for (engine::Node* hidden :
-       {static_cast<engine::Node*>(view->cameraItem), static_cast<engine::Node*>(view->closeItem),
-        static_cast<engine::Node*>(view->dateLabel), static_cast<engine::Node*>(view->awardItem),
-        static_cast<engine::Node*>(view->trashItem)}) {
-    EXPECT_FALSE(hidden->isVisible());
-  }
+  const std::vector<engine::Node*> controls = {view->cameraItem, view->closeItem, view->dateLabel,
+                                               view->awardItem, view->trashItem};
+  for (engine::Node* hidden : controls) EXPECT_FALSE(hidden->isVisible());
   h().step();
-  for (engine::Node* shown :
-       {static_cast<engine::Node*>(view->cameraItem), static_cast<engine::Node*>(view->closeItem),
-        static_cast<engine::Node*>(view->dateLabel), static_cast<engine::Node*>(view->awardItem),
-        static_cast<engine::Node*>(view->trashItem)}) {
-    EXPECT_TRUE(shown->isVisible());
-  }
+  for (engine::Node* shown : controls) EXPECT_TRUE(shown->isVisible());
   // 15 March 2016, 10:20:30 by the harness clock.
   EXPECT_TRUE(std::filesystem::exists(tempPath("VumboBox_02016315102030.png")));
   popup_capture* capture = h().findFirst<popup_capture>();
@@ -332,9 +324,8 @@ TEST_F(DetailViewTest, TheCameraHidesTheControlsForThePictureAndShowsThemAgain) 
   EXPECT_FALSE(view->heartItem->isVisible());
   EXPECT_FALSE(view->heartLabel->isVisible());
   for (engine::Node* kept :
-       {static_cast<engine::Node*>(view->faceSprite), static_cast<engine::Node*>(view->eyeSprite),
-        static_cast<engine::Node*>(view->noseSprite), static_cast<engine::Node*>(view->mouthSprite),
-        static_cast<engine::Node*>(view->avatarItem)}) {
+       std::vector<engine::Node*>{view->faceSprite, view->eyeSprite, view->noseSprite,
+                                  view->mouthSprite, view->avatarItem}) {
     EXPECT_TRUE(kept->isVisible());
   }
   h().step();
