@@ -276,7 +276,7 @@ TEST_F(Page2Test, EachEaterChewsItsTimesAndTurnsBackToItsStartFrame) {
     page_2* page = open();
     useEater(page, row.eater);
     tapAnywhere();
-    for (int f = 0; f < 120 && playedLike("playEffect(snd/voice/eat_") == 0; ++f) h().step();
+    stepUntil([&] { return playedLike("playEffect(snd/voice/eat_") > 0; }, 2.0);
     ASSERT_EQ(playedLike("playEffect(snd/voice/eat_"), 1u);
     engine::Sprite* eater = page->eater;
     const auto frames = film<int>(2.5, [&] { return shownFrame(eater, row.pattern, numbers); });

@@ -206,7 +206,7 @@ std::vector<std::pair<double, float>> peaksOf(
 TEST_F(Page4Test, EachKnockWobblesTheDoorFourTimesInTwoSeconds) {
   page_4* page = open();
   h().clearAudio();
-  for (int f = 0; f < 200 && knocks() == 0; ++f) h().step();
+  stepUntil([&] { return knocks() > 0; }, 3.4);
   ASSERT_EQ(knocks(), 1u);
   // Up to 1.05 over 0.35 s, back to 1 over 0.15 s, four times.
   const auto scale = film<float>(2.4, [&] { return page->closedDoor->getScale(); });

@@ -402,7 +402,7 @@ TEST_F(Page5Test, EveryMonsterFootstepShakesThePageAndPutsItBack) {
   h().tap(onFront());
   // The first stomp comes 0.5 s after the tap, the next 1.5 s later; the shake between lasts
   // 0.3 s, up to 1 point sideways and 3 up or down, and then the page stands still again.
-  for (int f = 0; f < 60 && playedLike(oneShot("snd/sfx/foot_monster.mp3")) == 0; ++f) h().step();
+  stepUntil([&] { return playedLike(oneShot("snd/sfx/foot_monster.mp3")) > 0; }, 1.0);
   ASSERT_EQ(playedLike(oneShot("snd/sfx/foot_monster.mp3")), 1u);
   const auto shake = film<engine::Vec2>(1.4, [&] { return page->getPosition(); });
   float wideX = 0.f, wideY = 0.f;
