@@ -737,7 +737,7 @@ struct Renderer::Impl {
     constexpr size_t kMaxBoxes = 48;
     const size_t n = drawList.items.size();
     std::vector<Plan> plans(n);
-    std::vector<char> planned(n, 0);
+    // What each draw is limited to; null for one that draws nothing there.
     std::vector<std::shared_ptr<const std::vector<render::Box>>> limits(n);
     std::shared_ptr<const std::vector<render::Box>> open =
         std::make_shared<const std::vector<render::Box>>(region.boxes());
@@ -752,7 +752,6 @@ struct Renderer::Impl {
         limits[k].reset();
         continue;
       }
-      planned[k] = 1;
       const render::Box cover = opaqueBox(it, plans[k]);
       if (cover.area() < kOccluderArea || !render::meets(*open, cover)) continue;
       std::vector<render::Box> rest = render::subtract(*open, cover);
@@ -770,7 +769,7 @@ struct Renderer::Impl {
       clip = it.clip;
       if (it.kind == Item::Kind::FILL) {
         drawFill(it);
-      } else if (planned[k]) {
+      } else {
         drawPicture(it, plans[k]);
       }
     }
