@@ -596,6 +596,34 @@ TEST_F(RenderDamageTest, AStaticSceneDrawsNothingAfterItsFirstFrame) {
   EXPECT_EQ(frames.kept().getVersion() - version, 3u) << "only the sessions were counted";
 }
 
+// A picture moving inside a stencil that stays as it was: the frames take the stencil's mask
+// from the frame before instead of making it again; a stencil that changes gets a new one.
+TEST_F(RenderDamageTest, AStencilThatStaysKeepsItsMaskFromFrameToFrame) {
+  Scene* scene = Scene::create();
+  backdrop(scene);
+  auto* stencil = Sprite::createWithTexture(pattern(160, 120, 7));
+  auto* clip = ClippingNode::create(stencil);
+  clip->setAlphaThreshold(0.3f);
+  clip->setPosition(400, 300);
+  Sprite* inside = spriteAt(clip, pattern(60, 60, 3), {0, 0});
+  scene->addChild(clip, 2);
+  harness().runScene(scene);
+  RenderSurface kept(1024, 768);
+  FrameDamage damage;
+  const uint64_t before = Renderer::stencilMaskCount();
+  Renderer::redrawScene(scene, kept, kBlack, damage);
+  EXPECT_EQ(Renderer::stencilMaskCount(), before + 1) << "the first frame makes the mask";
+  for (int i = 1; i <= 4; ++i) {
+    inside->setPosition(7.f * i, 3.f * i);
+    Renderer::redrawScene(scene, kept, kBlack, damage);
+    EXPECT_FALSE(damage.boxes().empty());
+  }
+  EXPECT_EQ(Renderer::stencilMaskCount(), before + 1) << "the unchanged stencil was made again";
+  stencil->setRotation(30);
+  Renderer::redrawScene(scene, kept, kBlack, damage);
+  EXPECT_EQ(Renderer::stencilMaskCount(), before + 2) << "the turned stencil kept its old mask";
+}
+
 // What the kept frame can no longer stand for: each row must draw the next frame whole (and
 // still equal the full drawing).
 TEST_F(RenderDamageTest, AFrameThatCannotBuildOnTheLastIsDrawnWhole) {

@@ -11,6 +11,7 @@ FrameDamage::~FrameDamage() = default;
 void FrameDamage::invalidate() {
   state_->valid = false;
   state_->last.clear();
+  state_->masks.clear();
 }
 
 const std::vector<FrameDamage::Box>& FrameDamage::boxes() const {

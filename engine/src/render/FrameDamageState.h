@@ -1,11 +1,13 @@
 #pragma once
 // The inside of FrameDamage, shared with the renderer: the last frame's record, what it was
-// drawn for, and a scratch picture of the target's size for drawing that cairo cannot clip
-// without changing its pixels.
+// drawn for, a scratch picture of the target's size for drawing that cairo cannot clip
+// without changing its pixels, and the stencil masks the last frame made.
 
 #include <cairo.h>
 
+#include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "FrameRecord.h"
@@ -26,6 +28,8 @@ struct FrameDamage::State {
   std::vector<Box> boxes;
   bool whole = false;
   std::shared_ptr<cairo_surface_t> scratch;
+  // Stencil masks of the target's size made for the last frame, by their clips' signatures.
+  std::unordered_map<uint64_t, std::shared_ptr<cairo_surface_t>> masks;
 };
 
 }  // namespace engine

@@ -229,6 +229,9 @@ struct DrawList {
   render::FrameRecord record;
 };
 
+// Stencil masks made over the run (main thread only), for tests.
+uint64_t stencilMasksMade = 0;
+
 // A clipping node's stencil, combined with the one above it: an A8 mask of the target's size
 // (255 passes), made from the recorded stencil the first time a draw needs it.
 struct StencilMask {
@@ -238,6 +241,7 @@ struct StencilMask {
   bool inverted = false;
   int width = 0;
   int height = 0;
+  uint64_t signature = 0;  // its clip's: the same for the same mask of a target's size
   std::shared_ptr<cairo_surface_t> made;
 };
 
@@ -445,6 +449,13 @@ struct Renderer::Impl {
       h = mixWord(h, mask->stencil->record.hash());
     } else {
       h = mixWord(h, 'N');
+    }
+    mask->signature = h;
+    if (keptMasks != nullptr) {
+      // A stencil that stays as it was keeps the mask made for it before.
+      auto kept = keptMasks->find(h);
+      if (kept != keptMasks->end()) mask->made = kept->second;
+      frameMasks.push_back(mask);
     }
     state->mask = std::move(mask);
     state->signature = h;
@@ -783,6 +794,7 @@ struct Renderer::Impl {
   static std::shared_ptr<cairo_surface_t> maskOf(const std::shared_ptr<StencilMask>& m) {
     if (!m) return nullptr;
     if (m->made) return m->made;
+    ++stencilMasksMade;
     const int width = m->width, height = m->height;
     cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
     RenderSurface stencilPicture(width, height);
@@ -1326,6 +1338,10 @@ struct Renderer::Impl {
   const RenderSurface* recordTarget = nullptr;
   // Whether draws are recorded with their words and bounds, to work out a frame's damage.
   bool recording = false;
+  // While recording for a damage, the stencil masks it kept from the frame before, by
+  // signature, and this frame's stencils.
+  const std::unordered_map<uint64_t, std::shared_ptr<cairo_surface_t>>* keptMasks = nullptr;
+  std::vector<std::shared_ptr<StencilMask>> frameMasks;
   const void* node = nullptr;
   uint32_t ordinal = 0;
   ClipPtr clip;
@@ -1420,6 +1436,8 @@ void Renderer::redrawScene(Scene* scene, RenderSurface& target, const Color4B& b
     AffineTransform scale;
     if (scene != nullptr && sceneToTarget(target, scale)) {
       im.recording = true;
+      if (st.width != w || st.height != h) st.masks.clear();
+      im.keptMasks = &st.masks;
       im.recordTree(scene, scale, drawn, &target);
     }
     render::DamageRegion region(w, h);
@@ -1442,6 +1460,11 @@ void Renderer::redrawScene(Scene* scene, RenderSurface& target, const Color4B& b
     }
     for (const render::Box& b : region.boxes()) {
       st.boxes.push_back({b.left, b.top, b.right - b.left, b.bottom - b.top});
+    }
+    // The masks this frame made or kept stay for the next; those of stencils gone are let go.
+    st.masks.clear();
+    for (const std::shared_ptr<StencilMask>& m : im.frameMasks) {
+      if (m->made) st.masks.emplace(m->signature, m->made);
     }
   }  // the session ends: queued drawing is done
   st.last.swap(drawn.record);
@@ -1476,6 +1499,10 @@ int Renderer::lastSharedBatchParts() {
 
 uint64_t Renderer::labelRasterCount() {
   return render::LabelCache::instance().rasterCount();
+}
+
+uint64_t Renderer::stencilMaskCount() {
+  return stencilMasksMade;
 }
 
 size_t Renderer::cachedPictureCount() {

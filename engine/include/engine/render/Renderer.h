@@ -92,6 +92,9 @@ class Renderer {
   // Label rasters drawn so far over the run, for tests: an unchanged label is drawn from its
   // cached raster and adds none.
   static uint64_t labelRasterCount();
+  // Stencil masks made so far over the run, for tests: a frame drawn through a FrameDamage takes
+  // the mask of a stencil that stays as it was from the frame before, and adds none.
+  static uint64_t stencilMaskCount();
   // Pictures kept across frames (textures and targets converted, tinted or faded), for tests.
   static size_t cachedPictureCount();
 
