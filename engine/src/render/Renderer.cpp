@@ -1137,6 +1137,16 @@ struct Renderer::Impl {
       op = CAIRO_OPERATOR_DEST_OUT;
     }
     cairo_matrix_t device = deviceFrom(self.transform_);
+    render::Box pixels;
+    if (exact && op == CAIRO_OPERATOR_OVER && !clip && onWholePixels(it.shape, device, pixels)) {
+      // An opaque colour over whole pixels sets each of them to it, as cairo would: it is queued
+      // as a plain fill, like the copies of pictures.
+      pixels = pixels.intersect({0, 0, width, height});
+      if (!pixels.empty()) {
+        surfaceOwner.deferredDraws().add(render::DeferredDraws::fill(pixels, wordOf(c)), limit);
+      }
+      return;
+    }
     if (exact) {
       std::shared_ptr<cairo_surface_t> mask = clipMask();
       onTarget(it.bounds, [&] {
@@ -1157,6 +1167,28 @@ struct Renderer::Impl {
     // The colour as given (straight), as a GL vertex colour would reach the blend.
     float solid[4] = {c.r / 255.f, c.g / 255.f, c.b / 255.f, c.a / 255.f};
     blendPerPixelPath(nullptr, device, path, solid, b);
+  }
+
+  // Whether the shape is a rectangle whose device corners are whole pixels, and those pixels.
+  static bool onWholePixels(const Shape& shape, const cairo_matrix_t& device, render::Box& out) {
+    if (shape.kind != Shape::Kind::RECT || device.xy != 0 || device.yx != 0) return false;
+    double x0 = shape.rect.getMinX(), y0 = shape.rect.getMinY();
+    double x1 = shape.rect.getMaxX(), y1 = shape.rect.getMaxY();
+    cairo_matrix_transform_point(&device, &x0, &y0);
+    cairo_matrix_transform_point(&device, &x1, &y1);
+    constexpr double kFar = 1 << 28;
+    for (double v : {x0, y0, x1, y1}) {
+      if (!(std::fabs(v) < kFar) || v != std::floor(v)) return false;
+    }
+    out = {static_cast<int>(std::min(x0, x1)), static_cast<int>(std::min(y0, y1)),
+           static_cast<int>(std::max(x0, x1)), static_cast<int>(std::max(y0, y1))};
+    return true;
+  }
+
+  // A straight colour as a premultiplied ARGB32 word.
+  static uint32_t wordOf(const Color4B& color) {
+    const Color4B p = Image::premultiply(color);
+    return (uint32_t{p.a} << 24) | (uint32_t{p.r} << 16) | (uint32_t{p.g} << 8) | p.b;
   }
 
   // Runs a cairo draw on the target, inside the clip's rectangles. Within a frame's damage,
@@ -1237,9 +1269,7 @@ struct Renderer::Impl {
   // Fills the boxes with a straight colour, as RenderSurface::clear fills the whole target;
   // the stripe threads do it, each stripe just before the draws over it.
   void fillBoxes(const std::vector<render::Box>& boxes, const Color4B& color) {
-    const Color4B p = Image::premultiply(color);
-    const uint32_t word =
-        (uint32_t{p.a} << 24) | (uint32_t{p.r} << 16) | (uint32_t{p.g} << 8) | p.b;
+    const uint32_t word = wordOf(color);
     for (const render::Box& b : boxes) {
       surfaceOwner.deferredDraws().add(render::DeferredDraws::fill(b, word));
     }
